@@ -1,0 +1,20 @@
+#include "app/register_game.h"
+
+#include "platform/register_platform.h"
+
+namespace game {
+
+void registerAll() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::registerPlatform();
+    registerProgress();
+    registerVehicle();
+    registerControls();
+    registerLevel();
+    registerMenu();
+    registerPresentation();
+}
+
+}  // namespace game

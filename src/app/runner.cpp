@@ -1,0 +1,156 @@
+#include "app/runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/frontend.h"
+#include "app/register_game.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/script.h"
+#include "platform/store/save_file.h"
+#include "progress/keys.h"
+
+namespace app {
+
+namespace {
+
+nlohmann::json reportJson(engine::Engine& e, const RunOptions& opt, double wallSeconds, bool withStore) {
+    using nlohmann::json;
+    json j = json::object();
+    auto& r = e.report();
+    auto num = [&](const char* k) -> json {
+        auto v = r.number(k);
+        return v ? json(*v) : json(nullptr);
+    };
+    j["scene"] = e.scenes().activeSceneName();
+    j["result"] = r.text("result").value_or("running");
+    j["game_seconds"] = e.time().time;
+    j["wall_seconds"] = wallSeconds;
+    j["frames"] = e.time().frameCount;
+    j["coins"] = e.store().getInt(progress::key::Coins, 0);
+    j["coinpoints"] = e.store().getInt(progress::key::Coinpoints, 0);
+    j["distance_km"] = num("distance_km");
+    j["resets"] = num("resets");
+    j["max_speed"] = num("max_speed");
+    // Anything else the game reported (time left, upright ...).
+    for (const auto& [k, v] : r.values()) {
+        if (j.contains(k)) continue;
+        if (std::holds_alternative<double>(v)) j[k] = std::get<double>(v);
+        else if (std::holds_alternative<std::string>(v)) j[k] = std::get<std::string>(v);
+        else if (std::holds_alternative<bool>(v)) j[k] = std::get<bool>(v);
+        else j[k] = nullptr;
+    }
+    if (withStore) {
+        json s = json::object();
+        for (const auto& it : e.store().items()) {
+            if (it.type == engine::SettingsStore::Type::Int) s[it.key] = it.i;
+            else s[it.key] = it.f;
+        }
+        j["store"] = s;
+    }
+    (void)opt;
+    return j;
+}
+
+}  // namespace
+
+int run(const RunOptions& opt) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    game::registerAll();
+
+    engine::EngineConfig cfg;
+    cfg.dataDir = opt.dataDir;
+    engine::Engine eng(cfg);
+
+    engine::SaveFile::Options so;
+    so.dir = opt.saveDir.empty() ? engine::defaultSaveDir() : opt.saveDir;
+    so.fresh = opt.fresh;
+    auto save = engine::SaveFile::open(so, eng.store());
+    eng.addSystem(save.get());
+
+    std::string err;
+    if (!eng.scenes().loadBuildList(opt.dataDir, opt.cabinet ? "cabinet" : "scenes", &err)) {
+        engine::logError(err);
+        return 2;
+    }
+
+    engine::InputScript script;
+    const bool scripted = !opt.script.empty();
+    if (scripted && !script.loadFile(opt.script, &err)) {
+        engine::logError(err);
+        return 2;
+    }
+
+    auto front = makeFrontend(eng, opt);
+    if (!front) return 2;
+
+    // The scene to start in. A level or scene entered from the command line sees the store as
+    // the menu would have left it.
+    std::string startPath;
+    int startIndex = 0;
+    if (opt.level >= 0 || !opt.scene.empty()) {
+        progress::applyFirstRun(eng.store());
+        progress::applyMenuVisitResets(eng.store());
+    }
+    if (opt.level >= 0) {
+        if (opt.level >= static_cast<int>(eng.scenes().buildList().size())) {
+            engine::logError("no level " + std::to_string(opt.level) + " in the scene list");
+            return 2;
+        }
+        startIndex = opt.level;
+        startPath = eng.scenes().buildList()[opt.level];
+    } else if (!opt.scene.empty()) {
+        startPath = eng.scenes().pathOfName(opt.scene);
+        startIndex = eng.scenes().indexOfName(opt.scene);
+        if (startPath.empty()) {
+            engine::logError("no scene named '" + opt.scene + "' in " + opt.dataDir + "/scenes");
+            return 2;
+        }
+    } else {
+        if (eng.scenes().buildList().empty()) {
+            engine::logError("the scene list is empty");
+            return 2;
+        }
+        startPath = eng.scenes().buildList()[0];
+    }
+    if (!eng.scenes().loadNow(startPath, startIndex, &err)) return 2;
+    front->sceneStarted();
+
+    while (!eng.quitRequested()) {
+        const float dt = front->beginFrame();
+        if (front->closeRequested()) break;
+        if (scripted)
+            script.apply(eng.time().unscaledTime, eng.input(),
+                         [&](const std::string& name, bool down) { return front->pressButton(name, down); });
+        eng.frame(dt);
+        front->endFrame();
+        if (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) break;
+        // A frozen game (time scale 0) still ends when the script or the frame budget says so.
+        if (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 600) break;
+    }
+
+    if (!opt.screenshot.empty()) front->screenshot(opt.screenshot);
+    front->shutdown();
+    save->flush(true);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!opt.report.empty()) {
+        const std::string text = reportJson(eng, opt, wall, scripted).dump(2) + "\n";
+        if (opt.report == "-") std::fwrite(text.data(), 1, text.size(), stdout);
+        else {
+            std::ofstream out(opt.report);
+            if (!out) {
+                engine::logError("cannot write the report to " + opt.report);
+                return 1;
+            }
+            out << text;
+        }
+    }
+    eng.removeSystem(save.get());
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,166 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+
+namespace engine {
+
+const std::string& TriggerContact::tag() const {
+    static const std::string none;
+    return other ? other->tag() : none;
+}
+
+Component::~Component() {
+    m_sequences.clear();
+    HandleTable::global().remove(m_handle);
+}
+
+Engine& Component::engine() const { return m_object->engine(); }
+
+void Component::bind(SceneObject* o, std::string typeName) {
+    m_object = o;
+    if (m_handle.index == 0) m_handle = HandleTable::global().add(this);
+    if (m_typeName.empty()) m_typeName = std::move(typeName);
+    if (m_typeName.empty()) {
+        if (const TypeInfo* t = Registry::global().findByType(typeid(*this))) m_typeName = t->name;
+    }
+}
+
+void Component::setEnabled(bool e) {
+    if (m_enabled == e) return;
+    m_enabled = e;
+    if (!m_object || !m_object->activeInHierarchy() || !m_created) return;
+    Engine& eng = engine();
+    if (e) eng.guarded(this, "enable", [this] { onEnable(); });
+    else eng.guarded(this, "disable", [this] { onDisable(); });
+}
+
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && !m_removed && m_object && m_object->activeInHierarchy();
+}
+
+void Component::runCreate() {
+    if (m_created) return;
+    m_created = true;
+    engine().guarded(this, "create", [this] { onCreate(); });
+}
+
+void Component::runStart() {
+    if (m_started) return;
+    m_started = true;
+    engine().guarded(this, "start", [this] { onStart(); });
+}
+
+void Component::markRemoved() { m_removed = true; }
+
+const Time& Component::time() const { return engine().time(); }
+Input& Component::input() const { return engine().input(); }
+SettingsStore& Component::store() const { return engine().store(); }
+SceneManager& Component::scenes() const { return engine().scenes(); }
+SceneObject* Component::findWithTag(std::string_view tag) const { return engine().findWithTag(tag); }
+
+void Component::driveNew(Running& r) {
+    ++m_resumeDepth;
+    r.seq.resume();
+    --m_resumeDepth;
+    if (r.seq.valid() && r.seq.done()) {
+        if (auto err = r.seq.promise().error) {
+            try {
+                std::rethrow_exception(err);
+            } catch (const std::exception& e) {
+                reportHookFailure(this, r.name.c_str(), e.what());
+            } catch (...) {
+                reportHookFailure(this, r.name.c_str(), "unknown error");
+            }
+        }
+        r.stopped = true;
+    }
+}
+
+void Component::startSequence(std::string name, Sequence s) {
+    if (!s.valid()) return;
+    // A sequence of an inactive object does not start, as it could never be resumed.
+    if (!m_object || !m_object->activeInHierarchy() || m_removed) return;
+    m_sequences.push_back({std::move(name), std::move(s), false});
+    driveNew(m_sequences.back());
+    if (m_resumeDepth == 0) sweepSequences();
+    if (!m_sequences.empty()) engine().registerSequenceOwner(this);
+}
+
+bool Component::startSequence(std::string_view name) {
+    const TypeInfo* t = Registry::global().find(m_typeName);
+    if (!t) return false;
+    auto it = t->sequences.find(std::string(name));
+    if (it == t->sequences.end()) return false;
+    startSequence(std::string(name), it->second(*this));
+    return true;
+}
+
+void Component::stopSequence(std::string_view name) {
+    for (auto& r : m_sequences)
+        if (r.name == name) r.stopped = true;
+    if (m_resumeDepth == 0) sweepSequences();
+}
+
+void Component::stopAllSequences() {
+    for (auto& r : m_sequences) r.stopped = true;
+    if (m_resumeDepth == 0) sweepSequences();
+}
+
+int Component::runningSequences(std::string_view name) const {
+    int n = 0;
+    for (const auto& r : m_sequences)
+        if (!r.stopped && r.name == name) ++n;
+    return n;
+}
+
+int Component::runningSequences() const {
+    int n = 0;
+    for (const auto& r : m_sequences)
+        if (!r.stopped) ++n;
+    return n;
+}
+
+void Component::sweepSequences() {
+    std::erase_if(m_sequences, [](const Running& r) { return r.stopped; });
+}
+
+bool Component::resumeSequences(WaitKind kind, double now) {
+    const long frame = engine().time().frameCount;
+    const size_t n = m_sequences.size();  // sequences started while resuming wait for the next pass
+    for (size_t i = 0; i < n; ++i) {
+        if (m_sequences[i].stopped) continue;
+        auto& p = m_sequences[i].seq.promise();
+        if (p.wait != kind) continue;
+        bool due = false;
+        switch (kind) {
+            case WaitKind::Seconds: due = now + 1e-7 >= p.resumeAt && p.suspendedFrame < frame; break;
+            case WaitKind::NextFrame: due = p.suspendedFrame < frame; break;
+            case WaitKind::EndOfFrame: due = true; break;
+            case WaitKind::None: due = false; break;
+        }
+        if (!due) continue;
+        p.wait = WaitKind::None;
+        // Resume through an index: starting sequences inside may grow the vector.
+        ++m_resumeDepth;
+        m_sequences[i].seq.resume();
+        --m_resumeDepth;
+        Running& r = m_sequences[i];
+        if (r.seq.done()) {
+            if (auto err = r.seq.promise().error) {
+                try {
+                    std::rethrow_exception(err);
+                } catch (const std::exception& e) {
+                    reportHookFailure(this, r.name.c_str(), e.what());
+                } catch (...) {
+                    reportHookFailure(this, r.name.c_str(), "unknown error");
+                }
+            }
+            r.stopped = true;
+        }
+    }
+    if (m_resumeDepth == 0) sweepSequences();
+    return !m_sequences.empty();
+}
+
+}  // namespace engine

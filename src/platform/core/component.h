@@ -1,0 +1,132 @@
+#pragma once
+// Components: behaviour attached to a scene object. A component overrides only the hooks it needs;
+// the engine calls a hook only on components whose type overrides it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/sequence.h"
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class Overlay;
+class Input;
+class SettingsStore;
+class SceneManager;
+struct Time;
+
+// What a trigger hook learns about the other side.
+struct TriggerContact {
+    SceneObject* other = nullptr;         // the other collider's object
+    Component* otherCollider = nullptr;  // the other collider
+    const std::string& tag() const;
+};
+
+enum Hook : std::uint32_t {
+    HookFrame = 1u << 0,
+    HookFixed = 1u << 1,
+    HookOverlay = 1u << 2,
+    HookTrigger = 1u << 3,
+};
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& object() const { return *m_object; }
+    Engine& engine() const;
+    HandleId handle() const { return m_handle; }
+    const std::string& typeName() const { return m_typeName; }
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+
+    // Hooks.
+    virtual void onCreate() {}  // once, when its object first becomes active, after the scene's fields are set
+    virtual void onStart() {}   // once, before its first frame or fixed step
+    virtual void onFrame() {}
+    virtual void onFixedStep() {}
+    virtual void onTriggerEnter(const TriggerContact&) {}
+    virtual void onTriggerLeave(const TriggerContact&) {}
+    virtual void onOverlay(Overlay&) {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    // Timed sequences owned by this component. Starting runs the sequence up to its first wait.
+    void startSequence(std::string name, Sequence s);
+    // Starts a sequence registered for this component's type under that name; false if unknown.
+    bool startSequence(std::string_view name);
+    void stopSequence(std::string_view name);
+    void stopAllSequences();
+    int runningSequences(std::string_view name) const;
+    int runningSequences() const;
+
+    // Shortcuts to the engine's services.
+    const Time& time() const;
+    Input& input() const;
+    SettingsStore& store() const;
+    SceneManager& scenes() const;
+    SceneObject* findWithTag(std::string_view tag) const;
+
+    // Engine internals.
+    void bind(SceneObject* o, std::string typeName);
+    void setHookMask(std::uint32_t m) { m_hooks = m; }
+    std::uint32_t hookMask() const { return m_hooks; }
+    bool removed() const { return m_removed; }
+    void markRemoved();
+    bool created() const { return m_created; }
+    bool started() const { return m_started; }
+    void runCreate();
+    void runStart();
+    // Resumes due sequences of the given kind; returns true while any remain.
+    bool resumeSequences(WaitKind kind, double now);
+    bool hasSequences() const { return !m_sequences.empty(); }
+    bool inSequenceList = false;
+
+private:
+    struct Running {
+        std::string name;
+        Sequence seq;
+        bool stopped = false;
+    };
+    void driveNew(Running& r);
+    void sweepSequences();
+
+    SceneObject* m_object = nullptr;
+    HandleId m_handle;
+    std::string m_typeName;
+    std::uint32_t m_hooks = ~0u;
+    bool m_enabled = true;
+    bool m_removed = false;
+    bool m_created = false;
+    bool m_started = false;
+    int m_resumeDepth = 0;
+    std::vector<Running> m_sequences;
+};
+
+template <class T>
+Ref<T>::Ref(T* c) : m_id(c ? static_cast<Component*>(c)->handle() : HandleId{}) {}
+
+// Which hooks a type overrides, decided at compile time.
+template <class T>
+constexpr std::uint32_t hookMaskOf() {
+    std::uint32_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) m |= HookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::onFixedStep), void (Component::*)()>) m |= HookFixed;
+    if constexpr (!std::is_same_v<decltype(&T::onOverlay), void (Component::*)(Overlay&)>) m |= HookOverlay;
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(const TriggerContact&)> ||
+                  !std::is_same_v<decltype(&T::onTriggerLeave), void (Component::*)(const TriggerContact&)>)
+        m |= HookTrigger;
+    return m;
+}
+
+}  // namespace engine

@@ -1,0 +1,291 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+namespace {
+double g_clock = 0;
+long g_frame = 0;
+}  // namespace
+
+double sequenceClock() { return g_clock; }
+long sequenceFrame() { return g_frame; }
+void setSequenceClock(double t, long frame) {
+    g_clock = t;
+    g_frame = frame;
+}
+
+void reportHookFailure(Component* c, const char* hook, const char* what) {
+    std::string line = "error in ";
+    if (c) {
+        line += c->typeName().empty() ? std::string("component") : c->typeName();
+        line += " on '";
+        line += c->object().name();
+        line += "'";
+    }
+    line += " (";
+    line += hook;
+    line += "): ";
+    line += what;
+    logError(line);
+}
+
+Engine::Engine(EngineConfig cfg) : m_cfg(std::move(cfg)) {
+    m_time.fixedDeltaTime = m_cfg.fixedStep;
+    m_scene = std::make_unique<Scene>();
+    m_scene->name = "";
+    m_persistent.name = "persistent";
+}
+
+Engine::~Engine() {
+    unloadScene();
+    for (auto& o : m_persistent.objects) o->destroy();
+    sweep();
+    m_persistent.objects.clear();
+}
+
+SceneObject* Engine::createObject(std::string name) {
+    auto obj = std::make_unique<SceneObject>(*this, m_scene.get(), std::move(name));
+    SceneObject* raw = obj.get();
+    m_scene->objects.push_back(std::move(obj));
+    if (!m_loading) raw->updateHierarchyActive(true);
+    return raw;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    forEachObject([&](SceneObject& o) {
+        if (!found && o.activeInHierarchy() && !o.destroyed() && o.tag() == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    forEachObject([&](SceneObject& o) {
+        if (o.activeInHierarchy() && !o.destroyed() && o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+SceneObject* Engine::find(std::string_view name) const {
+    SceneObject* found = nullptr;
+    forEachObject([&](SceneObject& o) {
+        if (!found && o.activeInHierarchy() && !o.destroyed() && o.name() == name) found = &o;
+    });
+    return found;
+}
+
+SceneObject* Engine::findAny(std::string_view name) const {
+    SceneObject* found = nullptr;
+    forEachObject([&](SceneObject& o) {
+        if (!found && !o.destroyed() && o.name() == name) found = &o;
+    });
+    return found;
+}
+
+void Engine::removeSystem(System* s) { std::erase(m_systems, s); }
+
+void Engine::registerComponent(Component* c) {
+    m_components.push_back(c);
+    m_pendingStart.push_back(c);
+}
+
+void Engine::registerSequenceOwner(Component* c) {
+    if (c->inSequenceList) return;
+    c->inSequenceList = true;
+    m_sequenceOwners.push_back(c);
+}
+
+void Engine::objectDestroyed(SceneObject* o) {
+    m_toDestroy.push_back(o);
+    m_needsSweep = true;
+}
+
+void Engine::keep(SceneObject* o) {
+    if (!m_scene) return;
+    auto& objs = m_scene->objects;
+    for (auto it = objs.begin(); it != objs.end(); ++it) {
+        if (it->get() != o) continue;
+        std::unique_ptr<SceneObject> own = std::move(*it);
+        objs.erase(it);
+        own->setScene(&m_persistent);
+        m_persistent.objects.push_back(std::move(own));
+        break;
+    }
+    // Children travel with their root.
+    for (SceneObject* ch : o->children()) {
+        for (auto it = objs.begin(); it != objs.end(); ++it) {
+            if (it->get() != ch) continue;
+            std::unique_ptr<SceneObject> own = std::move(*it);
+            objs.erase(it);
+            own->setScene(&m_persistent);
+            m_persistent.objects.push_back(std::move(own));
+            break;
+        }
+        keep(ch);
+    }
+}
+
+void Engine::runStartPass() {
+    if (m_pendingStart.empty()) return;
+    std::vector<Component*> pending;
+    pending.swap(m_pendingStart);
+    for (Component* c : pending) {
+        if (c->removed() || c->object().destroyed()) continue;
+        if (!c->isActiveAndEnabled()) {
+            m_pendingStart.push_back(c);  // starts when it first becomes active and enabled
+            continue;
+        }
+        if (!c->created()) c->runCreate();
+        c->runStart();
+    }
+}
+
+void Engine::fixedSteps() {
+    const float dt = std::min(m_time.unscaledDeltaTime, m_cfg.maxFrame) * m_time.timeScale;
+    m_accumulator += dt;
+    const double step = m_time.fixedDeltaTime;
+    int steps = 0;
+    while (m_accumulator + 1e-9 >= step && steps < m_cfg.maxStepsPerFrame) {
+        m_accumulator -= step;
+        ++steps;
+        m_time.inFixedStep = true;
+        m_time.fixedTime += step;
+        const size_t n = m_components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = m_components[i];
+            if (!(c->hookMask() & HookFixed) || !c->started() || !c->isActiveAndEnabled()) continue;
+            guarded(c, "fixed step", [c] { c->onFixedStep(); });
+        }
+        for (System* s : m_systems) s->fixedStep(step);
+        for (System* s : m_systems) s->afterFixedStep();
+        m_time.inFixedStep = false;
+        runStartPass();
+    }
+    // A stall slows the game down instead of piling up steps.
+    if (steps == m_cfg.maxStepsPerFrame && m_accumulator > step) m_accumulator = step;
+}
+
+void Engine::resumeSequences(WaitKind kind) {
+    const size_t n = m_sequenceOwners.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = m_sequenceOwners[i];
+        if (!c) continue;
+        if (c->removed() || !c->hasSequences()) continue;
+        c->resumeSequences(kind, m_time.time);
+    }
+    std::erase_if(m_sequenceOwners, [](Component* c) {
+        if (c->removed() || !c->hasSequences()) {
+            c->inSequenceList = false;
+            return true;
+        }
+        return false;
+    });
+}
+
+void Engine::dispatchOverlay(Overlay& o) {
+    const size_t n = m_components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (!(c->hookMask() & HookOverlay) || !c->started() || !c->isActiveAndEnabled()) continue;
+        guarded(c, "overlay", [c, &o] { c->onOverlay(o); });
+    }
+}
+
+void Engine::frame(float dt) {
+    m_time.unscaledDeltaTime = dt;
+    m_time.deltaTime = std::min(dt, m_cfg.maxFrame) * m_time.timeScale;
+    m_time.time += m_time.deltaTime;
+    m_time.unscaledTime += dt;
+    setSequenceClock(m_time.time, m_time.frameCount);
+
+    for (System* s : m_systems) s->beginFrame();
+    runStartPass();
+    fixedSteps();
+    runStartPass();
+
+    const size_t n = m_components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (!(c->hookMask() & HookFrame) || !c->started() || !c->isActiveAndEnabled()) continue;
+        guarded(c, "frame", [c] { c->onFrame(); });
+    }
+    resumeSequences(WaitKind::Seconds);
+    resumeSequences(WaitKind::NextFrame);
+    for (System* s : m_systems) s->lateFrame();
+    for (System* s : m_systems) s->render();
+    resumeSequences(WaitKind::EndOfFrame);
+    sweep();
+    for (System* s : m_systems) s->endFrame();
+    m_scenes.applyPending();
+    m_input.endFrame();
+    ++m_time.frameCount;
+}
+
+void Engine::destroyNow(SceneObject* o) {
+    for (const auto& c : o->components()) {
+        if (c->removed()) continue;
+        c->stopAllSequences();
+        if (c->created()) {
+            if (c->enabled() && o->activeInHierarchy()) guarded(c.get(), "disable", [&c] { c->onDisable(); });
+            guarded(c.get(), "destroy", [&c] { c->onDestroy(); });
+        }
+        c->markRemoved();
+    }
+}
+
+void Engine::sweep() {
+    if (!m_needsSweep) {
+        // Removed components still need sweeping from their objects and lists.
+        bool any = false;
+        for (Component* c : m_components)
+            if (c->removed()) {
+                any = true;
+                break;
+            }
+        if (!any) return;
+    }
+    m_needsSweep = false;
+    // Destroy marked objects (children were marked with their parents).
+    std::vector<SceneObject*> doomed;
+    doomed.swap(m_toDestroy);
+    for (SceneObject* o : doomed) destroyNow(o);
+    // Drop removed components from the engine's lists before their memory goes.
+    std::erase_if(m_components, [](Component* c) { return c->removed(); });
+    std::erase_if(m_pendingStart, [](Component* c) { return c->removed(); });
+    std::erase_if(m_sequenceOwners, [](Component* c) { return c->removed(); });
+    auto sweepScene = [&](Scene& s) {
+        for (auto& o : s.objects) o->sweepRemovedComponents();
+        for (SceneObject* o : doomed) {
+            if (o->scene() != &s) continue;
+            if (o->parent() && !o->parent()->destroyed()) {
+                auto& ch = const_cast<std::vector<SceneObject*>&>(o->parent()->children());
+                std::erase(ch, o);
+            }
+        }
+        std::erase_if(s.objects, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed(); });
+    };
+    if (m_scene) sweepScene(*m_scene);
+    sweepScene(m_persistent);
+}
+
+void Engine::unloadScene() {
+    if (!m_scene) return;
+    for (System* s : m_systems) s->sceneUnloading();
+    for (auto& o : m_scene->objects) o->destroy();
+    sweep();
+    m_scene->objects.clear();
+}
+
+void Engine::replaceScene(std::unique_ptr<Scene> next) {
+    unloadScene();
+    m_scene = std::move(next);
+    for (auto& o : m_scene->objects) o->setScene(m_scene.get());
+}
+
+}  // namespace engine

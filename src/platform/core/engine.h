@@ -1,0 +1,130 @@
+#pragma once
+// The engine: objects and components of the loaded scene, the frame loop with the fixed step,
+// time, timed sequences and the services the game reads.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/report.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/system.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/store/settings_store.h"
+
+namespace engine {
+
+struct EngineConfig {
+    std::string dataDir;  // the game's data folder
+    float fixedStep = 0.02f;
+    float maxFrame = 0.25f;    // longer frames are clamped, so a stall slows the game down
+    int maxStepsPerFrame = 8;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig cfg = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return m_cfg; }
+    Time& time() { return m_time; }
+    const Time& time() const { return m_time; }
+    Input& input() { return m_input; }
+    SettingsStore& store() { return *m_store; }
+    void setStore(SettingsStore* s) { m_store = s ? s : &m_ownStore; }
+    SceneManager& scenes() { return m_scenes; }
+    RunReport& report() { return m_report; }
+    Scene& activeScene() { return *m_scene; }
+
+    // Objects.
+    SceneObject* createObject(std::string name);
+    SceneObject* findWithTag(std::string_view tag) const;  // active objects only
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    SceneObject* find(std::string_view name) const;  // active objects only
+    SceneObject* findAny(std::string_view name) const;  // active or not
+    template <class F>
+    void forEachObject(F&& f) const;
+
+    // Loop.
+    void frame(float dt);
+    void quit() { m_scenes.quit(); }
+    bool quitRequested() const { return m_scenes.quitRequested(); }
+
+    // Systems, in the order they were added.
+    void addSystem(System* s) { m_systems.push_back(s); }
+    void removeSystem(System* s);
+    template <class T>
+    T* system() const {
+        for (System* s : m_systems)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+    const std::vector<System*>& systems() const { return m_systems; }
+
+    // Calls the overlay hook of every live component (the UI calls this once per overlay pass).
+    void dispatchOverlay(Overlay& o);
+    // Runs a hook guarded: a missing reference or any exception aborts that hook alone.
+    template <class F>
+    void guarded(Component* c, const char* hook, F&& f);
+
+    // Engine internals, used by objects, components and the scene manager.
+    void registerComponent(Component* c);
+    void registerSequenceOwner(Component* c);
+    void objectDestroyed(SceneObject* o);
+    bool loading() const { return m_loading; }
+    void setLoading(bool l) { m_loading = l; }
+    void replaceScene(std::unique_ptr<Scene> next);
+    void unloadScene();
+    void keep(SceneObject* o);
+    void runStartPass();
+    void sweep();
+    std::vector<Component*>& components() { return m_components; }
+
+private:
+    void fixedSteps();
+    void resumeSequences(WaitKind kind);
+    void destroyNow(SceneObject* o);
+
+    EngineConfig m_cfg;
+    Time m_time;
+    Input m_input;
+    SettingsStore m_ownStore;
+    SettingsStore* m_store = &m_ownStore;
+    SceneManager m_scenes{*this};
+    RunReport m_report;
+    std::vector<System*> m_systems;
+    std::unique_ptr<Scene> m_scene;
+    Scene m_persistent;
+    std::vector<Component*> m_components;
+    std::vector<Component*> m_pendingStart;
+    std::vector<Component*> m_sequenceOwners;
+    std::vector<SceneObject*> m_toDestroy;
+    double m_accumulator = 0;
+    bool m_loading = false;
+    bool m_needsSweep = false;
+};
+
+template <class F>
+void Engine::forEachObject(F&& f) const {
+    for (const auto& o : m_persistent.objects) f(*o);
+    if (m_scene)
+        for (const auto& o : m_scene->objects) f(*o);
+}
+
+void reportHookFailure(Component* c, const char* hook, const char* what);
+
+template <class F>
+void Engine::guarded(Component* c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        reportHookFailure(c, hook, e.what());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "platform/core/registry.h"
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+void EventList::invoke() const {
+    // Copy first: a handler may change the list (a scene load, a rebinding).
+    const auto copy = m_bindings;
+    for (const Binding& b : copy) {
+        auto* c = static_cast<Component*>(HandleTable::global().get(b.component));
+        if (!c || c->removed()) continue;
+        try {
+            b.call(*c);
+        } catch (const std::exception& e) {
+            logError("error in handler " + b.label + ": " + e.what());
+        }
+    }
+}
+
+const char* kindName(FieldKind k) {
+    switch (k) {
+        case FieldKind::Bool: return "boolean";
+        case FieldKind::Int: return "integer";
+        case FieldKind::Float: return "number";
+        case FieldKind::String: return "string";
+        case FieldKind::Vec2: return "[x, y]";
+        case FieldKind::Vec3: return "[x, y, z]";
+        case FieldKind::Color: return "colour";
+        case FieldKind::Enum: return "enum";
+        case FieldKind::Object: return "object reference";
+        case FieldKind::ObjectList: return "list of object references";
+        case FieldKind::Component: return "component reference";
+        case FieldKind::ComponentList: return "list of component references";
+        case FieldKind::Texture: return "texture name";
+        case FieldKind::TextureList: return "list of texture names";
+        case FieldKind::Clip: return "clip name";
+        case FieldKind::Event: return "list of handlers";
+        case FieldKind::Gradient: return "gradient";
+        case FieldKind::Vec3List: return "list of [x, y, z]";
+        case FieldKind::FloatList: return "list of numbers";
+        case FieldKind::StringList: return "list of strings";
+    }
+    return "?";
+}
+
+Registry& Registry::global() {
+    static Registry r;
+    return r;
+}
+
+std::unique_ptr<Component> Registry::make(const std::string& name) const {
+    const TypeInfo* t = find(name);
+    if (!t || !t->make) return nullptr;
+    auto c = t->make();
+    c->setHookMask(t->hooks);
+    c->bind(nullptr, t->name);
+    return c;
+}
+
+}  // namespace engine

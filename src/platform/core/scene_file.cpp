@@ -1,0 +1,761 @@
+#include "platform/core/scene_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+std::string SceneIssue::text() const {
+    std::string s = file;
+    if (!object.empty()) s += ": object '" + object + "'";
+    if (!field.empty()) s += ": " + field;
+    s += ": " + message;
+    return s;
+}
+
+namespace {
+
+struct CompDesc {
+    std::string type;
+    bool enabled = true;
+    json fields = json::object();
+};
+
+struct ObjDesc {
+    std::string name;
+    std::string tag = "Untagged";
+    bool active = true;
+    int parent = -1;
+    std::string parentName;  // a "parent" key, resolved after all objects are known
+    int scope = 0;           // prefab instance the object came from (0 = the scene itself)
+    Vec3 position{0}, rotation{0}, scale{1};
+    std::vector<CompDesc> components;
+    std::string path;  // for messages
+};
+
+}  // namespace
+
+struct SceneDesc {
+    std::string name;
+    std::string file;
+    std::vector<ObjDesc> objects;
+};
+
+const std::string& sceneName(const SceneDesc& d) { return d.name; }
+
+namespace {
+
+const char* jsonTypeName(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+class Parser {
+public:
+    Parser(const ParseOptions& o, std::vector<SceneIssue>& issues) : m_opt(o), m_issues(issues) {}
+
+    std::shared_ptr<SceneDesc> parse(const std::string& text, const std::string& file) {
+        m_file = file;
+        json root;
+        try {
+            root = json::parse(text);
+        } catch (const json::parse_error& e) {
+            issue("", "", std::string("bad JSON: ") + e.what());
+            return nullptr;
+        }
+        if (!root.is_object()) {
+            issue("", "", std::string("expected an object with \"name\" and \"objects\", got ") + jsonTypeName(root));
+            return nullptr;
+        }
+        auto d = std::make_shared<SceneDesc>();
+        d->file = file;
+        if (root.contains("name") && root["name"].is_string()) d->name = root["name"].get<std::string>();
+        else d->name = std::filesystem::path(file).stem().string();
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "name" && it.key() != "objects" && it.key() != "comment")
+                issue("", it.key(), "unknown scene key (expected \"name\", \"objects\")");
+        if (!root.contains("objects") || !root["objects"].is_array()) {
+            issue("", "objects", "expected an array of objects");
+            return nullptr;
+        }
+        const size_t before = m_issues.size();
+        for (const json& o : root["objects"]) readObject(*d, o, -1, 0, "");
+        resolveParents(*d);
+        validate(*d);
+        return m_issues.size() == before ? d : nullptr;
+    }
+
+private:
+    void issue(const std::string& object, const std::string& field, const std::string& msg) {
+        m_issues.push_back({m_file, object, field, msg});
+    }
+
+    bool readVec3(const json& v, Vec3& out) {
+        if (!v.is_array() || v.size() != 3) return false;
+        for (int i = 0; i < 3; ++i) {
+            if (!v[i].is_number()) return false;
+            out[i] = v[i].get<float>();
+        }
+        return true;
+    }
+
+    void readObject(SceneDesc& d, const json& o, int parent, int scope, const std::string& parentPath) {
+        if (!o.is_object()) {
+            issue("", "", std::string("expected an object, got ") + jsonTypeName(o));
+            return;
+        }
+        if (o.contains("prefab")) {
+            readPrefabInstance(d, o, parent, parentPath);
+            return;
+        }
+        ObjDesc od;
+        if (!o.contains("name") || !o["name"].is_string()) {
+            issue("", "name", "expected a string");
+            return;
+        }
+        od.name = o["name"].get<std::string>();
+        od.path = parentPath.empty() ? od.name : parentPath + "/" + od.name;
+        od.parent = parent;
+        od.scope = scope;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string& k = it.key();
+            const json& v = it.value();
+            if (k == "name" || k == "components" || k == "children" || k == "comment") continue;
+            if (k == "tag") {
+                if (v.is_string()) od.tag = v.get<std::string>();
+                else issue(od.path, "tag", std::string("expected a string, got ") + jsonTypeName(v));
+            } else if (k == "active") {
+                if (v.is_boolean()) od.active = v.get<bool>();
+                else issue(od.path, "active", std::string("expected a boolean, got ") + jsonTypeName(v));
+            } else if (k == "position" || k == "rotation" || k == "scale") {
+                Vec3 t;
+                if (!readVec3(v, t)) issue(od.path, k, "expected [x, y, z]");
+                else if (k == "position") od.position = t;
+                else if (k == "rotation") od.rotation = t;
+                else od.scale = t;
+            } else if (k == "parent") {
+                if (v.is_string()) od.parentName = v.get<std::string>();
+                else issue(od.path, "parent", "expected an object name");
+            } else {
+                issue(od.path, k, "unknown object key (expected name, tag, active, position, rotation, scale, parent, components, children)");
+            }
+        }
+        if (o.contains("components")) {
+            const json& cs = o["components"];
+            if (!cs.is_array()) issue(od.path, "components", "expected an array");
+            else
+                for (const json& c : cs) {
+                    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                        issue(od.path, "components", "each component needs a \"type\" string");
+                        continue;
+                    }
+                    CompDesc cd;
+                    cd.type = c["type"].get<std::string>();
+                    for (auto it = c.begin(); it != c.end(); ++it) {
+                        if (it.key() == "type" || it.key() == "comment") continue;
+                        if (it.key() == "enabled") {
+                            if (it.value().is_boolean()) cd.enabled = it.value().get<bool>();
+                            else issue(od.path, cd.type + ".enabled", "expected a boolean");
+                            continue;
+                        }
+                        cd.fields[it.key()] = it.value();
+                    }
+                    od.components.push_back(std::move(cd));
+                }
+        }
+        const int self = static_cast<int>(d.objects.size());
+        d.objects.push_back(od);
+        if (o.contains("children")) {
+            if (!o["children"].is_array()) issue(od.path, "children", "expected an array");
+            else
+                for (const json& ch : o["children"]) readObject(d, ch, self, scope, od.path);
+        }
+    }
+
+    const json* prefab(const std::string& name) {
+        auto it = m_prefabs.find(name);
+        if (it != m_prefabs.end()) return &it->second;
+        const std::string path = m_opt.prefabDir + "/" + name + ".json";
+        std::ifstream in(path);
+        if (!in) return nullptr;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        try {
+            return &(m_prefabs[name] = json::parse(ss.str()));
+        } catch (const json::parse_error& e) {
+            issue("", "prefab", "prefab '" + name + "' has bad JSON: " + e.what());
+            m_prefabs[name] = json();
+            return nullptr;
+        }
+    }
+
+    // Finds the JSON object at a path ("Root/Child") inside a prefab's object tree.
+    static json* findInPrefab(json& obj, const std::string& path) {
+        const auto slash = path.find('/');
+        const std::string head = path.substr(0, slash);
+        if (!obj.is_object() || obj.value("name", std::string()) != head) return nullptr;
+        if (slash == std::string::npos) return &obj;
+        const std::string rest = path.substr(slash + 1);
+        if (!obj.contains("children")) return nullptr;
+        for (json& ch : obj["children"]) {
+            const auto s2 = rest.find('/');
+            if (ch.is_object() && ch.value("name", std::string()) == rest.substr(0, s2))
+                if (json* r = findInPrefab(ch, rest)) return r;
+        }
+        return nullptr;
+    }
+
+    void readPrefabInstance(SceneDesc& d, const json& inst, int parent, const std::string& parentPath) {
+        const std::string label = inst.value("name", inst["prefab"].is_string() ? inst["prefab"].get<std::string>() : "?");
+        if (!inst["prefab"].is_string()) {
+            issue(label, "prefab", "expected a prefab name");
+            return;
+        }
+        const std::string pname = inst["prefab"].get<std::string>();
+        const json* p = prefab(pname);
+        if (!p || p->is_null()) {
+            if (!p) issue(label, "prefab", "no prefab named '" + pname + "' in " + m_opt.prefabDir);
+            return;
+        }
+        if (!p->is_object() || !p->contains("name")) {
+            issue(label, "prefab", "prefab '" + pname + "' must be one object with a name");
+            return;
+        }
+        json obj = *p;
+        const std::string prefabRoot = obj["name"].get<std::string>();
+        // Overrides address objects by their path inside the prefab, from its own root name.
+        if (inst.contains("overrides")) {
+            const json& ov = inst["overrides"];
+            if (!ov.is_object()) issue(label, "overrides", "expected an object of object paths");
+            else
+                for (auto it = ov.begin(); it != ov.end(); ++it) {
+                    const std::string path = (it.key() == "." || it.key().empty()) ? prefabRoot : it.key();
+                    json* target = findInPrefab(obj, path);
+                    if (!target) {
+                        issue(label, "overrides", "no object '" + path + "' in prefab '" + pname + "'");
+                        continue;
+                    }
+                    if (!it.value().is_object()) {
+                        issue(label, "overrides." + path, "expected an object");
+                        continue;
+                    }
+                    for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+                        if (!f.value().is_object()) {
+                            (*target)[f.key()] = f.value();  // an object key: active, tag, position ...
+                            continue;
+                        }
+                        // A component: merge its fields into the first component of that type.
+                        bool found = false;
+                        if (target->contains("components"))
+                            for (json& c : (*target)["components"])
+                                if (c.value("type", std::string()) == f.key()) {
+                                    for (auto x = f.value().begin(); x != f.value().end(); ++x) c[x.key()] = x.value();
+                                    found = true;
+                                    break;
+                                }
+                        if (!found) issue(label, "overrides." + path, "no component '" + f.key() + "' on that object");
+                    }
+                }
+        }
+        for (auto it = inst.begin(); it != inst.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "prefab" || k == "overrides" || k == "comment") continue;
+            if (k == "name" || k == "tag" || k == "active" || k == "position" || k == "rotation" || k == "scale" || k == "parent")
+                obj[k] = it.value();
+            else if (k == "addComponents" && it.value().is_array()) {
+                for (const json& c : it.value()) obj["components"].push_back(c);
+            } else
+                issue(label, k, "unknown prefab instance key (expected prefab, name, tag, active, position, rotation, scale, parent, overrides, addComponents)");
+        }
+        readObject(d, obj, parent, ++m_scopeCounter, parentPath);
+    }
+
+    void resolveParents(SceneDesc& d) {
+        for (size_t i = 0; i < d.objects.size(); ++i) {
+            ObjDesc& o = d.objects[i];
+            if (o.parentName.empty()) continue;
+            const int p = findObject(d, o.parentName, o.scope, o.path, "parent");
+            if (p >= 0) {
+                if (p == static_cast<int>(i)) issue(o.path, "parent", "an object cannot be its own parent");
+                else o.parent = p;
+            }
+        }
+    }
+
+    // Reference look-up: "A/B" is a path from a root; a plain name looks in the object's own
+    // prefab instance first, then in the whole scene, and must be unique where it is found.
+    int findObject(const SceneDesc& d, const std::string& name, int scope, const std::string& from, const std::string& field) {
+        if (name.find('/') != std::string::npos) {
+            for (size_t i = 0; i < d.objects.size(); ++i)
+                if (d.objects[i].path == name) return static_cast<int>(i);
+            // Paths inside a prefab instance are written from the instance root.
+            if (scope != 0)
+                for (size_t i = 0; i < d.objects.size(); ++i) {
+                    const ObjDesc& o = d.objects[i];
+                    if (o.scope != scope) continue;
+                    const std::string& p = o.path;
+                    if (p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0 &&
+                        (p.size() == name.size() || p[p.size() - name.size() - 1] == '/'))
+                        return static_cast<int>(i);
+                }
+            issue(from, field, "no object at path '" + name + "'");
+            return -1;
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            int found = -1, count = 0;
+            for (size_t i = 0; i < d.objects.size(); ++i) {
+                const ObjDesc& o = d.objects[i];
+                if (o.name != name) continue;
+                if (pass == 0 && (scope == 0 || o.scope != scope)) continue;
+                if (found < 0) found = static_cast<int>(i);
+                ++count;
+            }
+            if (count == 1) return found;
+            if (count > 1) {
+                issue(from, field, "reference '" + name + "' is ambiguous: " + std::to_string(count) + " objects have that name (use a path)");
+                return -1;
+            }
+        }
+        issue(from, field, "no object named '" + name + "'");
+        return -1;
+    }
+
+    bool componentIsA(const std::string& typeName, std::type_index wanted) {
+        const TypeInfo* want = Registry::global().findByType(wanted);
+        if (!want) return false;
+        const auto key = std::make_pair(typeName, want->name);
+        if (auto it = m_isA.find(key); it != m_isA.end()) return it->second;
+        bool r = false;
+        if (const TypeInfo* t = Registry::global().find(typeName); t && t->make) {
+            auto probe = t->make();
+            r = want->isA(probe.get());
+        }
+        return m_isA[key] = r;
+    }
+
+    // Index of the component on object `obj` that a component reference names; -1 if none.
+    int findComponent(const SceneDesc& d, int obj, const std::string& type, std::type_index wanted, int index) {
+        int seen = 0;
+        const auto& cs = d.objects[obj].components;
+        for (size_t i = 0; i < cs.size(); ++i) {
+            const bool match = type.empty() ? componentIsA(cs[i].type, wanted) : cs[i].type == type;
+            if (!match) continue;
+            if (seen++ == index) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    void checkObjectRef(const SceneDesc& d, const json& v, const ObjDesc& o, const std::string& label) {
+        if (v.is_null()) return;
+        if (!v.is_string()) {
+            issue(o.path, label, std::string("expected an object name, got ") + jsonTypeName(v));
+            return;
+        }
+        findObject(d, v.get<std::string>(), o.scope, o.path, label);
+    }
+
+    void checkComponentRef(const SceneDesc& d, const json& v, const ObjDesc& o, const std::string& label, std::type_index wanted) {
+        if (v.is_null()) return;
+        std::string objName, type;
+        int index = 0;
+        if (v.is_string()) objName = v.get<std::string>();
+        else if (v.is_object() && v.contains("object") && v["object"].is_string()) {
+            objName = v["object"].get<std::string>();
+            if (v.contains("component")) {
+                if (!v["component"].is_string()) {
+                    issue(o.path, label, "\"component\" must be a type name");
+                    return;
+                }
+                type = v["component"].get<std::string>();
+            }
+            if (v.contains("index")) index = v["index"].is_number_integer() ? v["index"].get<int>() : 0;
+        } else {
+            issue(o.path, label, std::string("expected an object name or {\"object\", \"component\"}, got ") + jsonTypeName(v));
+            return;
+        }
+        const int t = findObject(d, objName, o.scope, o.path, label);
+        if (t < 0) return;
+        if (findComponent(d, t, type, wanted, index) < 0) {
+            const TypeInfo* w = Registry::global().findByType(wanted);
+            issue(o.path, label, "object '" + objName + "' has no component " + (type.empty() ? (w ? w->name : "of the needed type") : type));
+        }
+    }
+
+    void checkEvent(const SceneDesc& d, const json& v, const ObjDesc& o, const std::string& label) {
+        if (!v.is_array()) {
+            issue(o.path, label, std::string("expected a list of handlers, got ") + jsonTypeName(v));
+            return;
+        }
+        for (const json& h : v) {
+            if (!h.is_object() || !h.contains("object") || !h.contains("component") || !h.contains("method") || !h["object"].is_string() ||
+                !h["component"].is_string() || !h["method"].is_string()) {
+                issue(o.path, label, "each handler needs \"object\", \"component\" and \"method\" strings");
+                continue;
+            }
+            const int t = findObject(d, h["object"].get<std::string>(), o.scope, o.path, label);
+            if (t < 0) continue;
+            const std::string type = h["component"].get<std::string>();
+            if (findComponent(d, t, type, typeid(void), 0) < 0) {
+                issue(o.path, label, "object '" + h["object"].get<std::string>() + "' has no component " + type);
+                continue;
+            }
+            const TypeInfo* ti = Registry::global().find(type);
+            const std::string m = h["method"].get<std::string>();
+            if (ti && !ti->handlers.count(m)) issue(o.path, label, type + " has no handler '" + m + "'");
+        }
+    }
+
+    void checkAsset(const FieldDesc& f, const json& v, const ObjDesc& o, const std::string& label) {
+        if (!v.is_string()) {
+            issue(o.path, label, std::string("expected a ") + f.assetKind + " name, got " + jsonTypeName(v));
+            return;
+        }
+        const std::string n = v.get<std::string>();
+        auto& cat = AssetCatalog::global();
+        if (!n.empty() && cat.knows(f.assetKind) && !cat.has(f.assetKind, n)) issue(o.path, label, "no " + f.assetKind + " named '" + n + "'");
+    }
+
+    static bool isColor(const json& v) {
+        if (v.is_string()) {
+            const std::string s = v.get<std::string>();
+            return (s.size() == 7 || s.size() == 9) && s[0] == '#';
+        }
+        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
+        for (const json& x : v)
+            if (!x.is_number()) return false;
+        return true;
+    }
+
+    void checkField(const SceneDesc& d, const FieldDesc& f, const json& v, const ObjDesc& o, const std::string& label) {
+        auto expect = [&](const char* what) { issue(o.path, label, std::string("expected ") + what + ", got " + jsonTypeName(v)); };
+        auto numArray = [](const json& a, size_t n) {
+            if (!a.is_array() || a.size() != n) return false;
+            for (const json& x : a)
+                if (!x.is_number()) return false;
+            return true;
+        };
+        switch (f.kind) {
+            case FieldKind::Bool: if (!v.is_boolean()) expect("a boolean"); break;
+            case FieldKind::Int: if (!v.is_number_integer()) expect("an integer"); break;
+            case FieldKind::Float: if (!v.is_number()) expect("a number"); break;
+            case FieldKind::String: if (!v.is_string()) expect("a string"); break;
+            case FieldKind::Vec2: if (!numArray(v, 2)) expect("[x, y]"); break;
+            case FieldKind::Vec3: if (!numArray(v, 3)) expect("[x, y, z]"); break;
+            case FieldKind::Color: if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\""); break;
+            case FieldKind::Enum: {
+                if (v.is_number_integer()) {
+                    const int i = v.get<int>();
+                    if (i < 0 || i >= static_cast<int>(f.enumNames.size())) issue(o.path, label, "enum value out of range");
+                } else if (v.is_string()) {
+                    const auto n = v.get<std::string>();
+                    if (std::find(f.enumNames.begin(), f.enumNames.end(), n) == f.enumNames.end()) {
+                        std::string all;
+                        for (const auto& e : f.enumNames) all += (all.empty() ? "" : ", ") + e;
+                        issue(o.path, label, "expected one of " + all + ", got '" + n + "'");
+                    }
+                } else expect("an enum name");
+                break;
+            }
+            case FieldKind::Object: checkObjectRef(d, v, o, label); break;
+            case FieldKind::ObjectList:
+                if (!v.is_array()) expect("a list of object names");
+                else
+                    for (const json& x : v) checkObjectRef(d, x, o, label);
+                break;
+            case FieldKind::Component: checkComponentRef(d, v, o, label, f.refTypeId); break;
+            case FieldKind::ComponentList:
+                if (!v.is_array()) expect("a list of component references");
+                else
+                    for (const json& x : v) checkComponentRef(d, x, o, label, f.refTypeId);
+                break;
+            case FieldKind::Texture:
+            case FieldKind::Clip: checkAsset(f, v, o, label); break;
+            case FieldKind::TextureList:
+                if (!v.is_array()) expect("a list of texture names");
+                else
+                    for (const json& x : v) checkAsset(f, x, o, label);
+                break;
+            case FieldKind::Event: checkEvent(d, v, o, label); break;
+            case FieldKind::Gradient:
+                if (!v.is_array()) expect("a list of [t, r, g, b(, a)] keys");
+                else
+                    for (const json& k : v)
+                        if (!k.is_array() || (k.size() != 4 && k.size() != 5) || !numArray(k, k.size())) {
+                            issue(o.path, label, "each gradient key is [t, r, g, b] or [t, r, g, b, a]");
+                            break;
+                        }
+                break;
+            case FieldKind::Vec3List:
+                if (!v.is_array()) expect("a list of [x, y, z]");
+                else
+                    for (const json& x : v)
+                        if (!numArray(x, 3)) {
+                            issue(o.path, label, "each entry must be [x, y, z]");
+                            break;
+                        }
+                break;
+            case FieldKind::FloatList:
+                if (!v.is_array()) expect("a list of numbers");
+                else
+                    for (const json& x : v)
+                        if (!x.is_number()) {
+                            issue(o.path, label, "each entry must be a number");
+                            break;
+                        }
+                break;
+            case FieldKind::StringList:
+                if (!v.is_array()) expect("a list of strings");
+                else
+                    for (const json& x : v)
+                        if (!x.is_string()) {
+                            issue(o.path, label, "each entry must be a string");
+                            break;
+                        }
+                break;
+        }
+    }
+
+    void validate(const SceneDesc& d) {
+        for (const ObjDesc& o : d.objects)
+            for (const CompDesc& c : o.components) {
+                const TypeInfo* t = Registry::global().find(c.type);
+                if (!t) {
+                    issue(o.path, "components", "unknown component type '" + c.type + "'");
+                    continue;
+                }
+                if (!t->make) {
+                    issue(o.path, "components", "component type '" + c.type + "' cannot be placed in a scene");
+                    continue;
+                }
+                for (auto it = c.fields.begin(); it != c.fields.end(); ++it) {
+                    const FieldDesc* f = t->field(it.key());
+                    const std::string label = c.type + "." + it.key();
+                    if (!f) {
+                        issue(o.path, label, "unknown field of " + c.type);
+                        continue;
+                    }
+                    checkField(d, *f, it.value(), o, label);
+                }
+            }
+    }
+
+    const ParseOptions& m_opt;
+    std::vector<SceneIssue>& m_issues;
+    std::string m_file;
+    std::map<std::string, json> m_prefabs;
+    std::map<std::pair<std::string, std::string>, bool> m_isA;
+    int m_scopeCounter = 0;
+
+public:
+    // Shared with the instantiation step, which resolves the same names the checker accepted.
+    int resolve(const SceneDesc& d, const std::string& name, int scope) {
+        std::vector<SceneIssue> ignore;
+        std::swap(ignore, m_issues);
+        const int r = findObject(d, name, scope, "", "");
+        std::swap(ignore, m_issues);
+        return r;
+    }
+    int resolveComponent(const SceneDesc& d, int obj, const std::string& type, std::type_index wanted, int index) {
+        return findComponent(d, obj, type, wanted, index);
+    }
+};
+
+Color parseColor(const json& v) {
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+        return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+    }
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+}
+
+}  // namespace
+
+std::shared_ptr<SceneDesc> parseSceneText(const std::string& text, const std::string& label, const ParseOptions& opt,
+                                          std::vector<SceneIssue>& issues) {
+    Parser p(opt, issues);
+    return p.parse(text, label);
+}
+
+std::shared_ptr<SceneDesc> parseSceneFile(const std::string& path, const ParseOptions& opt, std::vector<SceneIssue>& issues) {
+    std::ifstream in(path);
+    if (!in) {
+        issues.push_back({path, "", "", "cannot read the file"});
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseSceneText(ss.str(), path, opt, issues);
+}
+
+namespace {
+
+void build(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made) {
+    std::vector<SceneIssue> none;
+    ParseOptions opt;
+    Parser resolver(opt, none);
+    e.setLoading(true);
+    made.clear();
+    for (const ObjDesc& od : d.objects) {
+        SceneObject* o = e.createObject(od.name);
+        o->setTag(od.tag);
+        o->setActive(od.active);
+        made.push_back(o);
+    }
+    for (size_t i = 0; i < d.objects.size(); ++i) {
+        const ObjDesc& od = d.objects[i];
+        SceneObject* o = made[i];
+        if (od.parent >= 0) o->setParent(made[od.parent], false);
+        o->setLocalPosition(od.position);
+        o->setLocalRotation(fromEuler(od.rotation));
+        o->setLocalScale(od.scale);
+    }
+    // Components first, then fields, so that references to components anywhere resolve.
+    std::vector<std::vector<Component*>> comps(d.objects.size());
+    for (size_t i = 0; i < d.objects.size(); ++i)
+        for (const CompDesc& cd : d.objects[i].components) {
+            auto c = Registry::global().make(cd.type);
+            if (!c) {
+                comps[i].push_back(nullptr);
+                continue;
+            }
+            c->setEnabled(cd.enabled);
+            comps[i].push_back(made[i]->attach(std::move(c)));
+        }
+    auto objectFor = [&](const json& v, int scope) -> SceneObject* {
+        if (!v.is_string()) return nullptr;
+        const int idx = resolver.resolve(d, v.get<std::string>(), scope);
+        return idx >= 0 ? made[idx] : nullptr;
+    };
+    auto componentFor = [&](const json& v, int scope, std::type_index wanted) -> Component* {
+        std::string name, type;
+        int index = 0;
+        if (v.is_string()) name = v.get<std::string>();
+        else if (v.is_object()) {
+            name = v.value("object", std::string());
+            type = v.value("component", std::string());
+            index = v.value("index", 0);
+        } else return nullptr;
+        const int idx = resolver.resolve(d, name, scope);
+        if (idx < 0) return nullptr;
+        const int ci = resolver.resolveComponent(d, idx, type, wanted, index);
+        return ci >= 0 ? comps[idx][ci] : nullptr;
+    };
+    for (size_t i = 0; i < d.objects.size(); ++i) {
+        const ObjDesc& od = d.objects[i];
+        for (size_t k = 0; k < od.components.size(); ++k) {
+            Component* c = comps[i][k];
+            if (!c) continue;
+            const TypeInfo* t = Registry::global().find(od.components[k].type);
+            for (auto it = od.components[k].fields.begin(); it != od.components[k].fields.end(); ++it) {
+                const FieldDesc* f = t->field(it.key());
+                if (!f) continue;
+                const json& v = it.value();
+                FieldValue fv;
+                switch (f->kind) {
+                    case FieldKind::Bool: fv.b = v.get<bool>(); break;
+                    case FieldKind::Int:
+                    case FieldKind::Float: fv.num = v.get<double>(); break;
+                    case FieldKind::String:
+                    case FieldKind::Texture:
+                    case FieldKind::Clip: fv.str = v.get<std::string>(); break;
+                    case FieldKind::Vec2: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), 0, 0); break;
+                    case FieldKind::Vec3: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 0); break;
+                    case FieldKind::Color: {
+                        const Color col = parseColor(v);
+                        fv.vec = Vec4(col.r, col.g, col.b, col.a);
+                        break;
+                    }
+                    case FieldKind::Enum:
+                        if (v.is_number_integer()) fv.num = v.get<int>();
+                        else {
+                            const auto n = v.get<std::string>();
+                            fv.num = static_cast<double>(std::find(f->enumNames.begin(), f->enumNames.end(), n) - f->enumNames.begin());
+                        }
+                        break;
+                    case FieldKind::Object:
+                        if (SceneObject* o = objectFor(v, od.scope)) fv.objects.push_back(o);
+                        break;
+                    case FieldKind::ObjectList:
+                        for (const json& x : v) fv.objects.push_back(objectFor(x, od.scope));
+                        break;
+                    case FieldKind::Component:
+                        if (Component* x = componentFor(v, od.scope, f->refTypeId)) fv.components.push_back(x);
+                        break;
+                    case FieldKind::ComponentList:
+                        for (const json& x : v) fv.components.push_back(componentFor(x, od.scope, f->refTypeId));
+                        break;
+                    case FieldKind::TextureList:
+                    case FieldKind::StringList:
+                        for (const json& x : v) fv.strings.push_back(x.get<std::string>());
+                        break;
+                    case FieldKind::FloatList:
+                        for (const json& x : v) fv.floats.push_back(x.get<float>());
+                        break;
+                    case FieldKind::Vec3List:
+                        for (const json& x : v)
+                            for (int j = 0; j < 3; ++j) fv.floats.push_back(x[j].get<float>());
+                        break;
+                    case FieldKind::Gradient:
+                        for (const json& k2 : v)
+                            fv.gradient.keys.push_back({k2[0].get<float>(), k2[1].get<float>(), k2[2].get<float>(), k2[3].get<float>(),
+                                                        k2.size() == 5 ? k2[4].get<float>() : 1.0f});
+                        break;
+                    case FieldKind::Event:
+                        for (const json& h : v) {
+                            json ref = {{"object", h["object"]}, {"component", h["component"]}};
+                            Component* target = componentFor(ref, od.scope, typeid(void));
+                            const TypeInfo* tt = Registry::global().find(h["component"].get<std::string>());
+                            if (!target || !tt) continue;
+                            auto hit = tt->handlers.find(h["method"].get<std::string>());
+                            if (hit == tt->handlers.end()) continue;
+                            fv.events.push_back({target->handle(), hit->second,
+                                                 h["object"].get<std::string>() + "/" + h["component"].get<std::string>() + "." +
+                                                     h["method"].get<std::string>()});
+                        }
+                        break;
+                }
+                f->set(*c, fv);
+            }
+        }
+    }
+    e.setLoading(false);
+    for (SceneObject* o : made)
+        if (!o->parent()) o->updateHierarchyActive(true);
+}
+
+}  // namespace
+
+void instantiateScene(Engine& e, const SceneDesc& d, int buildIndex) {
+    auto scene = std::make_unique<Scene>();
+    scene->name = d.name;
+    scene->path = d.file;
+    scene->buildIndex = buildIndex;
+    e.replaceScene(std::move(scene));
+    std::vector<SceneObject*> made;
+    build(e, d, made);
+}
+
+void instantiateInto(Engine& e, const SceneDesc& d) {
+    std::vector<SceneObject*> made;
+    build(e, d, made);
+}
+
+}  // namespace engine

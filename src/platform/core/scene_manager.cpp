@@ -1,0 +1,182 @@
+#include "platform/core/scene_manager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_file.h"
+
+namespace engine {
+
+AsyncLoad::~AsyncLoad() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+SceneManager::~SceneManager() { m_async.clear(); }
+
+namespace {
+ParseOptions optionsFor(const Engine& e) { return ParseOptions{e.config().dataDir + "/prefabs"}; }
+
+std::string readName(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::filesystem::path(path).stem().string();
+    try {
+        auto j = nlohmann::json::parse(in);
+        if (j.is_object() && j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
+    } catch (const std::exception&) {
+    }
+    return std::filesystem::path(path).stem().string();
+}
+}  // namespace
+
+void SceneManager::setBuildList(std::vector<std::string> paths) {
+    m_buildList = std::move(paths);
+    m_names.clear();
+    for (const auto& p : m_buildList) m_names.push_back(readName(p));
+}
+
+bool SceneManager::loadBuildList(const std::string& dataDir, const std::string& listName, std::string* error) {
+    const std::string path = dataDir + "/config/" + listName + ".json";
+    std::ifstream in(path);
+    if (!in) {
+        if (error) *error = path + ": cannot read the scene list";
+        return false;
+    }
+    try {
+        auto j = nlohmann::json::parse(in);
+        std::vector<std::string> paths;
+        for (const auto& s : j.at("scenes")) paths.push_back(dataDir + "/scenes/" + s.get<std::string>());
+        setBuildList(std::move(paths));
+    } catch (const std::exception& e) {
+        if (error) *error = path + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+int SceneManager::indexOfName(std::string_view sceneName) const {
+    for (size_t i = 0; i < m_names.size(); ++i)
+        if (m_names[i] == sceneName) return static_cast<int>(i);
+    return -1;
+}
+
+std::string SceneManager::pathOfName(std::string_view sceneName) const {
+    const int i = indexOfName(sceneName);
+    if (i >= 0) return m_buildList[i];
+    // Any scene of data/scenes by file stem or by its name.
+    const std::string dir = m_engine.config().dataDir + "/scenes";
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(dir, ec)) {
+        if (f.path().extension() != ".json") continue;
+        if (f.path().stem() == sceneName || readName(f.path().string()) == sceneName) return f.path().string();
+    }
+    return {};
+}
+
+void SceneManager::loadScene(int index) {
+    if (index < 0 || index >= static_cast<int>(m_buildList.size())) {
+        logError("no scene with build index " + std::to_string(index));
+        return;
+    }
+    m_pendingPath = m_buildList[index];
+    m_pendingIndex = index;
+    m_pending = true;
+}
+
+void SceneManager::loadScene(std::string_view name) {
+    const std::string p = pathOfName(name);
+    if (p.empty()) {
+        logError("no scene named '" + std::string(name) + "'");
+        return;
+    }
+    m_pendingPath = p;
+    m_pendingIndex = indexOfName(name);
+    m_pending = true;
+}
+
+void SceneManager::loadScenePath(const std::string& path) {
+    m_pendingPath = path;
+    m_pendingIndex = -1;
+    for (size_t i = 0; i < m_buildList.size(); ++i)
+        if (m_buildList[i] == path) m_pendingIndex = static_cast<int>(i);
+    m_pending = true;
+}
+
+AsyncLoad* SceneManager::loadSceneAsync(int index) {
+    if (index < 0 || index >= static_cast<int>(m_buildList.size())) {
+        logError("no scene with build index " + std::to_string(index));
+        return nullptr;
+    }
+    auto load = std::make_unique<AsyncLoad>();
+    AsyncLoad* l = load.get();
+    l->m_index = index;
+    l->m_path = m_buildList[index];
+    const ParseOptions opt = optionsFor(m_engine);
+    // Reading and checking the file happens on a worker; building the objects needs the game
+    // thread and happens at the switch.
+    l->m_worker = std::thread([l, opt] {
+        l->m_progress = 0.1f;
+        std::vector<SceneIssue> issues;
+        l->m_desc = parseSceneFile(l->m_path, opt, issues);
+        for (const auto& i : issues) l->m_error += i.text() + "\n";
+        l->m_progress = 0.9f;
+        l->m_ready = true;
+    });
+    m_async.push_back(std::move(load));
+    return l;
+}
+
+const std::string& SceneManager::activeSceneName() const { return m_engine.activeScene().name; }
+int SceneManager::loadedIndex() const { return m_engine.activeScene().buildIndex; }
+void SceneManager::quit() { m_quit = true; }
+
+bool SceneManager::loadNow(const std::string& path, int index, std::string* error) {
+    std::vector<SceneIssue> issues;
+    auto desc = parseSceneFile(path, optionsFor(m_engine), issues);
+    if (!desc) {
+        std::string msg;
+        for (const auto& i : issues) msg += i.text() + "\n";
+        logError("cannot load scene " + path + ":\n" + msg);
+        if (error) *error = msg;
+        return false;
+    }
+    for (System* s : m_engine.systems()) (void)s;
+    instantiateScene(m_engine, *desc, index);
+    for (System* s : m_engine.systems()) s->sceneLoaded();
+    return true;
+}
+
+bool SceneManager::applyPending() {
+    // A background load switches once it is ready and allowed.
+    for (auto it = m_async.begin(); it != m_async.end(); ++it) {
+        AsyncLoad* l = it->get();
+        if (!l->m_ready || !l->allowSceneActivation) continue;
+        if (l->m_worker.joinable()) l->m_worker.join();
+        auto desc = l->m_desc;
+        const int index = l->m_index;
+        const std::string err = l->m_error;
+        l->m_done = true;
+        // Other loads started from the old scene die with it.
+        auto loads = std::move(m_async);
+        m_async.clear();
+        m_pending = false;
+        if (!desc) {
+            logError("cannot load scene " + l->m_path + ":\n" + err);
+            return false;
+        }
+        instantiateScene(m_engine, *desc, index);
+        for (System* s : m_engine.systems()) s->sceneLoaded();
+        return true;
+    }
+    if (!m_pending) return false;
+    m_pending = false;
+    for (auto& l : m_async)
+        if (l->m_worker.joinable()) l->m_worker.join();
+    m_async.clear();
+    return loadNow(m_pendingPath, m_pendingIndex);
+}
+
+}  // namespace engine

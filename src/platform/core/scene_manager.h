@@ -1,0 +1,78 @@
+#pragma once
+// Scene loading by build index or name, in the foreground or in the background with held activation.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+struct SceneDesc;
+
+// A background load. Progress runs 0..0.9 while loading and stays at 0.9 once the scene is
+// ready; the switch happens at the end of a frame after activation is allowed.
+class AsyncLoad {
+public:
+    ~AsyncLoad();
+    float progress() const { return m_progress.load(); }
+    bool isDone() const { return m_done.load(); }
+    bool allowSceneActivation = false;
+    int buildIndex() const { return m_index; }
+
+private:
+    friend class SceneManager;
+    int m_index = -1;
+    std::string m_path;
+    std::atomic<float> m_progress{0};
+    std::atomic<bool> m_ready{false};
+    std::atomic<bool> m_done{false};
+    std::shared_ptr<SceneDesc> m_desc;
+    std::string m_error;
+    std::thread m_worker;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Engine& e) : m_engine(e) {}
+    ~SceneManager();
+
+    // The build list: scene file paths by index.
+    void setBuildList(std::vector<std::string> paths);
+    const std::vector<std::string>& buildList() const { return m_buildList; }
+    // Reads data/config/<list>.json ("scenes": [file names in data/scenes]).
+    bool loadBuildList(const std::string& dataDir, const std::string& listName, std::string* error = nullptr);
+    int indexOfName(std::string_view sceneName) const;
+    std::string pathOfName(std::string_view sceneName) const;
+
+    // Switch at the end of this frame.
+    void loadScene(int index);
+    void loadScene(std::string_view name);
+    void loadScenePath(const std::string& path);
+    // Start loading in the background.
+    AsyncLoad* loadSceneAsync(int index);
+
+    const std::string& activeSceneName() const;
+    int loadedIndex() const;
+    void quit();
+    bool quitRequested() const { return m_quit; }
+
+    // Engine internals: performs a pending switch; true if a scene was switched.
+    bool applyPending();
+    // Loads a scene at once (start-up, tests).
+    bool loadNow(const std::string& path, int index, std::string* error = nullptr);
+
+private:
+    Engine& m_engine;
+    std::vector<std::string> m_buildList;
+    std::vector<std::string> m_names;  // scene names as written in the files, by index
+    std::string m_pendingPath;
+    int m_pendingIndex = -1;
+    bool m_pending = false;
+    std::vector<std::unique_ptr<AsyncLoad>> m_async;
+    bool m_quit = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "platform/input/input.h"
+
+namespace engine {
+
+Input::KeyState* Input::state(std::string_view name) {
+    auto it = m_keys.find(name);
+    if (it == m_keys.end()) it = m_keys.emplace(std::string(name), KeyState{}).first;
+    return &it->second;
+}
+
+const Input::KeyState* Input::find(std::string_view name) const {
+    auto it = m_keys.find(name);
+    return it == m_keys.end() ? nullptr : &it->second;
+}
+
+bool Input::key(std::string_view name) const {
+    const KeyState* s = find(name);
+    return s && s->held;
+}
+bool Input::keyDown(std::string_view name) const {
+    const KeyState* s = find(name);
+    return s && s->down;
+}
+bool Input::keyUp(std::string_view name) const {
+    const KeyState* s = find(name);
+    return s && s->up;
+}
+
+void Input::setKey(std::string_view name, bool down) {
+    KeyState* s = state(name);
+    if (down && !s->held) {
+        s->down = true;
+        m_anyDown = true;
+    }
+    if (!down && s->held) s->up = true;
+    s->held = down;
+}
+
+float Input::axisRaw(std::string_view name) const {
+    if (auto it = m_axisOverrides.find(name); it != m_axisOverrides.end()) return it->second;
+    float v = 0;
+    if (auto it = m_axes.find(name); it != m_axes.end()) v += it->second;
+    if (name == "Horizontal") {
+        if (key("a") || key("left")) v -= 1;
+        if (key("d") || key("right")) v += 1;
+    } else if (name == "Vertical") {
+        if (key("s") || key("down")) v -= 1;
+        if (key("w") || key("up")) v += 1;
+    }
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+Vec3 Input::acceleration() const {
+    if (m_hasAccelerometer) return m_accel;
+    // A desktop has no tilt: let the steering keys and the stick stand in for it.
+    return {axisRaw("Horizontal") + m_accel.x, m_accel.y, m_accel.z};
+}
+
+void Input::setAxis(std::string_view name, float value) {
+    auto it = m_axes.find(name);
+    if (it == m_axes.end()) m_axes.emplace(std::string(name), value);
+    else it->second = value;
+}
+
+void Input::overrideAxis(std::string_view name, float value) {
+    auto it = m_axisOverrides.find(name);
+    if (it == m_axisOverrides.end()) m_axisOverrides.emplace(std::string(name), value);
+    else it->second = value;
+}
+
+void Input::clearAxisOverride(std::string_view name) {
+    auto it = m_axisOverrides.find(name);
+    if (it != m_axisOverrides.end()) m_axisOverrides.erase(it);
+}
+
+void Input::setAcceleration(const Vec3& a, bool fromDevice) {
+    m_accel = a;
+    m_hasAccelerometer = fromDevice;
+}
+
+void Input::setMouseButton(int b, bool down) {
+    if (b < 0 || b >= 3) return;
+    if (down && !m_mouse[b]) m_mouseDown[b] = true;
+    if (!down && m_mouse[b]) m_mouseUp[b] = true;
+    m_mouse[b] = down;
+}
+
+void Input::setTouch(int id, const Vec2& pos, bool down) {
+    for (auto& t : m_touches) {
+        if (t.id != id) continue;
+        t.phase = down ? (t.position == pos ? TouchPhase::Stationary : TouchPhase::Moved) : TouchPhase::Ended;
+        t.position = pos;
+        return;
+    }
+    if (down) m_touches.push_back({id, pos, TouchPhase::Began});
+}
+
+void Input::releaseAll() {
+    for (auto& [name, s] : m_keys) setKey(name, false);
+    for (int b = 0; b < 3; ++b) setMouseButton(b, false);
+    for (auto& t : m_touches) t.phase = TouchPhase::Ended;
+    m_axes.clear();
+}
+
+void Input::endFrame() {
+    for (auto& [name, s] : m_keys) s.down = s.up = false;
+    m_anyDown = false;
+    for (int b = 0; b < 3; ++b) m_mouseDown[b] = m_mouseUp[b] = false;
+    std::erase_if(m_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    for (auto& t : m_touches) t.phase = TouchPhase::Stationary;
+}
+
+}  // namespace engine

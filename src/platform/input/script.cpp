@@ -1,0 +1,122 @@
+#include "platform/input/script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+
+namespace engine {
+
+bool InputScript::loadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        if (error) *error = path + ": cannot read the script";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!loadText(ss.str(), error)) {
+        if (error) *error = path + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+bool InputScript::loadText(const std::string& text, std::string* error) {
+    using json = nlohmann::json;
+    m_events.clear();
+    m_next = 0;
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        if (error) *error = std::string("bad JSON: ") + e.what();
+        return false;
+    }
+    if (!j.is_array()) {
+        if (error) *error = "expected a list of timed input entries";
+        return false;
+    }
+    int n = 0;
+    for (const json& e : j) {
+        ++n;
+        auto fail = [&](const std::string& m) {
+            if (error) *error = "entry " + std::to_string(n) + ": " + m;
+            return false;
+        };
+        if (!e.is_object() || !e.contains("t") || !e["t"].is_number()) return fail("needs a number \"t\"");
+        Event ev;
+        ev.t = e["t"].get<double>();
+        auto vec = [&](const json& a, int count) {
+            Vec3 v{0};
+            if (!a.is_array() || static_cast<int>(a.size()) != count) return false;
+            for (int i = 0; i < count; ++i) {
+                if (!a[i].is_number()) return false;
+                v[i] = a[i].get<float>();
+            }
+            ev.v = v;
+            return true;
+        };
+        const bool down = e.value("down", true);
+        if (e.contains("press") && e["press"].is_string()) {
+            ev.kind = Event::Press;
+            ev.name = e["press"].get<std::string>();
+        } else if (e.contains("release") && e["release"].is_string()) {
+            ev.kind = Event::Release;
+            ev.name = e["release"].get<std::string>();
+        } else if (e.contains("key") && e["key"].is_string()) {
+            ev.kind = Event::Key;
+            ev.name = e["key"].get<std::string>();
+            ev.down = down;
+        } else if (e.contains("axis") && e["axis"].is_string()) {
+            ev.kind = Event::Axis;
+            ev.name = e["axis"].get<std::string>();
+            if (!e.contains("value") || !e["value"].is_number()) return fail("an axis entry needs a number \"value\"");
+            ev.value = e["value"].get<float>();
+        } else if (e.contains("tilt")) {
+            ev.kind = Event::Tilt;
+            if (!vec(e["tilt"], 3)) return fail("\"tilt\" must be [x, y, z]");
+        } else if (e.contains("touch")) {
+            ev.kind = Event::Touch;
+            if (!e["touch"].is_number_integer()) return fail("\"touch\" must be a finger number");
+            ev.id = e["touch"].get<int>();
+            if (!vec(e.value("pos", json()), 2)) return fail("a touch needs \"pos\": [x, y]");
+            ev.down = down;
+        } else if (e.contains("pointer")) {
+            ev.kind = Event::Pointer;
+            if (!vec(e["pointer"], 2)) return fail("\"pointer\" must be [x, y]");
+            ev.id = e.value("button", -1);
+            ev.down = down;
+        } else {
+            return fail("unknown entry (expected press, release, key, axis, tilt, touch or pointer)");
+        }
+        m_events.push_back(ev);
+    }
+    std::stable_sort(m_events.begin(), m_events.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
+    return true;
+}
+
+void InputScript::apply(double t, Input& input, const std::function<bool(const std::string&, bool)>& press) {
+    while (m_next < m_events.size() && m_events[m_next].t <= t + 1e-9) {
+        const Event& e = m_events[m_next++];
+        switch (e.kind) {
+            case Event::Press:
+            case Event::Release:
+                if (!press || !press(e.name, e.kind == Event::Press)) logWarn("script: no on-screen button named '" + e.name + "'");
+                break;
+            case Event::Key: input.setKey(e.name, e.down); break;
+            case Event::Axis: input.overrideAxis(e.name, e.value); break;
+            case Event::Tilt: input.setAcceleration(e.v, true); break;
+            case Event::Touch: input.setTouch(e.id, Vec2(e.v.x, e.v.y), e.down); break;
+            case Event::Pointer:
+                input.setMousePosition(Vec2(e.v.x, e.v.y));
+                if (e.id >= 0) input.setMouseButton(e.id, e.down);
+                break;
+        }
+    }
+}
+
+}  // namespace engine

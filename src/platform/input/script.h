@@ -1,0 +1,44 @@
+#pragma once
+// Replays timed input from a JSON list, so a ride or a menu flow can be reproduced exactly.
+// Times are seconds of real (unscaled) frame time since the run started. Entries:
+//   {"t": 1.0, "press": "ObjectName"} / {"t": 2.0, "release": "ObjectName"}   on-screen buttons
+//   {"t": 1.0, "key": "l", "down": true}                                      keys, "joystick button N"
+//   {"t": 1.0, "axis": "Horizontal", "value": 0.5}                            scripted axis value
+//   {"t": 1.0, "tilt": [x, y, z]}                                              device acceleration
+//   {"t": 1.0, "touch": 0, "pos": [x, y], "down": true}                       touches (pixels)
+//   {"t": 1.0, "pointer": [x, y], "button": 0, "down": true}                  mouse
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+class Input;
+
+class InputScript {
+public:
+    // Returns false with a message when the file cannot be used.
+    bool loadFile(const std::string& path, std::string* error);
+    bool loadText(const std::string& text, std::string* error);
+    // Applies every entry due by time `t`. `press` is called for on-screen buttons by name.
+    void apply(double t, Input& input, const std::function<bool(const std::string&, bool)>& press);
+    bool finished() const { return m_next >= m_events.size(); }
+    double endTime() const { return m_events.empty() ? 0 : m_events.back().t; }
+
+private:
+    struct Event {
+        double t = 0;
+        enum Kind { Press, Release, Key, Axis, Tilt, Touch, Pointer } kind = Key;
+        std::string name;
+        bool down = false;
+        float value = 0;
+        int id = 0;
+        Vec3 v{0};
+    };
+    std::vector<Event> m_events;
+    size_t m_next = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "platform/register_platform.h"
+
+namespace engine {
+
+void registerRoute() {}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "platform/register_platform.h"
+
+namespace engine {
+
+void registerServices() {}
+
+}  // namespace engine
