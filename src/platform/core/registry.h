@@ -58,7 +58,7 @@ struct FieldValue {
 
 struct FieldDesc {
     std::string name;
-    FieldKind kind;
+    FieldKind kind = FieldKind::Bool;
     std::string refType;                  // Component kinds: the registered type name required
     std::type_index refTypeId = typeid(void);
     std::vector<std::string> enumNames;   // Enum kinds
@@ -94,7 +94,9 @@ public:
     TypeBuilder& field(const std::string& name, M T::*member);
     template <class E>
     TypeBuilder& enumField(const std::string& name, E T::*member, std::vector<std::string> names) {
-        FieldDesc d{name, FieldKind::Enum};
+        FieldDesc d;
+        d.name = name;
+        d.kind = FieldKind::Enum;
         d.enumNames = std::move(names);
         d.set = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = static_cast<E>(static_cast<int>(v.num)); };
         m_t.fields.push_back(std::move(d));
@@ -115,7 +117,9 @@ public:
 private:
     template <class A>
     TypeBuilder& asset(const std::string& name, A T::*m, const char* kind) {
-        FieldDesc d{name, std::is_same_v<A, TextureRef> ? FieldKind::Texture : FieldKind::Clip};
+        FieldDesc d;
+        d.name = name;
+        d.kind = std::is_same_v<A, TextureRef> ? FieldKind::Texture : FieldKind::Clip;
         d.assetKind = kind;
         d.set = [m](Component& c, const FieldValue& v) { (static_cast<T&>(c).*m).name = v.str; };
         m_t.fields.push_back(std::move(d));
@@ -183,7 +187,8 @@ struct IsRefVector<std::vector<Ref<U>>> : std::true_type {
 template <class T>
 template <class M>
 TypeBuilder<T>& TypeBuilder<T>::field(const std::string& name, M T::*member) {
-    FieldDesc d{name, FieldKind::Bool};
+    FieldDesc d;
+    d.name = name;
     auto& f = d.set;
     if constexpr (std::is_same_v<M, bool>) {
         d.kind = FieldKind::Bool;
