@@ -202,6 +202,7 @@ void Engine::frame(float dt) {
     m_time.deltaTime = std::min(dt, m_cfg.maxFrame) * m_time.timeScale;
     m_time.time += m_time.deltaTime;
     m_time.unscaledTime += dt;
+    ++m_time.frameCount;
     setSequenceClock(m_time.time, m_time.frameCount);
 
     for (System* s : m_systems) s->beginFrame();
@@ -224,7 +225,6 @@ void Engine::frame(float dt) {
     for (System* s : m_systems) s->endFrame();
     m_scenes.applyPending();
     m_input.endFrame();
-    ++m_time.frameCount;
 }
 
 void Engine::destroyNow(SceneObject* o) {
