@@ -1,0 +1,65 @@
+#pragma once
+// The game's sound clips. Every clip is made by our own synthesizer, so the game ships no sound
+// files. A clip's length is known from its name alone, so state-only (headless) runs never pay
+// for synthesis; the samples are made on first use or by a background warm-up.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Mono 16-bit PCM.
+struct Clip {
+    std::string name;
+    int sampleRate = 0;
+    bool loops = false;  // made to loop seamlessly
+    std::vector<std::int16_t> samples;
+    double seconds() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0.0; }
+};
+
+struct ClipInfo {
+    const char* name;
+    float seconds;
+    bool loops;
+};
+
+class ClipLibrary {
+public:
+    static constexpr int kSampleRate = 44100;
+    static ClipLibrary& global();
+
+    // Every clip the game can name in its scenes.
+    static std::span<const ClipInfo> catalog();
+    static const ClipInfo* info(std::string_view name);
+    // Length in seconds; 0 for an unknown name.
+    static double length(std::string_view name);
+
+    // The samples, synthesized now if nobody has yet; null for an unknown name.
+    const Clip* get(std::string_view name);
+    // Like get, but returns null instead of waiting while another thread is making that clip.
+    const Clip* tryGet(std::string_view name);
+    // Makes every clip not made yet, the short ones first; stops early when asked.
+    void makeAll(std::stop_token stop = {});
+    size_t bytesInUse() const;
+
+    ClipLibrary();
+    ~ClipLibrary();
+
+private:
+    struct Entry;
+    Entry* entry(std::string_view name);
+    const Clip* make(Entry& e, bool wait);
+    std::vector<std::unique_ptr<Entry>> m_entries;
+};
+
+// The synthesizer itself: the samples of one catalogued clip as floats in -1..1 (empty for an
+// unknown name). Deterministic: the same name always gives the same samples.
+std::vector<float> synthesizeClip(std::string_view name, int sampleRate = ClipLibrary::kSampleRate);
+
+}  // namespace engine
