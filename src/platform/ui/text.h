@@ -1,0 +1,34 @@
+#pragma once
+// A text label on the canvas, drawn inside its object's rect (the parent's rect when the object
+// has no UiRect of its own, so a button's label child needs nothing but a Text).
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/overlay.h"
+
+namespace engine {
+
+void registerUi();
+
+class Text : public Component {
+public:
+    float fontSize = 32;  // reference pixels
+    TextAlign alignment = TextAlign::MiddleCenter;
+    bool bold = false;
+    // Outlined text stays readable over the moving 3D view; width 0 draws no outline.
+    Color outlineColor{0, 0, 0, 0.85f};
+    float outlineWidth = 0;  // reference pixels
+
+    const std::string& text() const { return m_text; }
+    void setText(std::string t) { m_text = std::move(t); }
+    const Color& color() const { return m_color; }
+    void setColor(const Color& c) { m_color = c; }
+
+private:
+    friend void registerUi();
+    std::string m_text;
+    Color m_color = Color::white();
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// The UI in the frame loop. At the start of every frame it lays the canvas out, hit-tests
+// fingers and the mouse against the active, interactable buttons (topmost first) and checks the
+// buttons' key bindings, so handlers run before the fixed steps. When it renders it records the
+// canvas and the overlay pass into a command list and, once a GL context exists, draws that list
+// over the 3D frame with Dear ImGui draw lists.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/overlay.h"
+#include "platform/core/system.h"
+#include "platform/ui/overlay_impl.h"
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class Button;
+class UiPainter;
+
+class UiSystem : public System {
+public:
+    explicit UiSystem(Engine& e);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    static UiSystem* of(Engine& e);
+
+    // Starts drawing. The GL context (OpenGL 3.3 core or ES 3.0) must be current on this thread;
+    // the window pointer is the SDL_Window* it belongs to. False (and headless behaviour) when
+    // the GL side cannot start.
+    bool initGraphics(void* sdlWindow, void* glContext);
+    void shutdownGraphics();
+    bool hasGraphics() const;
+
+    // Names of the textures the UI paints itself ("ui_white", "ui_circle", "ui_ring",
+    // "ui_gauge", "ui_arrow", "ui_rounded"); every other name comes from the game's textures.
+    static const std::vector<std::string>& builtinTextures();
+
+    void beginFrame() override;
+    void render() override;
+    void sceneUnloading() override;
+
+    // Reference-to-screen factor for the current screen.
+    float scale() const;
+    // Lays the canvas out for the current screen and returns the elements in draw order.
+    struct Element {
+        SceneObject* object;
+        Rect rect;
+    };
+    const std::vector<Element>& layout();
+    // The object's rect from the last layout (the screen for objects outside it).
+    Rect rectOf(const SceneObject& o) const;
+    // The topmost active, interactable button under a point (screen pixels), or null.
+    Button* buttonAt(const Vec2& p) const;
+
+    // Everything the last render recorded: canvas elements, then the overlay's repaint pass.
+    const std::vector<UiDrawCommand>& drawCommands() const { return m_commands; }
+    // The commands of one canvas object (tests and tools).
+    std::vector<const UiDrawCommand*> commandsOf(const std::string& objectName) const;
+
+private:
+    void deliverPointers();
+    Button* heldButton(HandleId id) const;
+    void deliverKeys();
+    void recordCanvas();
+    void runOverlay();
+
+    Engine& m_engine;
+    std::vector<Element> m_elements;
+    std::map<const SceneObject*, Rect> m_rects;
+    std::map<int, HandleId> m_fingers;  // finger id (-1 the mouse) -> the button it holds (or none)
+    std::vector<Vec2> m_clicks, m_held;
+    std::vector<UiDrawCommand> m_commands;
+    std::unique_ptr<UiPainter> m_painter;
+};
+
+}  // namespace engine
