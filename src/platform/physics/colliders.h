@@ -1,0 +1,86 @@
+#pragma once
+// Colliders: box, sphere, capsule, triangle mesh and height field. A collider on an object with a
+// rigid body (or on a child of one) belongs to that body; the others are static. A trigger
+// collider takes no part in collisions and reports enter and leave to both objects.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/mesh_data.h"
+
+namespace engine {
+
+class RigidBody;
+
+namespace physics_detail {
+struct ShapeCache;
+}
+
+class Collider : public Component {
+public:
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger = false;
+    Vec3 center{0};  // offset of the shape in the object's space
+
+    // The body this collider belongs to (nearest active body on the object or its parents).
+    RigidBody* attachedRigidbody() const;
+    // Code that changes a shape's fields after the scene started calls this.
+    void shapeChanged();
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // World internals: the built Bullet shape, rebuilt when its description changes.
+    std::unique_ptr<physics_detail::ShapeCache> m_shape;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1, 1, 1};
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2;  // end to end, caps included
+    int axis = 1;      // 0 = X, 1 = Y, 2 = Z
+};
+
+class MeshCollider : public Collider {
+public:
+    // A built-in shape when no mesh is given by code: "cube", "plane" (10 × 10 m, facing up), "quad".
+    std::string primitive;
+    // On a moving body a triangle mesh is replaced by its convex hull.
+    bool convex = false;
+
+    void setMesh(const MeshData& mesh);
+    const MeshData& mesh() const { return m_mesh; }
+    bool hasMesh() const { return !m_mesh.indices.empty(); }
+
+    MeshData m_mesh;
+};
+
+// A height field: (width + 1) × (depth + 1) samples, row by row along Z, each row along X; the
+// object's origin is the corner of sample (0, 0) at height 0.
+class TerrainCollider : public Collider {
+public:
+    int width = 0;   // cells along X
+    int depth = 0;   // cells along Z
+    float cellSize = 1;
+    std::vector<float> heights;
+
+    void setHeights(int cellsX, int cellsZ, float cell, std::vector<float> samples);
+    // Height of the surface under a point in the object's space (bilinear), 0 outside.
+    float heightAt(float x, float z) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The physics world: a Bullet dynamics world plugged into the frame loop as a system. Each game
+// fixed step runs an exact number of Bullet sub-steps (no accumulator of its own); rigid bodies,
+// colliders and wheel colliders are components that register themselves with it.
+#include <cstddef>
+#include <memory>
+
+#include "platform/core/math.h"
+#include "platform/core/system.h"
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class Collider;
+
+struct RaycastHit {
+    Vec3 point{0};
+    Vec3 normal{0};
+    float distance = 0;
+    // The collider hit; valid until objects are swept at the end of the frame.
+    Collider* collider = nullptr;
+    SceneObject* object() const;
+};
+
+class PhysicsWorld final : public System {
+public:
+    static constexpr float kGravity = -9.81f;
+    // Bullet's own step; the game's fixed step is cut into a whole number of these.
+    static constexpr float kSubStep = 0.004f;
+
+    // Creates the world and adds it to the engine's systems. Destroy it before the engine.
+    static std::unique_ptr<PhysicsWorld> install(Engine& e);
+    // The installed world, or null when the engine runs without physics.
+    static PhysicsWorld* of(const Engine& e);
+
+    explicit PhysicsWorld(Engine& e);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    Engine& engine() const { return m_engine; }
+
+    // Closest hit along a ray; `dir` need not be normalised.
+    bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit, bool ignoreTriggers = true);
+
+    // Sub-steps of one fixed step of length dt.
+    static int subStepsFor(double dt);
+    // Trigger overlaps alive after the last step (for tests and the debug overlay).
+    std::size_t overlapCount() const;
+    // Bullet collision objects in the world (bodies, static colliders, trigger proxies).
+    std::size_t collisionObjectCount();
+
+    // Called by the physics components when they join, leave or change shape.
+    void markDirty();
+
+    // System hooks.
+    void fixedStep(double dt) override;
+    void afterFixedStep() override;
+    void sceneUnloading() override;
+
+    struct Impl;
+    Impl& impl() { return *m_impl; }
+
+private:
+    Engine& m_engine;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Ray query for game code; false (and no hit) when the engine has no physics world.
+bool raycast(Engine& e, const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit, bool ignoreTriggers = true);
+
+}  // namespace engine
