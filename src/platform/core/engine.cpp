@@ -259,15 +259,11 @@ void Engine::sweep() {
     std::erase_if(m_components, [](Component* c) { return c->removed(); });
     std::erase_if(m_pendingStart, [](Component* c) { return c->removed(); });
     std::erase_if(m_sequenceOwners, [](Component* c) { return c->removed(); });
+    // Unlink from surviving parents while every doomed object is still alive.
+    for (SceneObject* o : doomed)
+        if (o->parent() && !o->parent()->destroyed()) o->parent()->detachChild(o);
     auto sweepScene = [&](Scene& s) {
         for (auto& o : s.objects) o->sweepRemovedComponents();
-        for (SceneObject* o : doomed) {
-            if (o->scene() != &s) continue;
-            if (o->parent() && !o->parent()->destroyed()) {
-                auto& ch = const_cast<std::vector<SceneObject*>&>(o->parent()->children());
-                std::erase(ch, o);
-            }
-        }
         std::erase_if(s.objects, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed(); });
     };
     if (m_scene) sweepScene(*m_scene);

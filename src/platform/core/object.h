@@ -88,6 +88,7 @@ public:
     void updateHierarchyActive(bool parentActive);
     void sweepRemovedComponents();
     void setScene(Scene* s) { m_scene = s; }
+    void detachChild(SceneObject* c) { std::erase(m_children, c); }
 
 private:
     Engine* m_engine;
