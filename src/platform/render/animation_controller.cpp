@@ -1,0 +1,42 @@
+#include "platform/render/animation_controller.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace engine {
+
+void AnimationController::setFloat(std::string_view name, float v) {
+    auto it = m_params.find(name);
+    if (it == m_params.end()) m_params.emplace(std::string(name), v);
+    else it->second = v;
+}
+
+float AnimationController::getFloat(std::string_view name) const {
+    auto it = m_params.find(name);
+    return it == m_params.end() ? 0.0f : it->second;
+}
+
+void AnimationController::onStart() {
+    m_legs.clear();
+    for (const std::string& n : legs)
+        if (SceneObject* o = object().findChild(n)) m_legs.push_back({ObjRef(o), o->localRotation()});
+}
+
+void AnimationController::onFrame() {
+    const float speed = std::max(getFloat(speedParameter), 0.0f);
+    const float dt = time().deltaTime;
+    // A run swings wider than a walk but not three times as wide.
+    const float target = speed <= 0 ? 0.0f : std::min(1.0f, speed) * (1.0f + 0.25f * std::min(speed - 1.0f, 2.0f) * (speed > 1 ? 1.0f : 0.0f));
+    m_amount += (target - m_amount) * std::min(1.0f, dt * 8.0f);
+    m_phase = std::fmod(m_phase + dt * stepsPerSecond * speed * 6.2831853f, 6.2831853f);
+    for (size_t i = 0; i < m_legs.size(); ++i) {
+        SceneObject* o = m_legs[i].object.get();
+        if (!o) continue;
+        // Diagonal pairs move together: legs 0 and 3 against 1 and 2.
+        const bool even = (i == 0 || i == 3) || (i > 3 && i % 2 == 0);
+        const float a = std::sin(m_phase + (even ? 0.0f : 3.14159265f)) * swingAngle * m_amount;
+        o->setLocalRotation(m_legs[i].rest * angleAxis(a, kRight));
+    }
+}
+
+}  // namespace engine

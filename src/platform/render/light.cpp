@@ -1,0 +1,13 @@
+#include "platform/render/light.h"
+
+#include "platform/core/object.h"
+#include "platform/render/instance_list.h"
+
+namespace engine {
+
+Light::Light() { InstanceList<Light>::add(this); }
+Light::~Light() { InstanceList<Light>::remove(this); }
+const std::vector<Light*>& Light::all() { return InstanceList<Light>::items(); }
+Vec3 Light::direction() const { return safeNormalize(object().forward()); }
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Lights: the directional sun, and point and spot lights (headlight, fires). A light shines
+// while it is enabled on an active object; colour times intensity is what reaches the scene.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace engine {
+
+enum class LightType { Directional, Point, Spot };
+
+class Light : public Component {
+public:
+    Light();
+    ~Light() override;
+
+    LightType type = LightType::Point;
+    Color color = Color::white();
+    float intensity = 1;
+    float range = 10;       // point and spot: where the light has faded out, metres
+    float spotAngle = 30;   // spot: full cone angle, degrees
+    bool shadows = true;    // the sun casts the scene's shadow map when this is on
+
+    // Shines along the object's forward axis (directional and spot).
+    Vec3 direction() const;
+    static const std::vector<Light*>& all();
+
+private:
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "platform/render/mesh_renderer.h"
+
+#include <atomic>
+#include <map>
+#include <tuple>
+
+#include "platform/render/instance_list.h"
+#include "platform/render/primitives.h"
+
+namespace engine {
+
+namespace {
+
+std::uint64_t nextMeshId() {
+    static std::atomic<std::uint64_t> id{1};
+    return id++;
+}
+
+struct SharedMesh {
+    std::weak_ptr<const MeshData> mesh;
+    std::uint64_t id = 0;
+};
+
+// Identical primitives share one mesh, so the renderer can draw them instanced.
+std::shared_ptr<const MeshData> sharedPrimitive(const std::string& name, const Vec3& size, int segments, std::uint64_t& id) {
+    static std::map<std::tuple<std::string, float, float, float, int>, SharedMesh> cache;
+    auto key = std::make_tuple(name, size.x, size.y, size.z, segments);
+    SharedMesh& s = cache[key];
+    if (auto m = s.mesh.lock()) {
+        id = s.id;
+        return m;
+    }
+    auto m = std::make_shared<const MeshData>(makePrimitive(name, size, segments));
+    s.mesh = m;
+    s.id = id = nextMeshId();
+    return m;
+}
+
+void boundsOf(const MeshData& m, Vec3& lo, Vec3& hi) {
+    if (m.positions.empty()) {
+        lo = hi = Vec3(0);
+        return;
+    }
+    lo = hi = m.positions[0];
+    for (const Vec3& p : m.positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+}
+
+}  // namespace
+
+MeshRenderer::MeshRenderer() { InstanceList<MeshRenderer>::add(this); }
+MeshRenderer::~MeshRenderer() { InstanceList<MeshRenderer>::remove(this); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return InstanceList<MeshRenderer>::items(); }
+
+void MeshRenderer::onCreate() { materials(); }
+
+std::vector<Material>& MeshRenderer::materials() {
+    if (!m_materialsBuilt) {
+        m_materialsBuilt = true;
+        const size_t n = std::max<size_t>({1, textures.size(), colors.size() / 4});
+        m_materials.assign(n, Material{});
+        m_materials[0].mainTexture = texture;
+        m_materials[0].color = color;
+        for (size_t i = 0; i < textures.size(); ++i)
+            if (!textures[i].empty()) m_materials[i].mainTexture = textures[i];
+        for (size_t i = 0; i + 3 < colors.size(); i += 4) m_materials[i / 4].color = Color(colors[i], colors[i + 1], colors[i + 2], colors[i + 3]);
+    }
+    return m_materials;
+}
+
+const std::vector<Material>& MeshRenderer::materials() const { return const_cast<MeshRenderer*>(this)->materials(); }
+
+void MeshRenderer::setMesh(MeshData mesh) { setMesh(std::make_shared<const MeshData>(std::move(mesh))); }
+
+void MeshRenderer::setMesh(std::shared_ptr<const MeshData> mesh) {
+    m_mesh = std::move(mesh);
+    m_meshId = nextMeshId();
+    primitive.clear();
+    m_builtPrimitive.clear();
+    if (m_mesh) boundsOf(*m_mesh, m_lo, m_hi);
+}
+
+void MeshRenderer::resolve() const {
+    if (primitive.empty()) return;
+    if (m_mesh && m_builtPrimitive == primitive && m_builtSize == size) return;
+    if (!isPrimitiveName(primitive)) return;
+    m_mesh = sharedPrimitive(primitive, size, std::clamp(segments, 3, 64), m_meshId);
+    m_builtPrimitive = primitive;
+    m_builtSize = size;
+    boundsOf(*m_mesh, m_lo, m_hi);
+}
+
+std::shared_ptr<const MeshData> MeshRenderer::mesh() const {
+    resolve();
+    return m_mesh;
+}
+
+std::uint64_t MeshRenderer::meshId() const {
+    resolve();
+    return m_meshId;
+}
+
+void MeshRenderer::localBounds(Vec3& lo, Vec3& hi) const {
+    resolve();
+    lo = m_lo;
+    hi = m_hi;
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// Draws a mesh with a list of materials, one per sub-mesh. The mesh is a primitive chosen by
+// name in the scene ("box", "cylinder", "sphere", "cone", "plane", "capsule") or a MeshData set
+// from code (procedural builders). Each renderer owns its material copies, so changing
+// materials()[i].mainTexture touches this renderer only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/mesh_data.h"
+
+namespace engine {
+
+struct Material {
+    TextureRef mainTexture;  // empty: plain white
+    Color color = Color::white();
+    Vec2 tiling{1, 1};
+};
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer();
+    ~MeshRenderer() override;
+
+    // Scene fields.
+    std::string primitive;  // empty when the mesh comes from code
+    Vec3 size{1, 1, 1};
+    int segments = 16;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    // Scene form of the material list: material i takes textures[i] and colors[4i..4i+3].
+    std::vector<TextureRef> textures;
+    std::vector<float> colors;
+    TextureRef texture;        // shorthand for material 0
+    Color color = Color::white();  // shorthand for material 0
+
+    std::vector<Material>& materials();
+    const std::vector<Material>& materials() const;
+    Material& material() { return materials()[0]; }
+
+    void setMesh(MeshData mesh);
+    void setMesh(std::shared_ptr<const MeshData> mesh);
+    // The mesh drawn: the one set from code, else the primitive (built on first use).
+    std::shared_ptr<const MeshData> mesh() const;
+    // Changes whenever a different mesh is set; the renderer re-uploads on change.
+    std::uint64_t meshId() const;
+    // Local bounds of the mesh (min, max).
+    void localBounds(Vec3& lo, Vec3& hi) const;
+
+    void onCreate() override;
+    static const std::vector<MeshRenderer*>& all();
+
+private:
+    void resolve() const;
+    mutable std::vector<Material> m_materials;
+    mutable bool m_materialsBuilt = false;
+    mutable std::shared_ptr<const MeshData> m_mesh;
+    mutable std::uint64_t m_meshId = 0;
+    mutable Vec3 m_lo{0}, m_hi{0};
+    mutable std::string m_builtPrimitive;
+    mutable Vec3 m_builtSize{0};
+};
+
+// Same as a mesh renderer; the rider and goat models are looked up by this name.
+class SkinnedMeshRenderer : public MeshRenderer {};
+
+}  // namespace engine

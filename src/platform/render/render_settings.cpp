@@ -1,0 +1,76 @@
+#include "platform/render/render_settings.h"
+
+#include "platform/core/object.h"
+#include "platform/render/instance_list.h"
+#include "platform/render/light.h"
+
+namespace engine {
+
+namespace {
+bool isExposure(std::string_view n) { return n == "_Exposure" || n == "exposure"; }
+}  // namespace
+
+Sky::Sky() { InstanceList<Sky>::add(this); }
+Sky::~Sky() { InstanceList<Sky>::remove(this); }
+
+void Sky::setFloat(std::string_view name, float v) {
+    if (isExposure(name)) exposure = v;
+    else m_floats[std::string(name)] = v;
+}
+
+float Sky::getFloat(std::string_view name, float fallback) const {
+    if (isExposure(name)) return exposure;
+    auto it = m_floats.find(name);
+    return it == m_floats.end() ? fallback : it->second;
+}
+
+Sky* Sky::active() {
+    if (RenderSettings* rs = RenderSettings::active())
+        if (Sky* s = rs->skyComponent()) return s;
+    for (Sky* s : InstanceList<Sky>::items())
+        if (s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+RenderSettings::RenderSettings() { InstanceList<RenderSettings>::add(this); }
+RenderSettings::~RenderSettings() { InstanceList<RenderSettings>::remove(this); }
+
+RenderSettings* RenderSettings::active() {
+    auto& v = InstanceList<RenderSettings>::items();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if ((*it)->isActiveAndEnabled()) return *it;
+    return nullptr;
+}
+
+Sky* RenderSettings::skyComponent() const {
+    if (SceneObject* o = sky.get()) return o->getComponent<Sky>();
+    for (Sky* s : InstanceList<Sky>::items())
+        if (s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+void RenderSettings::setSkyFloat(std::string_view name, float v) {
+    if (Sky* s = skyComponent()) {
+        s->setFloat(name, v);
+        return;
+    }
+    if (isExposure(name)) m_exposure = v;
+    else m_skyFloats[std::string(name)] = v;
+}
+
+float RenderSettings::getSkyFloat(std::string_view name, float fallback) const {
+    if (Sky* s = skyComponent()) return s->getFloat(name, fallback);
+    if (isExposure(name)) return m_exposure;
+    auto it = m_skyFloats.find(name);
+    return it == m_skyFloats.end() ? fallback : it->second;
+}
+
+Light* RenderSettings::sunLight() const {
+    if (SceneObject* o = sun.get())
+        if (Light* l = o->getComponent<Light>()) return l;
+    for (Light* l : Light::all())
+        if (l->type == LightType::Directional && l->object().activeInHierarchy() && !l->object().destroyed()) return l;
+    return nullptr;
+}
+
+}  // namespace engine

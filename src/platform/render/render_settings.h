@@ -1,0 +1,69 @@
+#pragma once
+// Scene-wide lighting: ambient colour, fog, the designated sun and the sky. One per scene; the
+// active one is the last enabled one created. The sky's brightness follows its float property
+// "_Exposure" (the day/night cycle ramps it).
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+namespace engine {
+
+class Light;
+
+enum class FogMode { Linear, Exponential, ExponentialSquared };
+
+// The sky dome: a gradient from the ground to the zenith with a sun glow.
+class Sky : public Component {
+public:
+    Sky();
+    ~Sky() override;
+    Color zenithColor{0.28f, 0.55f, 0.95f, 1};
+    Color horizonColor{0.78f, 0.88f, 0.98f, 1};
+    Color groundColor{0.55f, 0.6f, 0.62f, 1};
+    float sunSize = 0.04f;
+    float exposure = 1.3f;  // the "_Exposure" property
+
+    void setFloat(std::string_view name, float v);
+    float getFloat(std::string_view name, float fallback = 0) const;
+    static Sky* active();
+
+private:
+    std::map<std::string, float, std::less<>> m_floats;
+};
+
+class RenderSettings : public Component {
+public:
+    RenderSettings();
+    ~RenderSettings() override;
+
+    Color ambientColor{0.45f, 0.48f, 0.55f, 1};
+    bool fog = true;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor{0.75f, 0.85f, 0.95f, 1};
+    float fogStart = 60;
+    float fogEnd = 350;
+    float fogDensity = 0.01f;
+    ObjRef sun;          // object with the sun's Light; empty: the first directional light
+    ObjRef sky;          // object with the Sky; empty: the first active Sky, or a default sky
+    float shadowDistance = 60;
+
+    static RenderSettings* active();
+    // The sky material's float properties ("_Exposure").
+    void setSkyFloat(std::string_view name, float v);
+    float getSkyFloat(std::string_view name, float fallback = 0) const;
+    Sky* skyComponent() const;
+    Light* sunLight() const;
+    // Without a Sky component the exposure is kept here.
+    float defaultSkyExposure() const { return m_exposure; }
+
+private:
+    float m_exposure = 1.3f;
+    std::map<std::string, float, std::less<>> m_skyFloats;
+};
+
+}  // namespace engine

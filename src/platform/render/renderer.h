@@ -1,0 +1,62 @@
+#pragma once
+// The 3D renderer: a small forward renderer on OpenGL 3.3 core / OpenGL ES 3.0. It draws the
+// main camera's view of the scene with the sun and its shadow map, up to eight point and spot
+// lights, ambient light, fog and the sky. It needs a current GL context; headless runs have none
+// and create no renderer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/system.h"
+
+namespace engine {
+
+class Engine;
+
+struct RendererOptions {
+    bool gles = false;        // the context is OpenGL ES 3.0 (shader version line)
+    int shadowMapSize = 0;    // 0: chosen by the GL driver (smaller on a software renderer)
+    bool shadows = true;
+    int maxLights = 8;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int objects = 0;
+    int culled = 0;
+    std::int64_t triangles = 0;
+};
+
+class Renderer : public System {
+public:
+    Renderer(Engine& e, RendererOptions opt = {});
+    ~Renderer() override;
+    // Compiles the shaders and creates the GPU resources; false (with a logged reason) if the
+    // context cannot run them.
+    bool init();
+    bool ready() const;
+
+    void render() override;
+    void sceneUnloading() override;
+
+    // Reads the current back buffer (what was drawn this frame) as RGBA rows, top row first.
+    bool readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
+    const RenderStats& stats() const;
+    bool softwareRenderer() const;  // llvmpipe, softpipe, swrast
+    std::string rendererName() const;
+    int shadowMapSize() const;
+    // The GL texture name for a generated texture (0 if unknown), for the UI's images.
+    unsigned textureId(const std::string& name);
+
+    static Renderer* current();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+// Writes RGBA rows (top row first) as a PNG file.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace engine

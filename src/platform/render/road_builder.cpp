@@ -1,0 +1,114 @@
+#include "platform/render/road_builder.h"
+
+#include "platform/core/object.h"
+#include "platform/render/builder_colliders.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace engine {
+
+namespace {
+
+Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
+    const float t2 = t * t, t3 = t2 * t;
+    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 + (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+void upTri(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    const Vec3 n = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+    if (n.y < 0) std::swap(b, c);
+    m.indices.insert(m.indices.end(), {a, b, c});
+}
+
+}  // namespace
+
+std::vector<Vec3> RoadBuilder::waypoints() const {
+    std::vector<Vec3> out;
+    if (SceneObject* r = route.get()) {
+        out = routeWaypoints(*r);
+        if (out.empty())
+            for (SceneObject* c : r->children()) out.push_back(c->position());
+    }
+    if (out.empty()) out = points;
+    return out;
+}
+
+void RoadBuilder::onCreate() { build(); }
+
+void RoadBuilder::build() {
+    m_centre.clear();
+    m_mesh = MeshData{};
+    const std::vector<Vec3> wp = waypoints();
+    const size_t n = wp.size();
+    if (n < 3) return;
+    const float step = std::max(spacing, 0.25f);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 &p0 = wp[(i + n - 1) % n], &p1 = wp[i], &p2 = wp[(i + 1) % n], &p3 = wp[(i + 2) % n];
+        const int pieces = std::clamp(static_cast<int>(std::ceil(glm::length(p2 - p1) / step)), 1, 4096);
+        for (int k = 0; k < pieces; ++k) m_centre.push_back(catmullRom(p0, p1, p2, p3, static_cast<float>(k) / pieces));
+    }
+    const size_t count = m_centre.size();
+    SceneObject& self = object();
+    const float half = std::max(width, 0.1f) * 0.5f;
+    struct Section {
+        Vec3 centre, right;
+        float dist;
+    };
+    std::vector<Section> sec(count + 1);
+    float dist = 0;
+    for (size_t i = 0; i <= count; ++i) {
+        const Vec3 c = m_centre[i % count];
+        const Vec3 prev = m_centre[(i + count - 1) % count], next = m_centre[(i + 1) % count];
+        Vec3 t = next - prev;
+        t.y = 0;
+        t = safeNormalize(t);
+        Vec3 right = safeNormalize(glm::cross(kWorldUp, t));
+        if (banking != 0) {
+            // Signed turn per metre; positive turns right, and the outside (left) edge rises.
+            Vec3 a = c - prev, b = next - c;
+            a.y = b.y = 0;
+            const float turn = glm::radians(deltaAngle(std::atan2(a.x, a.z) * kRad2Deg, std::atan2(b.x, b.z) * kRad2Deg));
+            const float len = 0.5f * (glm::length(a) + glm::length(b));
+            const float roll = std::clamp(banking * (len > 1e-4f ? turn / len : 0.0f), -12.0f, 12.0f);
+            right = angleAxis(roll, t) * right;
+        }
+        if (i > 0) dist += glm::length(c - m_centre[(i - 1) % count]);
+        sec[i] = {c + Vec3(0, lift, 0), right, dist};
+    }
+    const float tile = std::max(metresPerTile, 0.1f);
+    auto strip = [&](float from, float to, float raise, float vScale) {
+        const std::uint32_t base = static_cast<std::uint32_t>(m_mesh.positions.size());
+        for (const Section& s : sec) {
+            for (int side = 0; side < 2; ++side) {
+                const float off = side == 0 ? from : to;
+                m_mesh.positions.push_back(self.inverseTransformPoint(s.centre + s.right * off + Vec3(0, raise, 0)));
+                m_mesh.uvs.push_back(Vec2(static_cast<float>(side), s.dist / vScale));
+            }
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t a = base + i * 2, b = a + 1, c = a + 2, d = a + 3;
+            upTri(m_mesh, a, b, d);
+            upTri(m_mesh, a, d, c);
+        }
+    };
+    strip(-half, half, 0, tile);
+    m_mesh.submeshes.push_back({0, static_cast<std::uint32_t>(m_mesh.indices.size())});
+    if (kerbs && kerbWidth > 0) {
+        const std::uint32_t first = static_cast<std::uint32_t>(m_mesh.indices.size());
+        strip(-half - kerbWidth, -half, 0.04f, 4);
+        strip(half, half + kerbWidth, 0.04f, 4);
+        m_mesh.submeshes.push_back({first, static_cast<std::uint32_t>(m_mesh.indices.size()) - first});
+    }
+    computeMeshNormals(m_mesh);
+
+    MeshRenderer* mr = self.getComponent<MeshRenderer>();
+    if (!mr) mr = self.addComponent<MeshRenderer>();
+    auto& mats = mr->materials();
+    if (mats.size() < 2) mats.resize(2);
+    if (mats[0].mainTexture.empty()) mats[0].mainTexture = texture;
+    if (mats[1].mainTexture.empty()) mats[1].mainTexture = TextureRef{"kerb"};
+    mr->castShadows = false;
+    mr->setMesh(m_mesh);
+    if (collider) giveMeshCollider(self, m_mesh);
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// Builds a height-field terrain from Perlin noise at load, centred on its object: `size` metres
+// square, hills up to `height` metres. Near a road the ground is pulled to the road's level, so
+// the road sits on it. The mesh goes to a MeshRenderer on the same object (added if missing) and,
+// when `collider` is set, to the physics.
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/mesh_data.h"
+
+namespace engine {
+
+class TerrainBuilder : public Component {
+public:
+    float size = 400;
+    float height = 12;
+    int resolution = 128;        // cells per side
+    int seed = 1;
+    float noiseScale = 0.012f;   // noise cycles per metre
+    ObjRef road;                 // object with a RoadBuilder (or a route); empty: no flattening
+    float flattenWidth = 7;      // metres either side of the centre line held at road level
+    float blendWidth = 18;       // metres over which the hills return
+    TextureRef texture{"grass"};
+    float metresPerTile = 6;
+    bool collider = true;
+
+    void onCreate() override;
+    void build();
+
+    // Terrain height at a world XZ position (world Y), from the built grid.
+    float heightAt(float worldX, float worldZ) const;
+    const MeshData& meshData() const { return m_mesh; }
+    // Row-major heights (resolution+1)^2, local Y, rows along Z.
+    const std::vector<float>& heights() const { return m_heights; }
+
+private:
+    MeshData m_mesh;
+    std::vector<float> m_heights;
+};
+
+}  // namespace engine

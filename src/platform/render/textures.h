@@ -1,0 +1,42 @@
+#pragma once
+// The game's textures, painted by code at start-up so the game ships no image files.
+// Images are made on first use (or all at once on a worker thread through prepareAll) and
+// shared by every renderer and the UI.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // rows top to bottom
+};
+
+class TextureLibrary {
+public:
+    static TextureLibrary& global();
+    // Names this library can paint ("helmet0".."helmet5", "body0".."body3", "road", "grass", ...).
+    static const std::vector<std::string>& names();
+    // Adds every name to AssetCatalog::global() under kind "texture".
+    static void registerNames();
+    bool has(std::string_view name) const;
+    // The painted image; null for unknown names. Thread-safe.
+    std::shared_ptr<const Image> image(std::string_view name);
+    // Starts painting every image on a worker thread; image() waits only for one still being painted.
+    void prepareAll();
+
+    struct Impl;
+
+private:
+    TextureLibrary() = default;
+    std::shared_ptr<Impl> impl();
+    std::shared_ptr<Impl> m_impl;
+};
+
+// Paints one image without caching (tests, tools).
+Image paintTexture(std::string_view name);
+
+}  // namespace engine
