@@ -8,6 +8,7 @@
 
 #include "app/frontend.h"
 #include "app/register_game.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/script.h"
@@ -88,6 +89,12 @@ int run(const RunOptions& opt) {
     auto front = makeFrontend(eng, opt);
     if (!front) return 2;
 
+    // Headless runs stay off the sound device; a capture renders the mix itself, also headless.
+    engine::AudioOptions audioOpt;
+    audioOpt.device = !opt.headless;
+    audioOpt.captureWav = opt.audioCapture;
+    auto audio = engine::AudioSystem::install(eng, audioOpt);
+
     // The scene to start in. A level or scene entered from the command line sees the store as
     // the menu would have left it.
     std::string startPath;
@@ -135,6 +142,7 @@ int run(const RunOptions& opt) {
 
     if (!opt.screenshot.empty()) front->screenshot(opt.screenshot);
     front->shutdown();
+    audio.reset();  // closes the capture file before the report names it
     save->flush(true);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!opt.report.empty()) {

@@ -1,14 +1,43 @@
 #include "platform/audio/audio_system.h"
 
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <thread>
+
 #include "platform/audio/audio_registry.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/clips.h"
+#include "platform/audio/spatial.h"
+#include "platform/audio/wav.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace engine {
 
 namespace {
+
 AudioSystem* g_active = nullptr;
+
+constexpr int kMaxShotVoices = 32;
+constexpr float kMaxAlPitch = 10.0f;
+// Faster than this between two frames is a teleport, not motion: no doppler from it.
+constexpr float kTeleportSpeed = 150.0f;
+
+Vec3 velocityOf(const Vec3& now, Vec3& last, bool& hasLast, float dt) {
+    Vec3 v(0);
+    if (hasLast && dt > 1e-5f) v = (now - last) / dt;
+    last = now;
+    hasLast = true;
+    if (!(glm::length(v) < kTeleportSpeed)) v = Vec3(0);
+    return v;
 }
+
+}  // namespace
 
 AudioRegistry& audioRegistry() {
     static AudioRegistry r;
@@ -19,15 +48,288 @@ struct AudioSystem::Impl {
     Engine* engine = nullptr;
     AudioOptions opt;
     float master = 1;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool loopback = false;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    std::map<std::string, ALuint, std::less<>> buffers;
+    struct Shot {
+        ALuint source = 0;
+        Ref<AudioSource> owner;
+        float scale = 1;
+        long started = 0;
+    };
+    std::vector<Shot> shots;
+    WavWriter wav;
     std::vector<float> mix;
+    std::vector<float> scratch;
+    double sampleCarry = 0;
+    Vec3 listenerPos{0};
+    Quat listenerRot{1, 0, 0, 0};
+    Vec3 listenerVel{0};
+    Vec3 listenerLast{0};
+    bool listenerHasLast = false;
+    std::jthread warm;
+    long frame = 0;
+
+    bool open();
+    bool openLoopback();
+    void close();
+    ALuint buffer(const std::string& clip);
+    void placeListener(float dt);
+    struct Placement {
+        Vec3 pos;
+        float gain;
+        float doppler;
+    };
+    Placement place(AudioSource& s, float dt, bool updateVelocity);
+    void syncSource(AudioSource& s, float dt);
+    void startShots(AudioSource& s, const Placement& p);
+    void updateShots();
+    void freeShot(Shot& sh);
+    void render(int frames, std::vector<float>& out);
+    bool mine(const AudioSource* s) const {
+        return s->handle().index != 0 && &s->object().engine() == engine;
+    }
 };
+
+bool AudioSystem::Impl::openLoopback() {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        logWarn("audio: this OpenAL has no loopback device; nothing is captured");
+        return false;
+    }
+    auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!openFn || !supported || !renderSamples) return false;
+    device = openFn(nullptr);
+    if (!device) return false;
+    if (!supported(device, opt.sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        logWarn("audio: the loopback device refuses float stereo at this rate");
+        return false;
+    }
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY, opt.sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    context = alcCreateContext(device, attrs);
+    loopback = context != nullptr;
+    return loopback;
+}
+
+bool AudioSystem::Impl::open() {
+    const bool wantLoopback = !opt.captureWav.empty() || opt.loopback;
+    if (wantLoopback) {
+        if (!openLoopback()) close();
+    } else if (opt.device) {
+        device = alcOpenDevice(nullptr);
+        if (device) context = alcCreateContext(device, nullptr);
+    }
+    if (!context) {
+        close();
+        if (wantLoopback || opt.device) logWarn("audio: no sound device could be opened; the game runs silent");
+        return false;
+    }
+    if (!alcMakeContextCurrent(context)) {
+        close();
+        logWarn("audio: the sound device would not start; the game runs silent");
+        return false;
+    }
+    // Distance fade and doppler are computed per source by us, so OpenAL only pans and mixes.
+    alDistanceModel(AL_NONE);
+    alDopplerFactor(0.0f);
+    alListenerf(AL_GAIN, master);
+    if (!opt.captureWav.empty()) {
+        if (!wav.open(opt.captureWav, opt.sampleRate, 2, opt.captureFloat))
+            logWarn("audio: cannot write the capture file " + opt.captureWav);
+    }
+    alGetError();
+    return true;
+}
+
+void AudioSystem::Impl::close() {
+    for (Shot& sh : shots) freeShot(sh);
+    shots.clear();
+    if (context) {
+        for (auto& [name, b] : buffers) alDeleteBuffers(1, &b);
+        buffers.clear();
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        context = nullptr;
+    }
+    if (device) alcCloseDevice(device);
+    device = nullptr;
+    loopback = false;
+    wav.close();
+}
+
+ALuint AudioSystem::Impl::buffer(const std::string& clip) {
+    auto it = buffers.find(clip);
+    if (it != buffers.end()) return it->second;
+    if (!ClipLibrary::info(clip)) return 0;
+    // A real-time device would rather start a sound a frame late than stall the frame; a
+    // capture must stay exactly in step, so it waits for the clip.
+    const bool wait = loopback || !warm.joinable();
+    const Clip* c = wait ? ClipLibrary::global().get(clip) : ClipLibrary::global().tryGet(clip);
+    if (!c) return 0;
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    alBufferData(b, AL_FORMAT_MONO16, c->samples.data(), static_cast<ALsizei>(c->samples.size() * sizeof(std::int16_t)),
+                 c->sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &b);
+        b = 0;
+        logWarn("audio: the mixer refused the clip " + clip);
+    }
+    buffers.emplace(clip, b);
+    return b;
+}
+
+void AudioSystem::Impl::placeListener(float dt) {
+    SceneObject* o = nullptr;
+    for (AudioListener* l : audioRegistry().listeners)
+        if (l->handle().index != 0 && &l->object().engine() == engine && l->isActiveAndEnabled()) {
+            o = &l->object();
+            break;
+        }
+    if (!o) o = engine->findWithTag("MainCamera");
+    listenerPos = o ? o->position() : Vec3(0);
+    listenerRot = o ? o->rotation() : Quat(1, 0, 0, 0);
+    listenerVel = velocityOf(listenerPos, listenerLast, listenerHasLast, dt);
+}
+
+AudioSystem::Impl::Placement AudioSystem::Impl::place(AudioSource& s, float dt, bool updateVelocity) {
+    AudioSource::Voice& v = s.voice();
+    const Vec3 world = s.object().position();
+    Vec3 vel(0);
+    if (updateVelocity) vel = velocityOf(world, v.lastPosition, v.hasLastPosition, dt);
+    const float blend = s.spatialBlend();
+    const float dist = glm::length(world - listenerPos);
+    const float fade = spatial::distanceGain(dist, s.minDistance(), s.maxDistance());
+    Placement p;
+    p.gain = s.volume() * ((1.0f - blend) + blend * fade);
+    p.doppler = spatial::dopplerFactor(world, vel, listenerPos, listenerVel, s.dopplerLevel() * blend);
+    const Vec3 ahead(0, 0, -1);
+    Vec3 dir = spatial::toListener(world, listenerPos, listenerRot);
+    const float len = glm::length(dir);
+    dir = len > 1e-3f ? dir / len : ahead;
+    const Vec3 mixed = ahead + (dir - ahead) * blend;
+    p.pos = glm::length(mixed) > 1e-3f ? glm::normalize(mixed) : ahead;
+    return p;
+}
+
+void AudioSystem::Impl::syncSource(AudioSource& s, float dt) {
+    AudioSource::Voice& v = s.voice();
+    const bool live = s.isActiveAndEnabled();
+    const Placement p = live ? place(s, dt, true) : Placement{};
+    const bool want = live && s.isPlaying() && s.pitch() > 0 && s.clipLength() > 0;
+    if (v.source && (!want || v.boundClip != s.clip().name)) {
+        alSourceStop(v.source);
+        alDeleteSources(1, &v.source);
+        v.source = 0;
+        v.boundClip.clear();
+    }
+    if (want && !v.source) {
+        const ALuint b = buffer(s.clip().name);
+        if (b) {
+            alGenSources(1, &v.source);
+            if (alGetError() != AL_NO_ERROR) v.source = 0;
+            if (v.source) {
+                alSourcei(v.source, AL_BUFFER, static_cast<ALint>(b));
+                alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+                v.boundClip = s.clip().name;
+                v.serial = 0;
+            }
+        }
+    }
+    if (v.source) {
+        alSourcef(v.source, AL_GAIN, p.gain);
+        alSourcef(v.source, AL_PITCH, std::clamp(s.pitch() * p.doppler, 0.01f, kMaxAlPitch));
+        alSource3f(v.source, AL_POSITION, p.pos.x, p.pos.y, p.pos.z);
+        alSourcei(v.source, AL_LOOPING, s.loop() ? AL_TRUE : AL_FALSE);
+        if (v.serial != s.serial()) {
+            v.serial = s.serial();
+            alSourcef(v.source, AL_SEC_OFFSET, static_cast<float>(s.time()));
+            ALint state = 0;
+            alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING) alSourcePlay(v.source);
+        }
+    }
+    if (live && !s.pendingOneShots().empty()) startShots(s, p);
+    s.pendingOneShots().clear();
+}
+
+void AudioSystem::Impl::freeShot(Shot& sh) {
+    if (!sh.source) return;
+    alSourceStop(sh.source);
+    alDeleteSources(1, &sh.source);
+    sh.source = 0;
+}
+
+void AudioSystem::Impl::startShots(AudioSource& s, const Placement& p) {
+    if (!(s.pitch() > 0)) return;
+    for (const AudioSource::OneShot& shot : s.pendingOneShots()) {
+        const ALuint b = buffer(shot.clip);
+        if (!b) continue;
+        if (static_cast<int>(shots.size()) >= kMaxShotVoices) {
+            // The oldest one-shot makes room: a new sound matters more than a fading tail.
+            auto oldest = std::min_element(shots.begin(), shots.end(),
+                                           [](const Shot& a, const Shot& c) { return a.started < c.started; });
+            freeShot(*oldest);
+            shots.erase(oldest);
+        }
+        Shot sh;
+        alGenSources(1, &sh.source);
+        if (alGetError() != AL_NO_ERROR || !sh.source) continue;
+        sh.owner = Ref<AudioSource>(&s);
+        sh.scale = shot.volumeScale;
+        sh.started = frame;
+        alSourcei(sh.source, AL_BUFFER, static_cast<ALint>(b));
+        alSourcei(sh.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        // One-shots may be louder than their clip; only the final mix is clipped.
+        alSourcef(sh.source, AL_MAX_GAIN, AudioSource::kMaxOneShotScale);
+        alSourcef(sh.source, AL_GAIN, p.gain * sh.scale);
+        alSourcef(sh.source, AL_PITCH, std::clamp(s.pitch() * p.doppler, 0.01f, kMaxAlPitch));
+        alSource3f(sh.source, AL_POSITION, p.pos.x, p.pos.y, p.pos.z);
+        alSourcePlay(sh.source);
+        shots.push_back(sh);
+    }
+}
+
+void AudioSystem::Impl::updateShots() {
+    for (Shot& sh : shots) {
+        AudioSource* owner = sh.owner.get();
+        ALint state = AL_STOPPED;
+        alGetSourcei(sh.source, AL_SOURCE_STATE, &state);
+        if (!owner || !owner->isActiveAndEnabled() || state != AL_PLAYING) {
+            freeShot(sh);
+            continue;
+        }
+        const Placement p = place(*owner, 0, false);
+        alSourcef(sh.source, AL_GAIN, p.gain * sh.scale);
+        alSource3f(sh.source, AL_POSITION, p.pos.x, p.pos.y, p.pos.z);
+    }
+    std::erase_if(shots, [](const Shot& sh) { return sh.source == 0; });
+}
+
+void AudioSystem::Impl::render(int frames, std::vector<float>& out) {
+    out.assign(size_t(std::max(0, frames)) * 2, 0.0f);
+    if (!loopback || frames <= 0) return;
+    renderSamples(device, out.data(), frames);
+}
 
 AudioSystem::AudioSystem(Engine& e, const AudioOptions& opt) : m_impl(std::make_unique<Impl>()) {
     m_impl->engine = &e;
     m_impl->opt = opt;
+    if (m_impl->opt.sampleRate < 8000 || m_impl->opt.sampleRate > 192000) m_impl->opt.sampleRate = 44100;
+    if (m_impl->open() && opt.warmClips)
+        m_impl->warm = std::jthread([](std::stop_token st) { ClipLibrary::global().makeAll(st); });
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::install(Engine& e, const AudioOptions& opt) {
+    if (g_active) {
+        logWarn("audio: a second audio system was asked for; the first one keeps the device");
+        return nullptr;
+    }
     std::unique_ptr<AudioSystem> s(new AudioSystem(e, opt));
     e.addSystem(s.get());
     g_active = s.get();
@@ -38,20 +340,76 @@ AudioSystem* AudioSystem::active() { return g_active; }
 
 AudioSystem::~AudioSystem() {
     m_impl->engine->removeSystem(this);
+    if (m_impl->warm.joinable()) {
+        m_impl->warm.request_stop();
+        m_impl->warm.join();
+    }
+    for (AudioSource* s : audioRegistry().sources)
+        if (s->voice().source) releaseVoice(*s);
+    m_impl->close();
     if (g_active == this) g_active = nullptr;
 }
 
-bool AudioSystem::hasDevice() const { return false; }
-bool AudioSystem::capturing() const { return false; }
+bool AudioSystem::hasDevice() const { return m_impl->context != nullptr; }
+bool AudioSystem::capturing() const { return m_impl->wav.isOpen(); }
 int AudioSystem::sampleRate() const { return m_impl->opt.sampleRate; }
-void AudioSystem::setMasterVolume(float v) { m_impl->master = clamp01(v); }
+
+void AudioSystem::setMasterVolume(float v) {
+    m_impl->master = std::isfinite(v) ? clamp01(v) : 0.0f;
+    if (m_impl->context) alListenerf(AL_GAIN, m_impl->master);
+}
+
 float AudioSystem::masterVolume() const { return m_impl->master; }
-int AudioSystem::voicesInUse() const { return 0; }
-std::vector<float> AudioSystem::renderMix(int frames) { return std::vector<float>(size_t(std::max(0, frames)) * 2); }
+
+int AudioSystem::voicesInUse() const {
+    int n = static_cast<int>(m_impl->shots.size());
+    for (AudioSource* s : audioRegistry().sources)
+        if (s->voice().source) ++n;
+    return n;
+}
+
+std::vector<float> AudioSystem::renderMix(int frames) {
+    std::vector<float> out;
+    m_impl->render(std::min(frames, m_impl->opt.sampleRate * 600), out);
+    return out;
+}
+
 const std::vector<float>& AudioSystem::mix() const { return m_impl->mix; }
-Vec3 AudioSystem::listenerPosition() const { return Vec3(0); }
-void AudioSystem::endFrame() {}
-void AudioSystem::sceneUnloading() {}
-void AudioSystem::releaseVoice(AudioSource& s) { s.voice() = {}; }
+Vec3 AudioSystem::listenerPosition() const { return m_impl->listenerPos; }
+
+void AudioSystem::endFrame() {
+    Impl& m = *m_impl;
+    ++m.frame;
+    if (!m.context) {
+        for (AudioSource* s : audioRegistry().sources) s->pendingOneShots().clear();
+        return;
+    }
+    const float dt = m.engine->time().unscaledDeltaTime;
+    m.placeListener(dt);
+    // Sources may be created while we walk (none are, but a copy keeps the walk safe).
+    const std::vector<AudioSource*> sources = audioRegistry().sources;
+    for (AudioSource* s : sources)
+        if (m.mine(s) && !s->removed()) m.syncSource(*s, dt);
+    m.updateShots();
+    if (m.loopback && (m.wav.isOpen() || m.opt.keepMix)) {
+        m.sampleCarry += double(std::max(0.0f, dt)) * m.opt.sampleRate;
+        const int frames = static_cast<int>(std::floor(m.sampleCarry));
+        m.sampleCarry -= frames;
+        if (frames > 0) {
+            m.render(frames, m.scratch);
+            if (m.wav.isOpen()) m.wav.write(m.scratch.data(), m.scratch.size());
+            if (m.opt.keepMix) m.mix.insert(m.mix.end(), m.scratch.begin(), m.scratch.end());
+        }
+    }
+}
+
+void AudioSystem::releaseVoice(AudioSource& s) {
+    AudioSource::Voice& v = s.voice();
+    if (v.source && m_impl->context) {
+        alSourceStop(v.source);
+        alDeleteSources(1, &v.source);
+    }
+    v = {};
+}
 
 }  // namespace engine

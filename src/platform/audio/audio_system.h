@@ -58,7 +58,6 @@ public:
 
     // Frame loop.
     void endFrame() override;
-    void sceneUnloading() override;
 
     // Called by a source that goes away while its mixer source lives.
     void releaseVoice(AudioSource& s);

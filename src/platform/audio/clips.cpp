@@ -1,5 +1,8 @@
 #include "platform/audio/clips.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -55,12 +58,51 @@ ClipLibrary::Entry* ClipLibrary::entry(std::string_view name) {
     return nullptr;
 }
 
-const Clip* ClipLibrary::get(std::string_view name) { return nullptr; (void)name; }
-const Clip* ClipLibrary::tryGet(std::string_view name) { return nullptr; (void)name; }
-void ClipLibrary::makeAll(std::stop_token) {}
-size_t ClipLibrary::bytesInUse() const { return 0; }
-const Clip* ClipLibrary::make(Entry&, bool) { return nullptr; }
+const Clip* ClipLibrary::make(Entry& e, bool wait) {
+    if (e.state.load(std::memory_order_acquire) == 2) return &e.clip;
+    std::unique_lock<std::mutex> lk(e.lock, std::defer_lock);
+    if (wait) lk.lock();
+    else if (!lk.try_lock()) return nullptr;
+    if (e.state.load(std::memory_order_relaxed) != 2) {
+        const std::vector<float> f = synthesizeClip(e.info->name, kSampleRate);
+        Clip c;
+        c.name = e.info->name;
+        c.sampleRate = kSampleRate;
+        c.loops = e.info->loops;
+        c.samples.resize(f.size());
+        for (size_t i = 0; i < f.size(); ++i) c.samples[i] = static_cast<std::int16_t>(std::lround(f[i] * 32767.0f));
+        e.clip = std::move(c);
+        e.state.store(2, std::memory_order_release);
+    }
+    return &e.clip;
+}
 
-std::vector<float> synthesizeClip(std::string_view, int) { return {}; }
+const Clip* ClipLibrary::get(std::string_view name) {
+    Entry* e = entry(name);
+    return e ? make(*e, true) : nullptr;
+}
+
+const Clip* ClipLibrary::tryGet(std::string_view name) {
+    Entry* e = entry(name);
+    return e ? make(*e, false) : nullptr;
+}
+
+void ClipLibrary::makeAll(std::stop_token stop) {
+    // Short clips first: a menu beep should not wait behind the music.
+    std::vector<Entry*> order;
+    for (auto& e : m_entries) order.push_back(e.get());
+    std::stable_sort(order.begin(), order.end(), [](Entry* a, Entry* b) { return a->info->seconds < b->info->seconds; });
+    for (Entry* e : order) {
+        if (stop.stop_requested()) return;
+        make(*e, true);
+    }
+}
+
+size_t ClipLibrary::bytesInUse() const {
+    size_t n = 0;
+    for (const auto& e : m_entries)
+        if (e->state.load(std::memory_order_acquire) == 2) n += e->clip.samples.size() * sizeof(std::int16_t);
+    return n;
+}
 
 }  // namespace engine

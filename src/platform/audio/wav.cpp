@@ -1,0 +1,137 @@
+#include "platform/audio/wav.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+
+void put16(std::vector<unsigned char>& b, std::uint16_t v) {
+    b.push_back(static_cast<unsigned char>(v & 0xff));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+}
+void put32(std::vector<unsigned char>& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xff));
+}
+std::uint32_t get32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+std::vector<unsigned char> header(int rate, int channels, bool f32, std::uint32_t dataBytes) {
+    const int bytes = f32 ? 4 : 2;
+    std::vector<unsigned char> h;
+    h.insert(h.end(), {'R', 'I', 'F', 'F'});
+    put32(h, 36 + dataBytes);
+    h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(h, 16);
+    put16(h, f32 ? 3 : 1);
+    put16(h, static_cast<std::uint16_t>(channels));
+    put32(h, static_cast<std::uint32_t>(rate));
+    put32(h, static_cast<std::uint32_t>(rate * channels * bytes));
+    put16(h, static_cast<std::uint16_t>(channels * bytes));
+    put16(h, static_cast<std::uint16_t>(bytes * 8));
+    h.insert(h.end(), {'d', 'a', 't', 'a'});
+    put32(h, dataBytes);
+    return h;
+}
+
+}  // namespace
+
+bool WavWriter::open(const std::string& path, int sampleRate, int channels, bool float32) {
+    close();
+    if (sampleRate <= 0 || channels <= 0) return false;
+    m_file = std::fopen(path.c_str(), "wb");
+    if (!m_file) return false;
+    m_channels = channels;
+    m_float = float32;
+    m_samples = 0;
+    const auto h = header(sampleRate, channels, float32, 0);
+    std::fwrite(h.data(), 1, h.size(), m_file);
+    return true;
+}
+
+void WavWriter::write(const float* samples, size_t count) {
+    if (!m_file || !samples) return;
+    m_scratch.clear();
+    m_scratch.reserve(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        float v = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+        if (m_float) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            put32(m_scratch, bits);
+        } else {
+            put16(m_scratch, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767.0f))));
+        }
+    }
+    std::fwrite(m_scratch.data(), 1, m_scratch.size(), m_file);
+    m_samples += count;
+}
+
+void WavWriter::close() {
+    if (!m_file) return;
+    const std::uint64_t bytes = m_samples * (m_float ? 4u : 2u);
+    const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xffffffffu - 36));
+    std::fseek(m_file, 4, SEEK_SET);
+    std::vector<unsigned char> b;
+    put32(b, 36 + dataBytes);
+    std::fwrite(b.data(), 1, 4, m_file);
+    std::fseek(m_file, 40, SEEK_SET);
+    b.clear();
+    put32(b, dataBytes);
+    std::fwrite(b.data(), 1, 4, m_file);
+    std::fclose(m_file);
+    m_file = nullptr;
+}
+
+bool readWav(const std::string& path, WavData& out, std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = path + ": " + why;
+        return false;
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("cannot open");
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
+        return fail("not a RIFF WAVE file");
+    int format = 0, bits = 0;
+    out = {};
+    const unsigned char* data = nullptr;
+    size_t dataLen = 0;
+    for (size_t p = 12; p + 8 <= d.size();) {
+        const std::uint32_t len = get32(&d[p + 4]);
+        const size_t body = p + 8;
+        if (body + len > d.size() && std::memcmp(&d[p], "data", 4) != 0) return fail("truncated chunk");
+        if (std::memcmp(&d[p], "fmt ", 4) == 0 && len >= 16) {
+            format = get16(&d[body]);
+            out.channels = get16(&d[body + 2]);
+            out.sampleRate = static_cast<int>(get32(&d[body + 4]));
+            bits = get16(&d[body + 14]);
+            if (format == 0xFFFE && len >= 26) format = get16(&d[body + 24]);
+        } else if (std::memcmp(&d[p], "data", 4) == 0) {
+            data = &d[body];
+            dataLen = std::min<size_t>(len, d.size() - body);
+        }
+        p = body + len + (len & 1);
+    }
+    if (!data || out.channels <= 0 || out.sampleRate <= 0) return fail("no format or data chunk");
+    const int bytes = bits / 8;
+    if (bytes <= 0 || !((format == 1 && bytes <= 4) || (format == 3 && bytes == 4))) return fail("unsupported sample format");
+    const size_t n = dataLen / size_t(bytes);
+    out.samples.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char* s = data + i * size_t(bytes);
+        float v = 0;
+        if (format == 3) std::memcpy(&v, s, 4);
+        else if (bytes == 1) v = (float(s[0]) - 128.0f) / 128.0f;
+        else if (bytes == 2) v = float(static_cast<std::int16_t>(get16(s))) / 32768.0f;
+        else if (bytes == 3) v = float(static_cast<std::int32_t>((s[0] << 8) | (s[1] << 16) | (std::uint32_t(s[2]) << 24))) / 2147483648.0f;
+        else v = float(static_cast<std::int32_t>(get32(s))) / 2147483648.0f;
+        out.samples[i] = v;
+    }
+    return true;
+}
+
+}  // namespace engine
