@@ -1,0 +1,103 @@
+#include "controls/CarSelfRighting.h"
+
+#include "platform/core/object.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/store/settings_store.h"
+#include "progress/keys.h"
+#include "vehicle/CarController.h"
+
+namespace game {
+
+void CarSelfRighting::onStart() {
+    iloscresetu = store().getInt(progress::key::ExtraReset, 0) * 3;
+    if (amage) amage->setActive(false);
+    m_Rigidbody = object().getComponent<engine::RigidBody>();
+    player = findWithTag("Player");
+    blokadaright = false;
+}
+
+float CarSelfRighting::rigidBodySpeed() const { return glm::length(m_Rigidbody->velocity()); }
+
+void CarSelfRighting::onFrame() {
+    if (iloscresetu < 1 && ResetButton) ResetButton->setActive(false);
+    engine::SceneObject* p = player.get();
+    CarController* car = p ? p->getComponent<CarController>() : nullptr;
+    if (!car) return;
+    const float speed = car->m_CurrentSpedo;
+    const double now = time().time;
+    if (object().up().y > 0 || rigidBodySpeed() > m_VelocityThreshold) m_LastOkTime = static_cast<float>(now);
+    if (now > m_LastOkTime + m_WaitTime) RightCar();
+    if (!kaaacmera->activeInHierarchy()) return;
+    if (input().keyDown("joystick button 3") && !m_showing) startSequence("waitFunction", waitFunction());
+    if (arrow && arrow->activeInHierarchy() && speed < kArrowSpeed && !m_showing) odliczanka2 += 1;
+    else odliczanka2 = 0;
+    if (odliczanka2 > (Miasto ? 400 : 120)) {
+        startSequence("waitFunction2", waitFunction2());
+        odliczanka2 = 0;
+    }
+    if (speed < kSlowSpeed && !m_showing) odliczanka += 1;
+    else odliczanka = 0;
+    if (odliczanka > (Miasto ? 400 : 250)) startSequence("waitFunction", waitFunction());
+}
+
+void CarSelfRighting::onOverlay(engine::Overlay&) {
+    if (amage) amage->setActive(m_showing);
+}
+
+void CarSelfRighting::RightCar() {
+    engine::SceneObject& o = object();
+    const engine::Vec3 pos = o.position() + engine::Vec3(0, 1, 0);
+    const engine::Quat rot = engine::lookRotation(o.forward(), engine::kWorldUp);
+    if (engine::RigidBody* rb = m_Rigidbody.get()) rb->teleport(pos, rot);
+    else {
+        o.setPosition(pos);
+        o.setRotation(rot);
+    }
+}
+
+void CarSelfRighting::RightCarPos() {
+    engine::SceneObject* target = odnośnik.get();
+    if (!target) return;
+    if (engine::RigidBody* rb = m_Rigidbody.get()) rb->teleport(target->position(), target->rotation());
+    else {
+        object().setPosition(target->position());
+        object().setRotation(target->rotation());
+    }
+}
+
+engine::Sequence CarSelfRighting::resetAfter(double seconds) {
+    m_showing = !m_showing;
+    co_await engine::waitSeconds(seconds);
+    RightCarPos();
+    blokadaright = false;
+    m_showing = !m_showing;
+}
+
+engine::Sequence CarSelfRighting::waitFunction() {
+    if (rigidBodySpeed() < kPadResetSpeed) return resetAfter(kResetWait);
+    return {};
+}
+
+engine::Sequence CarSelfRighting::waitFunction2() { return resetAfter(kResetWait); }
+
+engine::Sequence CarSelfRighting::waitFunction3() {
+    if (szybkosc < kArrowSpeed) return resetAfter(kResetWait);
+    return {};
+}
+
+engine::Sequence CarSelfRighting::waitFunction4() { return resetAfter(kZoneResetWait); }
+
+void CarSelfRighting::Resetuj() {
+    if (blokadaright) return;
+    if (kaaacmera->activeInHierarchy() && !m_showing) {
+        iloscresetu -= 1;
+        startSequence("waitFunction3", waitFunction3());
+    }
+    blokadaright = true;
+}
+
+void CarSelfRighting::ResetujUp() { blokadaright = false; }
+
+}  // namespace game

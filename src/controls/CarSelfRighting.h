@@ -1,0 +1,58 @@
+#pragma once
+// Puts a fallen, stuck or lost rider back on the road: rights an overturned, motionless vehicle
+// in place, and resets it to the reset point after a wait announced by an overlay image.
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+namespace engine {
+class RigidBody;
+}
+
+namespace game {
+
+class CarSelfRighting : public engine::Component {
+public:
+    static constexpr double kResetWait = 4;       // seconds the overlay stays before the move
+    static constexpr double kZoneResetWait = 8;   // the same for a restart zone
+    static constexpr float kSlowSpeed = 7;        // displayed speed that counts as standing
+    static constexpr float kArrowSpeed = 19;      // displayed speed too slow while the arrow shows
+    static constexpr float kPadResetSpeed = 3;    // rigid-body speed below which the pad resets
+
+    float m_WaitTime = 3;
+    float m_VelocityThreshold = 1;
+    float m_LastOkTime = 0;
+    engine::Ref<engine::RigidBody> m_Rigidbody;
+    engine::ObjRef odnośnik;
+    engine::ObjRef amage;
+    engine::ObjRef arrow;
+    engine::ObjRef ResetButton;
+    int iloscresetu = 0;
+    engine::ObjRef player;
+    float szybkosc = 0;
+    float odliczanka = 0;
+    float odliczanka2 = 0;
+    bool m_showing = false;
+    engine::ObjRef kaaacmera;
+    bool blokadaright = false;
+    bool Miasto = false;
+
+    void onStart() override;
+    void onFrame() override;
+    void onOverlay(engine::Overlay&) override;
+
+    void Resetuj();
+    void ResetujUp();
+    void RightCar();
+    void RightCarPos();
+
+    engine::Sequence waitFunction();
+    engine::Sequence waitFunction2();
+    engine::Sequence waitFunction3();
+    engine::Sequence waitFunction4();
+
+private:
+    float rigidBodySpeed() const;
+    engine::Sequence resetAfter(double seconds);
+};
+
+}  // namespace game
