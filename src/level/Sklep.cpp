@@ -1,0 +1,28 @@
+#include "level/Sklep.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "progress/keys.h"
+
+namespace game {
+
+void Sklep::onTriggerEnter(const engine::TriggerContact& c) {
+    if (c.tag() != "PlayerCollider") return;
+    if (ShopCanvas) ShopCanvas->setActive(true);
+    switch (RodzajSklepu) {
+        case 1: ShopText->setText("CHANGE TO BICYCLE."); break;
+        case 2: ShopText->setText("CHANGE TO GOKART."); break;
+        case 3: ShopText->setText("ENERGY DRINK"); break;
+        default: break;
+    }
+    engine().time().timeScale = 0;
+    store().setInt(progress::key::RodzajSklepu, RodzajSklepu);
+}
+
+void Sklep::onTriggerLeave(const engine::TriggerContact& c) {
+    if (c.tag() != "PlayerCollider") return;
+    if (ShopCanvas) ShopCanvas->setActive(false);
+    engine().time().timeScale = 1;
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#include "level/Starter.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "progress/keys.h"
+
+namespace game {
+
+namespace key = progress::key;
+
+void Starter::onStart() {
+    if (scenes().activeSceneName() == kCitySceneName) placeAtStartPoint();
+
+    NumerPojazdu = store().getInt(key::NumerPojazdu);
+    if (NumerPojazdu >= 0 && NumerPojazdu <= 2) {
+        Pojazd1->setActive(NumerPojazdu == 0);
+        Pojazd2->setActive(NumerPojazdu == 1);
+        Pojazd3->setActive(NumerPojazdu == 2);
+    }
+    starterek->setActive(false);
+    starterek1->setActive(false);
+    gogo->setActive(false);
+
+    Pojazd = findWithTag("Player");
+    m_Rigidbody = Pojazd->getComponent<engine::RigidBody>();
+}
+
+void Starter::placeAtStartPoint() {
+    NumerStartera = store().getInt(key::NumerStartera);
+    engine::ObjRef start, rig;
+    switch (NumerStartera) {
+        case 0: start = GlownyStarter, rig = PozycjaNajazdowkiStart; break;
+        case 1: start = SklepRowerStarter, rig = PozycjaNajazdowkiRower; break;
+        case 2: start = SklepGokardStarter, rig = PozycjaNajazdowkiGokart; break;
+        default: return;
+    }
+    if (!start) return;
+    Pojazd1->setPosition(start->position());
+    Pojazd2->setPosition(start->position());
+    Najazdowka->setPosition(rig->position());
+    Najazdowka->setRotation(rig->rotation());
+    Pojazd1->setRotation(start->rotation());
+    Pojazd2->setRotation(start->rotation());
+    // The goat stays where the scene placed it.
+}
+
+void Starter::onFrame() {
+    if (kamerka->activeSelf() && wlacznik < 1) starterek->setActive(true);
+    if (glm::length(m_Rigidbody->velocity()) > 5) {
+        starterek->setActive(false);
+        wlacznik = 2;
+        starterek1->setActive(gogo->activeSelf());
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#include "level/Strzalka.h"
+
+#include "platform/core/object.h"
+
+namespace game {
+
+void Strzalka::onFrame() {
+    engine::Vec3 p = target->position();
+    p.y = object().position().y;
+    const engine::Vec3 d = p - object().position();
+    if (glm::dot(d, d) > 0) object().setRotation(engine::lookRotation(d, engine::kWorldUp));
+}
+
+}  // namespace game

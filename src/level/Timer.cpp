@@ -1,0 +1,196 @@
+#include "level/Timer.h"
+
+#include "level/level_format.h"
+#include "level/level_services.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/screen.h"
+#include "progress/keys.h"
+
+namespace game {
+
+namespace key = progress::key;
+
+void Timer::onStart() { Refresh(); }
+
+void Timer::Refresh() {
+    engine::Screen::setNeverSleep(true);
+    Coins = store().getInt(key::Coins);
+    Cointext->setText(std::to_string(Coins));
+    MonetyAnim->setActive(false);
+    pausePanel->setActive(false);
+    audio = object().getComponent<engine::AudioSource>();
+    yourstats->setActive(false);
+    wybortrudnosci = store().getFloat(key::wybortrudnosci);
+    licznik = store().getFloat(key::licznik);
+    if (checkpoint1->activeSelf() || checkpoint2->activeSelf() || checkpoint3->activeSelf()) youWin->setActive(false);
+    WinGame();
+    endoftime->setActive(false);
+    startSequence("Wait", Wait());
+    gameOver->setActive(false);
+
+    // The reward of the next checkpoint starts once it is cleared; several cleared within one
+    // second move the stage past the ones in between, whose rewards are then never paid.
+    if ((Blokadacheck == 0 && !checkpoint1->activeSelf()) || (Blokadacheck == 1 && !checkpoint2->activeSelf()) ||
+        (Blokadacheck == 2 && !checkpoint3->activeSelf()))
+        startSequence("Checkdodaj", Checkdodaj());
+
+    float m = Minutes;
+    if (!checkpoint1->activeSelf()) {
+        Zaliczone = 1;
+        m = Minutes + czasdodany;
+        Minutesup1 = m;
+        Blokadacheck = 1;
+    }
+    Minutesup = m;
+    if (!checkpoint2->activeSelf()) {
+        Blokadacheck = 2;
+        Minutesup = Minutesup1 + czasdodany;
+        Zaliczone += 1;
+    }
+    if (!checkpoint3->activeSelf()) {
+        Blokadacheck = 3;
+        Zaliczone += 1;
+    }
+
+    if (bonus->activeSelf()) Seconds += 7;
+
+    if (Miasto) {
+        restoreGates();
+    } else {
+        FreeTime = store().getInt(key::FreeTime);
+        store().setInt(key::FreeTime, 0);
+    }
+}
+
+engine::Sequence Timer::Wait() {
+    co_await engine::waitSeconds(1);
+    CountDown();
+}
+
+void Timer::CountDown() {
+    if (Seconds <= 0) {
+        Minutes -= 1;
+        Seconds = 60;
+    }
+    // Minutesup is still the previous refresh's value here.
+    if (Minutesup >= 0 && !BlokadaOdejmowaniaMiasto) Seconds -= 1;
+    if (Minutesup <= 0 && Seconds <= 0) {
+        StopTimer();
+        return;
+    }
+    Refresh();
+}
+
+void Timer::StopTimer() {
+    Seconds = 0;
+    Minutes = 0;
+    gameOver->setActive(true);
+    audio->playOneShot(gameover, 0.7f);
+    endoftime->setActive(true);
+    engine().report().set("result", std::string("time-up"));
+    startSequence("waitsec", waitsec());
+}
+
+void Timer::WinGame() {
+    if (Miasto) {
+        winCity();
+        return;
+    }
+    if (checkpoint1->activeSelf() || checkpoint2->activeSelf() || checkpoint3->activeSelf()) return;
+    progress::addCoins(store(), Wygrana);
+    showWin();
+    const int level = scenes().loadedIndex();
+    if (level >= 1 && level <= 4) unlockLevelAchievement(level);
+}
+
+void Timer::showWin() {
+    youWin->setActive(true);
+    check->setActive(false);
+    gameOver->setActive(false);
+    engine().time().timeScale = 0;
+    engine().report().set("result", std::string("won"));
+    engine().report().set("time_left_seconds", static_cast<double>(Minutesup * 60 + Seconds));
+}
+
+engine::Sequence Timer::Checkdodaj() {
+    MonetyAnim->setActive(true);
+    audio->playOneShot(monety, 0.7f);
+    co_await engine::waitSeconds(2);
+    MonetyAnim->setActive(false);
+    progress::addCoins(store(), Nagrodacheck);
+    Coins = store().getInt(key::Coins);
+}
+
+engine::Sequence Timer::waitsec() {
+    co_await engine::waitSeconds(11);
+    EndGame();
+}
+
+engine::Sequence Timer::waitsec2() {
+    co_await engine::waitSeconds(3);
+    yourstats->setActive(true);
+}
+
+void Timer::addDifficultyTime() {
+    const float w = wybortrudnosci;
+    if (w > 0.5f) {
+        Minutes += easyMinutes;
+        Seconds += easySeconds;
+    }
+    if (w < -0.5f) {
+        Minutes += normalMinutes;
+        Seconds += normalSeconds;
+    }
+    // Bought free time only rides with the default difficulty (a fresh store lands here).
+    if (w > -0.5f && w < 0.5f) {
+        Seconds += easySeconds + FreeTime;
+        Minutes += easyMinutes;
+    }
+    kontrolka = 1;
+}
+
+void Timer::onFrame() {
+    if (Miasto) cityFrame();
+    if (kontrolka < 1) addDifficultyTime();
+    if (input().keyDown("joystick button 0")) {
+        audio->playOneShot(monety, 0.7f);
+        licznik += 1;
+    }
+    if (endoftime->activeSelf()) startSequence("waitsec2", waitsec2());
+    if (Seconds < 10) TimerText->setText(formatGeneral(Minutesup) + ":0" + formatGeneral(Seconds));
+    if (Seconds > 9) TimerText->setText(formatGeneral(Minutesup) + ":" + formatGeneral(Seconds));
+    CzekpointText->setText(formatGeneral(Zaliczone) + "/3");
+    SavePlayer();
+}
+
+void Timer::SavePlayer() {
+    store().setFloat(key::wybortrudnosci, wybortrudnosci);
+    store().setFloat(key::licznik, licznik);
+}
+
+void Timer::PauseGame() {
+    pausePanel->setActive(true);
+    engine().time().timeScale = 0;
+}
+
+void Timer::ContinueGame() {
+    pausePanel->setActive(false);
+    engine().time().timeScale = 1;
+}
+
+void Timer::RestartGame() {
+    scenes().loadScene(scenes().activeSceneName());
+    engine().time().timeScale = 1;
+}
+
+void Timer::EndGame() {
+    store().setInt(key::NumerStartera, 0);
+    scenes().loadScene(0);
+    engine().time().timeScale = 1;
+}
+
+void Timer::MinusMinute() { Minutes -= 1; }
+void Timer::MinusSeconds() { Seconds -= 1; }
+
+}  // namespace game

@@ -1,0 +1,148 @@
+#pragma once
+// The level clock: counts the level's budget down once a second, pays checkpoint rewards and the
+// win award, ends the level at time-up, serves the pause/restart/end buttons, runs the city's four
+// tracks (Miasto), opens the city's coin-priced gates and holds the level's ad buttons.
+#include "platform/audio/audio_source.h"
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/route/route.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+class WaypointProgressTracker;
+
+class Timer : public engine::Component {
+public:
+    // Clock and results.
+    engine::Ref<engine::Text> TimerText;
+    engine::Ref<engine::Text> CzekpointText;
+    float Minutes = 0;
+    float easyMinutes = 0;
+    float normalMinutes = 0;
+    float Minutesup = 0;
+    float Minutesup1 = 0;
+    float Seconds = 0;
+    float easySeconds = 0;
+    float normalSeconds = 0;
+    float Zaliczone = 0;
+    engine::ObjRef gameOver;
+    engine::ObjRef pausePanel;
+    engine::ObjRef youWin;
+    engine::ObjRef check;
+    engine::ObjRef checkpoint1;
+    engine::ObjRef checkpoint2;
+    engine::ObjRef checkpoint3;
+    engine::ObjRef bonus;
+    engine::ObjRef endoftime;
+    engine::ClipRef gameover;
+    float wybortrudnosci = 0;
+    float licznik = 0;
+    float kontrolka = 0;
+    engine::ObjRef yourstats;
+    engine::Ref<engine::AudioSource> audio;
+    engine::ClipRef monety;
+    int FreeTime = 0;
+    int Wygrana = 0;
+    float czasdodany = 0;
+    int Coins = 0;
+    engine::Ref<engine::Text> Cointext;
+    engine::ObjRef MonetyAnim;
+    int Nagrodacheck = 0;
+    int Blokadacheck = 0;
+    bool Miasto = false;
+    bool BlokadaOdejmowaniaMiasto = false;
+
+    // City tracks.
+    engine::ObjRef Arrow;
+    bool BlokadaSzukaniaArrow = false;
+    bool BlokadaDodaniaCzasu = false;
+    engine::Ref<engine::Text> AwardText;
+    engine::Ref<WaypointProgressTracker> _WaypointProgressTracker;
+    float Track1Minutes = 0;
+    float Track1Seconds = 0;
+    engine::Ref<engine::Route> Track1circuit;
+    float Track1dzielnik = 0;
+    engine::ObjRef Track1Start;
+    engine::ObjRef Track1Finish;
+    int WygranaTrack1 = 0;
+    float Track2Minutes = 0;
+    float Track2Seconds = 0;
+    engine::Ref<engine::Route> Track2circuit;
+    float Track2dzielnik = 0;
+    engine::ObjRef Track2Start;
+    engine::ObjRef Track2Finish;
+    int WygranaTrack2 = 0;
+    engine::ObjRef Track2Blokada;
+    float Track3Minutes = 0;
+    float Track3Seconds = 0;
+    engine::Ref<engine::Route> Track3circuit;
+    float Track3dzielnik = 0;
+    engine::ObjRef Track3Start;
+    engine::ObjRef Track3Finish;
+    int WygranaTrack3 = 0;
+    engine::ObjRef Track3Blokada;
+    float Track4Minutes = 0;
+    float Track4Seconds = 0;
+    engine::Ref<engine::Route> Track4circuit;
+    float Track4dzielnik = 0;
+    engine::ObjRef Track4Start;
+    engine::ObjRef Track4Finish;
+    int WygranaTrack4 = 0;
+    engine::ObjRef Track4Blokada;
+
+    // Gates.
+    int NumerBlokady = 0;
+    engine::ObjRef CanvasBlokada;
+    int CoinstoUnlock = 0;
+
+    // Ads.
+    int CoinRewarded = 0;
+    engine::ObjRef GetCoinButton;
+
+    void onStart() override;
+    void onFrame() override;
+
+    void Refresh();
+    engine::Sequence Wait();
+    void CountDown();
+    void StopTimer();
+    void WinGame();
+    engine::Sequence Checkdodaj();
+    engine::Sequence waitsec();
+    engine::Sequence waitsec2();
+    void SavePlayer();
+    void PauseGame();
+    void ContinueGame();
+    void RestartGame();
+    void EndGame();
+    void MinusMinute();
+    void MinusSeconds();
+
+    void Unlock();
+    void ShowDefaultAd();
+    void ShowDefaultAdQuit();
+    void WatchRewardedAd();
+
+private:
+    void cityFrame();
+    void restoreGates();
+    void winCity();
+    void showWin();
+    void addDifficultyTime();
+    // One track's fields, for the code that treats the four alike.
+    struct Track {
+        float& Minutes;
+        float& Seconds;
+        engine::Ref<engine::Route>& circuit;
+        float& dzielnik;
+        engine::ObjRef& Start;
+        engine::ObjRef& Finish;
+        int& Wygrana;
+    };
+    Track track(int n);  // 1 to 4
+    engine::ObjRef& barrier(int gate);  // 2 to 4
+};
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#include "level/WaypointProgressTracker.h"
+
+#include "level/level_format.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+
+namespace game {
+
+namespace {
+// Below this distance the progress reads 0, so the start area never counts as progress.
+constexpr float kProgressThreshold = 145;
+// The progress point runs ahead of a standing rider until it is this far in front.
+constexpr float kLeadAhead = 33;
+}  // namespace
+
+void WaypointProgressTracker::onStart() {
+    if (!target) target = engine().createObject(object().name() + " Waypoint Target");
+    progressDistance = 0;
+    progressNum = 0;
+    if (progressStyle == ProgressStyle::PointToPoint) {
+        const engine::Waypoint w = circuit->waypoints().at(0);
+        target->setPosition(w.position);
+        target->setRotation(w.rotation);
+    }
+}
+
+void WaypointProgressTracker::onFrame() {
+    if (Miasto) return;
+    TimerowyText->setText(postepinfo);
+    const engine::Vec3 pos = object().position();
+    if (progressStyle == ProgressStyle::SmoothAlongRoute)
+        smoothStep(pos);
+    else
+        pointToPointStep(pos);
+    lastPosition = pos;
+    postep = progressDistance > kProgressThreshold ? progressDistance / dzielnikprogres : 0;
+    postepinfo = formatOneDecimal(postep) + " km";
+}
+
+void WaypointProgressTracker::smoothStep(const engine::Vec3& pos) {
+    const float dt = time().deltaTime;
+    if (dt > 0) speed = engine::lerp(speed, glm::length(lastPosition - pos) / dt, dt);
+    target->setPosition(circuit->getRoutePoint(progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed).position);
+    const engine::RoutePoint heading =
+        circuit->getRoutePoint(progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed);
+    target->setRotation(engine::lookRotation(heading.direction, engine::kWorldUp));
+    progressPoint = circuit->getRoutePoint(progressDistance);
+    const engine::Vec3 delta = progressPoint.position - pos;
+    if (glm::dot(delta, progressPoint.direction) < kLeadAhead) progressDistance += glm::length(delta) * 0.5f;
+}
+
+void WaypointProgressTracker::pointToPointStep(const engine::Vec3& pos) {
+    const std::vector<engine::Waypoint> wps = circuit->waypoints();
+    if (wps.empty()) return;
+    if (glm::length(target->position() - pos) < pointToPointThreshold)
+        progressNum = (progressNum + 1) % static_cast<int>(wps.size());
+    target->setPosition(wps[progressNum].position);
+    target->setRotation(wps[progressNum].rotation);
+    progressPoint = circuit->getRoutePoint(progressDistance);
+    const engine::Vec3 delta = progressPoint.position - pos;
+    if (glm::dot(delta, progressPoint.direction) < 0) progressDistance += glm::length(delta);
+}
+
+}  // namespace game

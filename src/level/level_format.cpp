@@ -1,0 +1,25 @@
+#include "level/level_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace game {
+
+std::string formatGeneral(float v) {
+    if (v == 0.0f) return "0";  // no "-0" on the clock
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (res.ec != std::errc()) res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string formatOneDecimal(float v) {
+    double r = std::round(static_cast<double>(v) * 10.0) / 10.0;
+    if (r == 0.0) r = 0.0;  // drops the sign of -0
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", r);
+    return buf;
+}
+
+}  // namespace game
