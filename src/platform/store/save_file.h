@@ -15,22 +15,31 @@ class SaveFile : public System {
 public:
     struct Options {
         std::string dir;     // folder of the save; created when missing
-        bool fresh = false;  // an empty store in a temporary folder
+        bool fresh = false;  // an empty store in a temporary folder, removed at exit
         double flushInterval = 0.25;
+        double retryInterval = 3.0;  // while the folder or file cannot be written
     };
-    // Opens or creates the save and loads its values into `store`. Never fails: a corrupt file
-    // is kept aside and play starts fresh; an unwritable folder leaves play in memory.
+    // The file inside the save folder.
+    static constexpr const char* kFileName = "progress.db";
+
+    // Opens or creates the save and loads its values into `store`, which must outlive the
+    // SaveFile. Never fails: a corrupt file is kept aside and play starts fresh; an unwritable
+    // folder leaves play in memory (retried later); a save held by another instance is read
+    // but never written.
     static std::unique_ptr<SaveFile> open(const Options& opt, SettingsStore& store);
+    // Commits what is still unsaved, and waits for it.
     ~SaveFile() override;
 
-    // Hands changes to the writer when the interval has passed (called every frame).
+    // Hands changes to the writer when the interval has passed since the last hand-over
+    // (called every frame; `now` in seconds of any steady clock).
     void pump(double now);
-    // Hands changes over at once; with `wait`, returns after they are committed (used at exit).
+    // Hands changes over at once; with `wait`, returns once the writer has tried to commit them
+    // (used at exit; an unwritable save gets one more attempt).
     void flush(bool wait);
 
     const std::string& path() const;
     bool readOnly() const;      // another instance holds the save
-    bool inMemoryOnly() const;  // the folder or file could not be written
+    bool inMemoryOnly() const;  // the folder or file cannot be written at the moment
 
     void endFrame() override;
     void sceneLoaded() override;

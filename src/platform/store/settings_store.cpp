@@ -1,8 +1,21 @@
 #include "platform/store/settings_store.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
+
+namespace {
+// Only a save edited from outside reads a key with the other type; keep that from being
+// undefined behaviour when the float does not fit.
+int floatToInt(float f) {
+    if (std::isnan(f)) return 0;
+    if (f >= 2147483647.0f) return std::numeric_limits<int>::max();
+    if (f <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(f);
+}
+}  // namespace
 
 SettingsStore::SettingsStore() { m_map.reserve(64); }
 SettingsStore::~SettingsStore() = default;
@@ -24,7 +37,7 @@ int SettingsStore::getInt(std::string_view key, int def) const {
     auto it = m_map.find(key);
     if (it == m_map.end() || !it->second.present) return def;
     const Entry& e = it->second;
-    return e.type == Type::Int ? e.i : static_cast<int>(e.f);
+    return e.type == Type::Int ? e.i : floatToInt(e.f);
 }
 
 float SettingsStore::getFloat(std::string_view key, float def) const {
@@ -42,7 +55,7 @@ SettingsStore::Key SettingsStore::key(std::string_view name) { return Key(&entry
 int SettingsStore::getInt(Key k, int def) const {
     const Entry* e = k.entry();
     if (!e || !e->present) return def;
-    return e->type == Type::Int ? e->i : static_cast<int>(e->f);
+    return e->type == Type::Int ? e->i : floatToInt(e->f);
 }
 
 float SettingsStore::getFloat(Key k, float def) const {
@@ -102,11 +115,11 @@ SettingsStore::Changes SettingsStore::takeChanges() {
     Changes c;
     c.erasedAll = m_erasedAll;
     if (m_dirtyCount > 0) {
+        c.upserts.reserve(static_cast<size_t>(m_dirtyCount));
         for (auto& [k, e] : m_map) {
             if (!e.dirty) continue;
             e.dirty = false;
             if (e.present) c.upserts.push_back({k, e.type, e.i, e.f});
-            else c.deletes.push_back(k);
         }
     }
     m_dirtyCount = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The saved-progress store: int and float values under case-sensitive keys, served from memory.
-// Get and set of a key that exists allocate nothing; persisting is the job of a StoreWriter.
+// Get and set of a key that exists allocate nothing; persisting is the job of SaveFile, which
+// collects the changed keys with takeChanges().
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,13 +58,12 @@ public:
     // Loads values without marking them dirty (used when opening a save).
     void load(const std::vector<Item>& items);
 
-    // Hand-over to the writer: the changes since the last call (present and erased keys), and
-    // whether an erase-all happened in between.
+    // Hand-over to the writer: whether an erase-all happened since the last call, and every key
+    // set since then (after the erase, if there was one).
     struct Changes {
         bool erasedAll = false;
         std::vector<Item> upserts;
-        std::vector<std::string> deletes;
-        bool empty() const { return !erasedAll && upserts.empty() && deletes.empty(); }
+        bool empty() const { return !erasedAll && upserts.empty(); }
     };
     Changes takeChanges();
     bool hasChanges() const { return m_dirtyCount > 0 || m_erasedAll; }

@@ -1,0 +1,233 @@
+#include "platform/store/save_db.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace engine {
+
+const char* const kSaveSchema =
+    "CREATE TABLE settings("
+    "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, float_value REAL)";
+const char* const kSaveUpsert =
+    "INSERT INTO settings(key, type, int_value, float_value) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value, "
+    "float_value = excluded.float_value";
+
+namespace {
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// A prepared statement that finalizes itself.
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+std::string text(sqlite3_stmt* s, int col) {
+    const unsigned char* t = sqlite3_column_text(s, col);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, col)))
+             : std::string();
+}
+
+}  // namespace
+
+SaveDb::~SaveDb() { close(); }
+
+void SaveDb::close() {
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_clear);
+    m_upsert = m_clear = nullptr;
+    if (m_db) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+std::string SaveDb::lastError() const { return m_db ? sqlite3_errmsg(m_db) : "no database"; }
+
+bool SaveDb::exec(const char* sql, std::string* why) {
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        if (why) *why = msg ? msg : sqlite3_errstr(rc);
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+SaveDb::Open SaveDb::open(const std::string& path, std::string* why) {
+    close();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        if (why) *why = lastError();
+        close();
+        return Open::Unusable;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    // Only our own readers (a second instance) share the file; they never hold it for long.
+    sqlite3_busy_timeout(m_db, 2000);
+
+    auto fail = [&](int rc, const std::string& what) {
+        if (why) *why = what;
+        close();
+        return isDamage(rc) ? Open::Corrupt : Open::Unusable;
+    };
+
+    {
+        Stmt st;
+        int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+        if (rc != SQLITE_ROW) return fail(rc, lastError());
+        if (text(st.s, 0) != "wal") return fail(SQLITE_READONLY, "the file cannot take a write-ahead log");
+    }
+    // In WAL mode NORMAL survives a killed process with every commit; only a power cut can
+    // drop the last few, and never leaves the file damaged.
+    if (std::string w; !exec("PRAGMA synchronous=NORMAL", &w)) return fail(SQLITE_IOERR, w);
+
+    {
+        Stmt st;
+        int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &st.s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+        if (rc != SQLITE_ROW) return fail(rc, lastError());
+        if (const std::string r = text(st.s, 0); r != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + r);
+    }
+
+    std::vector<std::string> columns;
+    bool nameTaken = false;
+    {
+        Stmt st;
+        int rc = sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info('settings')", -1, &st.s, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+            columns.push_back(text(st.s, 0));
+            rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) return fail(rc, lastError());
+    }
+    if (columns.empty()) {
+        Stmt st;
+        int rc = sqlite3_prepare_v2(m_db, "SELECT 1 FROM sqlite_master WHERE name = 'settings'", -1, &st.s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, lastError());
+        nameTaken = rc == SQLITE_ROW;
+    }
+    Open result = Open::Ready;
+    if (nameTaken) return fail(SQLITE_CORRUPT, "'settings' is not a table of ours");
+    if (columns.empty()) {
+        if (std::string w; !exec(kSaveSchema, &w)) return fail(SQLITE_IOERR, w);
+        result = Open::Created;
+    } else if (columns != std::vector<std::string>{"key", "type", "int_value", "float_value"}) {
+        return fail(SQLITE_CORRUPT, "the settings table has other columns than key, type, int_value, float_value");
+    }
+
+    int rc = sqlite3_prepare_v3(m_db, kSaveUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
+    // An upsert that does not prepare means the key column is not unique: a table not made by us.
+    if (rc != SQLITE_OK) return fail(SQLITE_CORRUPT, "the settings table has no unique key: " + lastError());
+    rc = sqlite3_prepare_v3(m_db, "DELETE FROM settings", -1, SQLITE_PREPARE_PERSISTENT, &m_clear, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, lastError());
+    return result;
+}
+
+bool SaveDb::openReadOnly(const std::string& path, std::string* why) {
+    close();
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (why) *why = lastError();
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 2000);
+    return true;
+}
+
+bool SaveDb::load(std::vector<SettingsStore::Item>& out, std::vector<std::string>& skipped, std::string* why) {
+    Stmt st;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT key, type, int_value, float_value FROM settings ORDER BY key", -1,
+                                &st.s, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        if (sqlite3_column_type(st.s, 0) == SQLITE_NULL) {
+            skipped.push_back("a row without a key");
+            continue;
+        }
+        SettingsStore::Item it{text(st.s, 0), SettingsStore::Type::Int, 0, 0.0f};
+        const std::string type = text(st.s, 1);
+        const std::string name = "'" + it.key + "'";
+        if (type == "int") {
+            if (sqlite3_column_type(st.s, 2) != SQLITE_INTEGER) {
+                skipped.push_back(name + ": an int key without an integer value");
+                continue;
+            }
+            const std::int64_t v = sqlite3_column_int64(st.s, 2);
+            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+                skipped.push_back(name + ": " + std::to_string(v) + " does not fit a 32-bit integer");
+                continue;
+            }
+            it.i = static_cast<std::int32_t>(v);
+        } else if (type == "float") {
+            const int ct = sqlite3_column_type(st.s, 3);
+            if (ct != SQLITE_FLOAT && ct != SQLITE_INTEGER) {
+                skipped.push_back(name + ": a float key without a number");
+                continue;
+            }
+            const double d = sqlite3_column_double(st.s, 3);
+            if (!std::isinf(d) && std::fabs(d) > FLT_MAX) {
+                skipped.push_back(name + ": " + std::to_string(d) + " does not fit a float");
+                continue;
+            }
+            it.type = SettingsStore::Type::Float;
+            it.f = static_cast<float>(d);
+        } else {
+            skipped.push_back(name + ": unknown type '" + type + "'");
+            continue;
+        }
+        out.push_back(std::move(it));
+    }
+    if (rc != SQLITE_DONE) {
+        if (why) *why = lastError();
+        return false;
+    }
+    return true;
+}
+
+bool SaveDb::commit(bool eraseAll, const std::vector<const SettingsStore::Item*>& upserts, std::string* why) {
+    if (!m_db || !m_upsert) {
+        if (why) *why = "no database";
+        return false;
+    }
+    if (!exec("BEGIN IMMEDIATE", why)) return false;
+    auto abort = [&] {
+        if (why) *why = lastError();
+        sqlite3_reset(m_upsert);
+        sqlite3_reset(m_clear);
+        if (!sqlite3_get_autocommit(m_db)) exec("ROLLBACK", nullptr);
+        return false;
+    };
+    if (eraseAll) {
+        if (sqlite3_step(m_clear) != SQLITE_DONE) return abort();
+        sqlite3_reset(m_clear);
+    }
+    for (const SettingsStore::Item* it : upserts) {
+        sqlite3_bind_text(m_upsert, 1, it->key.data(), static_cast<int>(it->key.size()), SQLITE_STATIC);
+        if (it->type == SettingsStore::Type::Int) {
+            sqlite3_bind_text(m_upsert, 2, "int", 3, SQLITE_STATIC);
+            sqlite3_bind_int64(m_upsert, 3, it->i);
+            sqlite3_bind_null(m_upsert, 4);
+        } else {
+            sqlite3_bind_text(m_upsert, 2, "float", 5, SQLITE_STATIC);
+            sqlite3_bind_null(m_upsert, 3);
+            sqlite3_bind_double(m_upsert, 4, it->f);
+        }
+        if (sqlite3_step(m_upsert) != SQLITE_DONE) return abort();
+        sqlite3_reset(m_upsert);
+    }
+    sqlite3_clear_bindings(m_upsert);
+    if (!exec("COMMIT", why)) return abort();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// The SQLite side of the save: one table of key, type, int value and float value. Used by
+// SaveFile's writer thread (one connection, one thread at a time); SQLite stays out of this header.
+#include <string>
+#include <vector>
+
+#include "platform/store/settings_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SaveDb {
+public:
+    enum class Open {
+        Ready,     // the file holds a save of ours (possibly empty)
+        Created,   // the table was made just now: the file held nothing of ours
+        Corrupt,   // not a database, damaged, or our table has the wrong shape
+        Unusable,  // cannot be opened or written (folder, permissions, disk)
+    };
+
+    SaveDb() = default;
+    ~SaveDb();
+    SaveDb(const SaveDb&) = delete;
+    SaveDb& operator=(const SaveDb&) = delete;
+
+    // Opens for writing: WAL journal, synchronous=NORMAL, integrity and shape checked.
+    Open open(const std::string& path, std::string* why);
+    // Opens an existing save only to read it (a second instance, or a folder we cannot write).
+    bool openReadOnly(const std::string& path, std::string* why);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Every valid row. Rows that cannot be ours (unknown type, value out of range, no key) are
+    // left out, each with a line in `skipped`.
+    bool load(std::vector<SettingsStore::Item>& out, std::vector<std::string>& skipped, std::string* why);
+
+    // One transaction: everything removed first when `eraseAll`, then the upserts. On failure
+    // nothing of it is applied.
+    bool commit(bool eraseAll, const std::vector<const SettingsStore::Item*>& upserts, std::string* why);
+
+private:
+    bool exec(const char* sql, std::string* why);
+    std::string lastError() const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_clear = nullptr;
+};
+
+// The schema, shared with the benchmark's bare-SQLite baseline so both do the same work.
+extern const char* const kSaveSchema;
+extern const char* const kSaveUpsert;
+
+}  // namespace engine
