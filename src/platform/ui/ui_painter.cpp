@@ -1,7 +1,285 @@
+// The canvas and overlay drawn with Dear ImGui's draw lists over the 3D frame. ImGui is used as
+// a font and batching layer only: no windows, no ImGui input; the screen size comes from us.
 #include "platform/ui/ui_painter.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/ui/ui_textures.h"
 
 namespace engine {
 
-std::unique_ptr<UiPainter> UiPainter::create() { return nullptr; }
+namespace {
+
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Glyphs are rasterised at these sizes and scaled from the nearest larger one.
+constexpr float kFontSizes[] = {16, 26, 40, 64, 100};
+// Basic Latin, Latin-1 and Latin Extended-A: the game's Polish names and labels.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0};
+
+ImU32 toU32(const Color& c) {
+    auto ch = [](float v) { return static_cast<int>(std::lround(clamp01(std::isfinite(v) ? v : 0.0f) * 255)); };
+    return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+}
+
+ImTextureID texId(GLuint t) { return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(t)); }
+
+bool identity(const UiTransform& t) { return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.tx == 0 && t.ty == 0; }
+
+class ImGuiPainter : public UiPainter {
+public:
+    ~ImGuiPainter() override {
+        if (!m_ctx) return;
+        ImGui::SetCurrentContext(m_ctx);
+        for (auto& [name, tex] : m_textures)
+            if (tex) glDeleteTextures(1, &tex);
+        if (m_backend) ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext(m_ctx);
+    }
+
+    bool init() {
+        if (!glGetString(GL_VERSION)) return false;
+        m_ctx = ImGui::CreateContext();
+        ImGui::SetCurrentContext(m_ctx);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        loadFonts(io);
+        const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
+        m_backend = ImGui_ImplOpenGL3_Init(glsl);
+        if (!m_backend) logError("UI: the OpenGL backend of ImGui did not start; the UI will not be drawn");
+        return m_backend;
+    }
+
+    void draw(const std::vector<UiDrawCommand>& commands, int w, int h) override {
+        if (w <= 0 || h <= 0) return;
+        ImGui::SetCurrentContext(m_ctx);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        for (const UiDrawCommand& c : commands) {
+            const int first = dl->VtxBuffer.Size;
+            switch (c.kind) {
+                case UiDrawCommand::Kind::Image: image(dl, c); break;
+                case UiDrawCommand::Kind::OverlayTexture: image(dl, c); break;
+                case UiDrawCommand::Kind::Text:
+                case UiDrawCommand::Kind::OverlayLabel: text(dl, c, c.color); break;
+                case UiDrawCommand::Kind::OverlayButton: overlayButton(dl, c); break;
+            }
+            // Turned overlay items: their vertices are turned after the fact, text included.
+            if (!identity(c.transform))
+                for (int i = first; i < dl->VtxBuffer.Size; ++i) {
+                    ImDrawVert& v = dl->VtxBuffer[i];
+                    const Vec2 p = c.transform.apply({v.pos.x, v.pos.y});
+                    v.pos = ImVec2(p.x, p.y);
+                }
+        }
+        ImGui::Render();
+        glViewport(0, 0, w, h);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+
+private:
+    void loadFonts(ImGuiIO& io) {
+        const bool haveFiles = std::filesystem::exists(kRegularFont) && std::filesystem::exists(kBoldFont);
+        if (!haveFiles) logWarn("UI: DejaVu fonts not found; labels use ImGui's built-in font");
+        for (int bold = 0; bold < 2; ++bold)
+            for (float size : kFontSizes) {
+                ImFont* f = nullptr;
+                if (haveFiles) {
+                    ImFontConfig cfg;
+                    cfg.OversampleH = 2;
+                    cfg.OversampleV = 1;
+                    f = io.Fonts->AddFontFromFileTTF(bold ? kBoldFont : kRegularFont, size, &cfg, kGlyphRanges);
+                }
+                if (!f) {
+                    ImFontConfig cfg;
+                    cfg.SizePixels = size;
+                    f = io.Fonts->AddFontDefault(&cfg);
+                }
+                m_fonts[bold].push_back(f);
+            }
+    }
+
+    ImFont* font(bool bold, float size) const {
+        const auto& list = m_fonts[bold ? 1 : 0];
+        for (ImFont* f : list)
+            if (f->FontSize >= size) return f;
+        return list.back();
+    }
+
+    GLuint texture(const std::string& name) {
+        auto it = m_textures.find(name);
+        if (it != m_textures.end()) return it->second;
+        GLuint tex = 0;
+        UiPixels px;
+        if (uiTexturePixels(name, px)) {
+            glGenTextures(1, &tex);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px.width, px.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+        } else {
+            logWarn("UI: no texture named '" + name + "'; drawn as a flat colour");
+        }
+        m_textures[name] = tex;  // unknown names are remembered as flat, and warned about once
+        return tex;
+    }
+
+    // A fan from the first point, in fractions of the rect (v down); textured or flat.
+    void fan(ImDrawList* dl, const Rect& r, GLuint tex, const std::vector<Vec2>& unit, ImU32 col) {
+        if (unit.size() < 3) return;
+        const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+        dl->PushTextureID(tex ? texId(tex) : ImGui::GetIO().Fonts->TexID);
+        const int n = static_cast<int>(unit.size());
+        dl->PrimReserve((n - 2) * 3, n);
+        const ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+        for (const Vec2& u : unit)
+            dl->PrimWriteVtx(ImVec2(r.x + u.x * r.width, r.y + u.y * r.height), tex ? ImVec2(u.x, u.y) : white, col);
+        for (int i = 1; i + 1 < n; ++i) {
+            dl->PrimWriteIdx(base);
+            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+        }
+        dl->PopTextureID();
+    }
+
+    static std::vector<Vec2> fillShape(const UiDrawCommand& c) {
+        const float f = clamp01(c.fillAmount);
+        switch (c.fillMethod) {
+            case FillMethod::Horizontal: {
+                const float u0 = c.fillOrigin == FillOrigin::Right ? 1 - f : 0, u1 = u0 + f;
+                return {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}};
+            }
+            case FillMethod::Vertical: {
+                const float v0 = c.fillOrigin == FillOrigin::Top ? 0 : 1 - f, v1 = v0 + f;
+                return {{0, v0}, {1, v0}, {1, v1}, {0, v1}};
+            }
+            case FillMethod::Radial360: {
+                // Angles on screen (y down): growing angles turn clockwise.
+                const float pi = 3.14159265f;
+                float start = pi / 2;  // the middle of the bottom edge
+                if (c.fillOrigin == FillOrigin::Right) start = 0;
+                if (c.fillOrigin == FillOrigin::Top) start = -pi / 2;
+                if (c.fillOrigin == FillOrigin::Left) start = pi;
+                const float dir = c.clockwise ? 1.0f : -1.0f, sweep = f * 2 * pi;
+                auto edge = [](float a) {
+                    const Vec2 d{std::cos(a), std::sin(a)};
+                    const float m = std::max(std::fabs(d.x), std::fabs(d.y));
+                    return Vec2{0.5f, 0.5f} + d * (0.5f / m);
+                };
+                std::vector<Vec2> pts{{0.5f, 0.5f}, edge(start)};
+                // The square's outline between the two ends is straight except at its corners.
+                for (int k = -8; k <= 8; ++k) {
+                    const float corner = pi / 4 + k * pi / 2;
+                    const float t = (corner - start) * dir;
+                    if (t > 0 && t < sweep) pts.push_back(edge(corner));
+                }
+                std::sort(pts.begin() + 2, pts.end(), [&](const Vec2& a, const Vec2& b) {
+                    auto along = [&](const Vec2& p) {
+                        float t = (std::atan2(p.y - 0.5f, p.x - 0.5f) - start) * dir;
+                        while (t < 0) t += 2 * pi;
+                        return t;
+                    };
+                    return along(a) < along(b);
+                });
+                pts.push_back(edge(start + dir * sweep));
+                return pts;
+            }
+            case FillMethod::None: break;
+        }
+        return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    }
+
+    void image(ImDrawList* dl, const UiDrawCommand& c) {
+        const Rect& r = c.rect;
+        if (r.width <= 0 || r.height <= 0 || c.color.a <= 0) return;
+        const ImU32 col = toU32(c.color);
+        const GLuint tex = c.texture.empty() ? 0 : texture(c.texture.name);
+        const bool partial = c.fillMethod != FillMethod::None && c.fillAmount < 1;
+        if (partial) {
+            if (c.fillAmount > 0) fan(dl, r, tex, fillShape(c), col);
+            return;
+        }
+        const ImVec2 p0(r.x, r.y), p1(r.x + r.width, r.y + r.height);
+        const float round = std::min(c.cornerRadius, std::min(r.width, r.height) * 0.5f);
+        if (tex) dl->AddImageRounded(texId(tex), p0, p1, ImVec2(0, 0), ImVec2(1, 1), col, round, ImDrawFlags_RoundCornersAll);
+        else dl->AddRectFilled(p0, p1, col, round, ImDrawFlags_RoundCornersAll);
+    }
+
+    void text(ImDrawList* dl, const UiDrawCommand& c, const Color& color) {
+        if (c.text.empty() || c.fontSize <= 0) return;
+        ImFont* f = font(c.bold, c.fontSize);
+        const float size = c.fontSize;
+        struct Line {
+            const char *b, *e;
+            float w;
+        };
+        std::vector<Line> lines;
+        const char* s = c.text.data();
+        const char* end = s + c.text.size();
+        while (true) {
+            const char* nl = std::find(s, end, '\n');
+            lines.push_back({s, nl, f->CalcTextSizeA(size, FLT_MAX, 0, s, nl).x});
+            if (nl == end) break;
+            s = nl + 1;
+        }
+        const int col = static_cast<int>(c.align) % 3, row = static_cast<int>(c.align) / 3;
+        const float total = size * static_cast<float>(lines.size());
+        const Rect& r = c.rect;
+        float y = row == 0 ? r.y : row == 1 ? r.y + (r.height - total) * 0.5f : r.y + r.height - total;
+        const ImU32 main = toU32(color), outline = toU32(c.outlineColor);
+        const float ow = c.outlineWidth;
+        for (const Line& l : lines) {
+            const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - l.w) * 0.5f : r.x + r.width - l.w;
+            if (ow > 0 && c.outlineColor.a > 0) {
+                static const Vec2 dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+                for (const Vec2& d : dirs) dl->AddText(f, size, ImVec2(x + d.x * ow, y + d.y * ow), outline, l.b, l.e);
+            }
+            dl->AddText(f, size, ImVec2(x, y), main, l.b, l.e);
+            y += size;
+        }
+    }
+
+    void overlayButton(ImDrawList* dl, const UiDrawCommand& c) {
+        const Rect& r = c.rect;
+        const ImVec2 p0(r.x, r.y), p1(r.x + r.width, r.y + r.height);
+        const Color fill = c.pressed ? Color{c.color.r * 0.6f, c.color.g * 0.6f, c.color.b * 0.6f, c.color.a} : c.color;
+        dl->AddRectFilled(p0, p1, toU32(fill), c.cornerRadius);
+        dl->AddRect(p0, p1, toU32({1, 1, 1, 0.35f}), c.cornerRadius, 0, 2.0f);
+        text(dl, c, Color::white());
+    }
+
+    ImGuiContext* m_ctx = nullptr;
+    bool m_backend = false;
+    std::vector<ImFont*> m_fonts[2];
+    std::map<std::string, GLuint> m_textures;
+};
+
+}  // namespace
+
+std::unique_ptr<UiPainter> UiPainter::create() {
+    auto p = std::make_unique<ImGuiPainter>();
+    if (!p->init()) return nullptr;
+    return p;
+}
 
 }  // namespace engine
