@@ -15,6 +15,7 @@ void registerAll() {
     registerLevel();
     registerMenu();
     registerPresentation();
+    registerCabinet();
 }
 
 }  // namespace game

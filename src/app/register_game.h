@@ -10,4 +10,5 @@ void registerControls();
 void registerLevel();
 void registerMenu();
 void registerPresentation();
+void registerCabinet();
 }  // namespace game

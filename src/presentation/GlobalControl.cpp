@@ -1,0 +1,29 @@
+#include "presentation/GlobalControl.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace game {
+
+engine::Ref<GlobalControl> GlobalControl::Instance;
+
+void GlobalControl::onCreate() {
+    engine::Screen::setCursorVisible(false);
+    if (!Instance) {
+        object().keepAcrossLoads();
+        Instance = this;
+    } else if (Instance.get() != this) {
+        object().destroy();
+    }
+}
+
+void GlobalControl::onFrame() {
+    Postac = findWithTag("postac");
+    if (!Postac || textures.empty()) return;
+    auto* r = Postac->getComponent<engine::MeshRenderer>();
+    if (!r || r->materials().empty()) return;
+    r->materials()[0].mainTexture = textures[0];
+}
+
+}  // namespace game

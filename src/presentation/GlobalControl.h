@@ -1,0 +1,27 @@
+#pragma once
+// The one holder of values that live for the whole run (the cabinet's credits and difficulty).
+// The first instance survives scene loads; later ones remove themselves.
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+namespace game {
+
+class GlobalControl : public engine::Component {
+public:
+    static engine::Ref<GlobalControl> Instance;
+
+    std::vector<engine::TextureRef> textures;
+    engine::ObjRef Postac;
+    float licznik = 0;
+    float wybortrudnosci = 0;
+    float menublok = 0;
+    float przejechaneflofull = 0;
+
+    void onCreate() override;
+    void onFrame() override;
+};
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "presentation/Uderzenie.h"
+
+#include "platform/core/object.h"
+
+namespace game {
+
+void Uderzenie::onStart() { audio = object().getComponent<engine::AudioSource>(); }
+
+void Uderzenie::onTriggerEnter(const engine::TriggerContact& c) {
+    if (c.tag() == "Przeszkody") audio->playOneShot(impact, 1.0f);
+    if (c.tag() == "Pospieszacz") gogo->setActive(true);
+}
+
+void Uderzenie::onTriggerLeave(const engine::TriggerContact& c) {
+    if (c.tag() == "Pospieszacz") gogo->setActive(false);
+}
+
+}  // namespace game
