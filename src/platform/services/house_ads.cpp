@@ -1,0 +1,177 @@
+#include "platform/services/house_ads.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/services/service_card.h"
+#include "platform/ui/text.h"
+
+namespace engine {
+
+namespace {
+AdsClient* g_current = nullptr;
+const char* kObjectName = "HouseAds";
+}  // namespace
+
+std::string adEventName(int event) {
+    switch (event) {
+        case AdEventError: return "AdError";
+        case AdEventOpened: return "AdOpened";
+        case AdEventClosed: return "AdClosed";
+        case AdEventRewarded: return "AdRewarded";
+        default: return "AdEvent" + std::to_string(event);
+    }
+}
+
+std::string AdError::text() const {
+    if (code == 0 && message.empty()) return "no error";
+    return "error " + std::to_string(code) + ": " + message;
+}
+
+AdsClient* AdsClient::current() { return g_current; }
+
+AdsClient& adsClient(Engine& e) {
+    if (SceneObject* o = e.findAny(kObjectName))
+        if (auto* h = o->getComponent<HouseAds>()) return *h;
+    SceneObject* o = e.createObject(kObjectName);
+    o->keepAcrossLoads();
+    return *o->addComponent<HouseAds>();
+}
+
+HouseAds::HouseAds() { g_current = this; }
+
+HouseAds::~HouseAds() {
+    if (g_current == this) g_current = nullptr;
+}
+
+double HouseAds::now() const { return engine().time().unscaledTime; }
+
+void HouseAds::initialize() {
+    g_current = this;
+    if (!m_configRead) {
+        m_configRead = true;
+        if (m_config.logTag.empty() && m_config.interstitialUnit.empty() && m_config.rewardedUnit.empty())
+            m_config = loadServicesConfig(engine().config().dataDir).ads;
+    }
+    if (m_initialized) return;
+    m_initialized = true;
+    startLoading(m_interstitial);
+    startLoading(m_rewarded);
+}
+
+void HouseAds::startLoading(Slot& s) {
+    s.state = State::Loading;
+    s.since = now();
+}
+
+void HouseAds::emit(const AdListener& l, int event, const AdError& e) {
+    if (l) l(event, e);
+}
+
+HouseAds::Showing HouseAds::showing() const {
+    if (m_interstitial.state == State::Showing) return Showing::Interstitial;
+    if (m_rewarded.state == State::Showing) return Showing::Rewarded;
+    return Showing::None;
+}
+
+void HouseAds::showInterstitial() {
+    if (m_interstitial.state != State::Loaded || showing() != Showing::None) {
+        emit(m_interstitialListener, AdEventError, {1, "no interstitial ready to show"});
+        return;
+    }
+    m_interstitial.state = State::Showing;
+    m_interstitial.since = now();
+    setBlocking(true);
+    emit(m_interstitialListener, AdEventOpened);
+}
+
+void HouseAds::showRewardedVideo() {
+    if (m_rewarded.state != State::Loaded || showing() != Showing::None) {
+        emit(m_rewardedListener, AdEventError, {1, "no rewarded video ready to show"});
+        return;
+    }
+    m_rewarded.state = State::Showing;
+    m_rewarded.since = now();
+    m_rewarded.rewarded = false;
+    setBlocking(true);
+    emit(m_rewardedListener, AdEventOpened);
+}
+
+void HouseAds::finishShow(Slot& s, const AdListener& l) {
+    startLoading(s);
+    setBlocking(false);
+    emit(l, AdEventClosed);
+}
+
+void HouseAds::close() {
+    if (m_interstitial.state == State::Showing) {
+        if (now() - m_interstitial.since + 1e-9 < m_config.closeButtonDelaySeconds) return;
+        finishShow(m_interstitial, m_interstitialListener);
+    } else if (m_rewarded.state == State::Showing) {
+        finishShow(m_rewarded, m_rewardedListener);
+    }
+}
+
+void HouseAds::setBlocking(bool on) {
+    if (!on) {
+        if (m_blocker) m_blocker->destroy();
+        m_blocker = ObjRef();
+        return;
+    }
+    if (m_blocker) return;
+    ServiceCard c = buildServiceCard(engine(), "AdCard", *this, [](Component& self) { static_cast<HouseAds&>(self).close(); }, 2,
+                                     {0.12f, 0.36f, 0.62f, 1});
+    m_blocker = c.root;
+}
+
+void HouseAds::onFrame() {
+    const double t = now();
+    for (Slot* s : {&m_interstitial, &m_rewarded}) {
+        if (s->state != State::Loading || t - s->since + 1e-9 < m_config.loadDelaySeconds) continue;
+        const bool rewarded = s == &m_rewarded;
+        const std::string& unit = rewarded ? m_config.rewardedUnit : m_config.interstitialUnit;
+        if (unit.empty()) {
+            s->state = State::Failed;
+            emit(rewarded ? m_rewardedListener : m_interstitialListener, AdEventError, {2, "no ad unit configured"});
+        } else {
+            s->state = State::Loaded;
+        }
+    }
+
+    if (m_interstitial.state == State::Showing && t - m_interstitial.since + 1e-9 >= m_config.interstitialSeconds)
+        finishShow(m_interstitial, m_interstitialListener);
+    if (m_rewarded.state == State::Showing) {
+        const double shown = t - m_rewarded.since;
+        if (!m_rewarded.rewarded && shown + 1e-9 >= m_config.rewardedSeconds) {
+            m_rewarded.rewarded = true;
+            emit(m_rewardedListener, AdEventRewarded);
+        }
+        if (shown + 1e-9 >= m_config.rewardedSeconds + m_config.rewardedLingerSeconds)
+            finishShow(m_rewarded, m_rewardedListener);
+    }
+
+    // A scene switch under an open card takes the card with it; put it back.
+    if (showing() != Showing::None && !m_blocker) setBlocking(true);
+    if (!m_blocker) return;
+    SceneObject* root = m_blocker.get();
+    auto text = [&](const char* name, const std::string& s) {
+        if (SceneObject* o = root->findChild(name))
+            if (auto* tx = o->getComponent<Text>()) tx->setText(s);
+    };
+    if (showing() == Showing::Interstitial) {
+        const double left = m_config.interstitialSeconds - (t - m_interstitial.since);
+        text("AdCardTitle", "RIDE FURTHER WITH ROWEREK");
+        text("AdCardLine1", "New tracks, the city and the goat wait in the garage.");
+        text("AdCardLine2", "Closes by itself in " + std::to_string(std::max(0, int(std::ceil(left)))) + " s");
+        const bool canClose = t - m_interstitial.since + 1e-9 >= m_config.closeButtonDelaySeconds;
+        text("AdCardCloseLabel", canClose ? "CLOSE" : "...");
+    } else if (showing() == Showing::Rewarded) {
+        const double left = m_config.rewardedSeconds - (t - m_rewarded.since);
+        text("AdCardTitle", "REWARDED VIDEO");
+        text("AdCardLine1", m_rewarded.rewarded ? "Reward earned - enjoy your coins!" : "Watch to the end for your reward.");
+        text("AdCardLine2", m_rewarded.rewarded ? "" : std::to_string(std::max(0, int(std::ceil(left)))) + " s");
+        text("AdCardCloseLabel", m_rewarded.rewarded ? "CLOSE" : "SKIP");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#include "platform/services/local_profile.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/save_file.h"
+#include "platform/ui/text.h"
+
+namespace engine {
+
+namespace {
+GameServicesClient* g_active = nullptr;
+const char* kObjectName = "GameServices";
+}  // namespace
+
+GameServicesClient* GameServicesClient::active() { return g_active; }
+void GameServicesClient::setActive(GameServicesClient* c) { g_active = c; }
+
+GameServicesClient& gameServicesClient(Engine& e) {
+    if (SceneObject* o = e.findAny(kObjectName))
+        if (auto* p = o->getComponent<LocalProfile>()) return *p;
+    SceneObject* o = e.createObject(kObjectName);
+    o->keepAcrossLoads();
+    return *o->addComponent<LocalProfile>();
+}
+
+std::string systemUserName() {
+    if (const char* n = std::getenv("ROWEREK_PLAYER_NAME")) return n;
+    for (const char* var : {"USER", "LOGNAME"})
+        if (const char* n = std::getenv(var); n && *n) return n;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return pw->pw_name;
+    return {};
+}
+
+std::string localPlayerId(const std::string& userName) {
+    // FNV-1a: the same user on the same machine keeps the same id across runs.
+    std::uint64_t h = 1469598103934665603ull;
+    const std::string s = userName + ":" + std::to_string(getuid());
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "local-%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+LocalProfile::LocalProfile() = default;
+
+LocalProfile::~LocalProfile() {
+    if (g_active == this) g_active = nullptr;
+}
+
+void LocalProfile::initialize(const GameServicesClientConfig&) {
+    if (!m_configRead) {
+        m_configRead = true;
+        m_ids = loadServicesConfig(engine().config().dataDir).games;
+    }
+    m_initialized = true;
+    openDatabase();
+}
+
+void LocalProfile::activate() { setActive(this); }
+
+void LocalProfile::openDatabase() {
+    if (m_dbTried) return;
+    m_dbTried = true;
+    const SaveFile* save = engine().system<SaveFile>();
+    if (!save || save->inMemoryOnly() || save->path().empty()) return;
+    // One file for the whole profile when the save is a file; a file of our own beside it otherwise.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string path = save->path();
+    if (fs::is_directory(path, ec)) path = (fs::path(path) / "profile.sqlite").string();
+    std::string err;
+    if (!m_db.open(path, &err)) logWarn("achievements and scores stay in memory: " + err);
+}
+
+void LocalProfile::resolvePlayer() {
+    m_player = LocalPlayer{};
+    m_player.userName = systemUserName();
+    if (!m_player.userName.empty()) m_player.id = localPlayerId(m_player.userName);
+}
+
+void LocalProfile::authenticate(ResultCallback done) {
+    resolvePlayer();
+    m_authenticated = !m_player.userName.empty();
+    m_pendingAuth.push_back(std::move(done));
+}
+
+void LocalProfile::reportProgress(const std::string& id, double percent, ResultCallback done) {
+    ProfileDb::Achievement a = m_db.achievement(id);
+    if (std::isfinite(percent)) a.percent = std::max(a.percent, std::min(percent, 100.0));
+    if (a.percent >= 100.0) a.unlocked = true;
+    m_db.setAchievement(id, a);
+    if (done) done(m_authenticated);
+}
+
+void LocalProfile::incrementAchievement(const std::string& id, int steps, ResultCallback done) {
+    int total = 1;
+    for (const auto& info : m_ids.achievements)
+        if (info.id == id) total = info.steps;
+    ProfileDb::Achievement a = m_db.achievement(id);
+    a.steps = std::max(0, a.steps + std::max(0, steps));
+    a.percent = std::max(a.percent, std::min(100.0, 100.0 * a.steps / total));
+    if (a.steps >= total) a.unlocked = true;
+    m_db.setAchievement(id, a);
+    if (done) done(m_authenticated);
+}
+
+void LocalProfile::reportScore(std::int64_t score, const std::string& board, ResultCallback done) {
+    if (m_player.id.empty()) resolvePlayer();
+    m_db.submit(board, m_player.id.empty() ? "local" : m_player.id, score);
+    if (done) done(m_authenticated);
+}
+
+void LocalProfile::showLeaderboardUI(const std::string& board) {
+    m_screenBoard = board;
+    openScreen(Screen::Leaderboard);
+}
+
+void LocalProfile::showAchievementsUI() { openScreen(Screen::Achievements); }
+
+void LocalProfile::openScreen(Screen s) {
+    m_screen = s;
+    if (!m_card) {
+        const int lines = std::max<int>(3, static_cast<int>(m_ids.achievements.size()));
+        m_card = buildServiceCard(engine(), "ServicesScreen", *this,
+                                  [](Component& self) { static_cast<LocalProfile&>(self).closeScreen(); }, lines,
+                                  {0.1f, 0.42f, 0.22f, 1});
+        if (m_card.buttonLabel) m_card.buttonLabel->setText("CLOSE");
+    }
+}
+
+void LocalProfile::closeScreen() {
+    m_screen = Screen::None;
+    destroyServiceCard(m_card);
+}
+
+std::vector<std::string> LocalProfile::screenLines() const {
+    std::vector<std::string> out;
+    if (m_screen == Screen::Achievements) {
+        out.push_back("ACHIEVEMENTS");
+        for (const auto& a : m_ids.achievements)
+            out.push_back((m_db.achievement(a.id).unlocked ? "[x]  " : "[  ]  ") + a.title);
+    } else if (m_screen == Screen::Leaderboard) {
+        out.push_back(m_screenBoard == m_ids.leaderboardId && !m_ids.leaderboardTitle.empty() ? m_ids.leaderboardTitle : "LEADERBOARD");
+        const std::string player = m_player.id.empty() ? "local" : m_player.id;
+        const std::string name = m_player.userName.empty() ? "YOU" : m_player.userName;
+        if (m_db.hasScore(m_screenBoard, player))
+            out.push_back("1.   " + name + "   " + std::to_string(m_db.best(m_screenBoard, player)));
+        else
+            out.push_back("No score yet - ride and earn coins!");
+        out.push_back(m_authenticated ? "Signed in as " + name : "Not signed in");
+    }
+    return out;
+}
+
+void LocalProfile::onFrame() {
+    if (!m_pendingAuth.empty()) {
+        auto pending = std::move(m_pendingAuth);
+        m_pendingAuth.clear();
+        for (auto& cb : pending)
+            if (cb) cb(m_authenticated);
+    }
+    if (m_screen == Screen::None) return;
+    // A scene switch under an open screen takes its card with it; put it back.
+    if (!m_card) openScreen(m_screen);
+    const auto lines = screenLines();
+    for (size_t i = 0; i < m_card.lines.size(); ++i) setCardLine(m_card, i, i < lines.size() ? lines[i] : std::string());
+}
+
+}  // namespace engine
