@@ -1,8 +1,15 @@
 #include "app/register_game.h"
+#include "menu/ClearSettingsStore.h"
 #include "platform/core/registry.h"
 
 namespace game {
 
-void registerMenu() {}
+void registerMenu() {
+    engine::Registry::global()
+        .add<ClearSettingsStore>("ClearSettingsStore")
+        .field("clear", &ClearSettingsStore::clear)
+        .field("social", &ClearSettingsStore::social)
+        .field("cash", &ClearSettingsStore::cash);
+}
 
 }  // namespace game

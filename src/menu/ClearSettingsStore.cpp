@@ -1,0 +1,15 @@
+#include "menu/ClearSettingsStore.h"
+
+#include "platform/store/settings_store.h"
+#include "progress/keys.h"
+
+namespace game {
+
+void ClearSettingsStore::onStart() {
+    engine::SettingsStore& s = store();
+    if (clear) s.eraseAll();
+    if (social) s.setInt(progress::key::SocialLevel, 35);
+    if (cash) s.setInt(progress::key::Coins, 2000);
+}
+
+}  // namespace game
