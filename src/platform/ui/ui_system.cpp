@@ -14,7 +14,16 @@
 namespace engine {
 
 UiSystem::UiSystem(Engine& e) : m_engine(e) {}
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+    m_painter.reset();
+    m_engine.removeSystem(this);
+}
+
+std::unique_ptr<UiSystem> UiSystem::install(Engine& e) {
+    auto ui = std::make_unique<UiSystem>(e);
+    e.addSystem(ui.get());
+    return ui;
+}
 
 UiSystem* UiSystem::of(Engine& e) { return e.system<UiSystem>(); }
 

@@ -30,6 +30,9 @@ public:
     UiSystem& operator=(const UiSystem&) = delete;
 
     static UiSystem* of(Engine& e);
+    // Makes one and adds it to the engine's systems; it takes itself out again when destroyed,
+    // so it must go before the engine does.
+    static std::unique_ptr<UiSystem> install(Engine& e);
 
     // Starts drawing. The GL context (OpenGL 3.3 core or ES 3.0) must be current on this thread;
     // the window pointer is the SDL_Window* it belongs to. False (and headless behaviour) when
