@@ -6,8 +6,14 @@
 
 namespace app {
 
+std::unique_ptr<Frontend> makeWindowFrontend(engine::Engine& e, const RunOptions& opt);
+
 std::unique_ptr<Frontend> makeFrontend(engine::Engine& e, const RunOptions& opt) {
-    if (!opt.headless) engine::logWarn("no window support in this build yet; running headless");
+    // A headless run that wants a screenshot still draws, in an invisible window.
+    if (!opt.headless || !opt.screenshot.empty()) {
+        if (auto f = makeWindowFrontend(e, opt)) return f;
+        engine::logWarn("no window or OpenGL here; running headless");
+    }
     return std::make_unique<HeadlessFrontend>(e);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/render/primitives.h"
+#include "platform/route/route.h"
 
 namespace engine {
 
@@ -10,9 +11,12 @@ namespace engine {
 void giveMeshCollider(SceneObject&, const MeshData&) {}
 void giveTerrainCollider(SceneObject& o, const MeshData& mesh, const std::vector<float>&, int, float) { giveMeshCollider(o, mesh); }
 
-// TODO(route): read the route component's waypoints once the route part ships it; builders fall
-// back to the route object's children.
-std::vector<Vec3> routeWaypoints(SceneObject&) { return {}; }
+std::vector<Vec3> routeWaypoints(SceneObject& o) {
+    std::vector<Vec3> out;
+    if (Route* r = o.getComponent<Route>())
+        for (const Waypoint& w : r->waypoints()) out.push_back(w.position);
+    return out;
+}
 
 void computeMeshNormals(MeshData& m) { computeNormals(m); }
 

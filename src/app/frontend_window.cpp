@@ -1,0 +1,135 @@
+// The frontend of a run with a window (or, for --headless --screenshot, an invisible one): real
+// frame times, devices, the 3D renderer and the UI drawn on its GL context.
+#include <algorithm>
+#include <memory>
+
+#include "app/frontend.h"
+#include "app/frontend_headless.h"
+#include "app/runner.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
+
+namespace app {
+
+namespace {
+
+class WindowFrontend : public Frontend {
+public:
+    WindowFrontend(engine::Engine& e, bool drawOnly) : m_engine(e), m_drawOnly(drawOnly) {}
+
+    bool start(const RunOptions& opt) {
+        engine::WindowOptions wo;
+        wo.width = opt.width;
+        wo.height = opt.height;
+        wo.hidden = m_drawOnly;
+        wo.vsync = !m_drawOnly;
+        m_window = engine::Window::create(wo);
+        if (!m_window) return false;
+        engine::RendererOptions ro;
+        ro.gles = m_window->gles();
+        m_renderer = std::make_unique<engine::Renderer>(m_engine, ro);
+        if (!m_renderer->init()) return false;
+        // The UI draws over the 3D frame, so it has to come after the renderer in the loop.
+        m_engine.addSystem(m_renderer.get());
+        attachUi();
+        return true;
+    }
+
+    void sceneStarted() override { attachUi(); }
+
+    float beginFrame() override {
+        // A headless screenshot run keeps the fixed frame time, so it repeats exactly.
+        const float dt = m_drawOnly ? 1.0f / 60.0f : m_window->waitFrame();
+        m_open = m_window->pollEvents(m_engine.input());
+        if (m_window->focusChanged() && !m_drawOnly) focusChanged(m_window->focused());
+        if (m_cursorVisible != engine::Screen::cursorVisible()) {
+            m_cursorVisible = engine::Screen::cursorVisible();
+            m_window->setCursorVisible(m_cursorVisible);
+        }
+        return dt;
+    }
+
+    void endFrame() override {
+        if (!m_drawOnly) m_window->swap();
+    }
+
+    bool closeRequested() const override { return !m_open; }
+    bool pressButton(const std::string& name, bool down) override { return pressObjectButton(m_engine, name, down); }
+
+    bool screenshot(const std::string& path) override {
+        // The back buffer is gone after the swap; draw the last frame's state once more and read it.
+        for (engine::System* s : m_engine.systems()) s->render();
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> px;
+        if (!m_renderer->readPixels(w, h, px) || !engine::writePng(path, w, h, px)) {
+            engine::logError("cannot write the screenshot " + path);
+            return false;
+        }
+        return true;
+    }
+
+    void shutdown() override {
+        if (m_ui) m_ui->shutdownGraphics();
+        m_ui = nullptr;
+        if (m_renderer) m_engine.removeSystem(m_renderer.get());
+        m_renderer.reset();
+        engine::Window::clearEventListeners();
+        m_window.reset();
+    }
+
+    ~WindowFrontend() override { shutdown(); }
+
+private:
+    void attachUi() {
+        engine::UiSystem* ui = engine::UiSystem::of(m_engine);
+        if (!ui || ui == m_ui) return;
+        const auto& sys = m_engine.systems();
+        const auto r = std::find(sys.begin(), sys.end(), m_renderer.get());
+        const auto u = std::find(sys.begin(), sys.end(), static_cast<engine::System*>(ui));
+        if (u < r) {
+            m_engine.removeSystem(ui);
+            m_engine.addSystem(ui);
+        }
+        if (ui->initGraphics(m_window->nativeWindow(), m_window->glContext())) m_ui = ui;
+        else engine::logWarn("the UI cannot draw on this GL context");
+    }
+
+    // The game is paused while the window is in the background. Only a pause we made is undone,
+    // so a game that froze itself (pause panel, won level) stays frozen.
+    void focusChanged(bool focused) {
+        auto& t = m_engine.time();
+        if (!focused) {
+            if (m_pausedByFocus) return;
+            m_savedScale = t.timeScale;
+            t.timeScale = 0;
+            m_pausedByFocus = true;
+        } else if (m_pausedByFocus) {
+            if (t.timeScale == 0) t.timeScale = m_savedScale;
+            m_pausedByFocus = false;
+        }
+    }
+
+    engine::Engine& m_engine;
+    bool m_drawOnly;
+    std::unique_ptr<engine::Window> m_window;
+    std::unique_ptr<engine::Renderer> m_renderer;
+    engine::UiSystem* m_ui = nullptr;
+    bool m_open = true;
+    bool m_cursorVisible = true;
+    bool m_pausedByFocus = false;
+    float m_savedScale = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> makeWindowFrontend(engine::Engine& e, const RunOptions& opt) {
+    auto f = std::make_unique<WindowFrontend>(e, opt.headless);
+    if (!f->start(opt)) return nullptr;
+    return f;
+}
+
+}  // namespace app

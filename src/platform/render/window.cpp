@@ -1,0 +1,353 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/input/input.h"
+
+namespace engine {
+
+namespace {
+
+Window* g_window = nullptr;
+
+std::vector<std::function<void(const void*)>>& listeners() {
+    static std::vector<std::function<void(const void*)>> l;
+    return l;
+}
+
+std::string keyName(SDL_Keycode k) {
+    std::string n = SDL_GetKeyName(k);
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Names the game uses where SDL says it differently.
+    if (n == "keypad enter") return "enter";
+    return n;
+}
+
+// Game-pad buttons as raw joystick button numbers, in the usual pad layout: A 0, B 1, X 2,
+// Y 3, shoulders 4 and 5, back 6, start 7, stick clicks 8 and 9.
+int padButtonNumber(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return 0;
+        case SDL_CONTROLLER_BUTTON_B: return 1;
+        case SDL_CONTROLLER_BUTTON_X: return 2;
+        case SDL_CONTROLLER_BUTTON_Y: return 3;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
+        case SDL_CONTROLLER_BUTTON_BACK: return 6;
+        case SDL_CONTROLLER_BUTTON_START: return 7;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 8;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 9;
+        default: return -1;
+    }
+}
+
+std::string joyButton(int n) { return "joystick button " + std::to_string(n); }
+
+float stick(Sint16 v) {
+    const float f = std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
+    // A dead zone keeps a worn stick from steering on its own.
+    constexpr float dead = 0.15f;
+    if (std::abs(f) < dead) return 0;
+    return (f - std::copysign(dead, f)) / (1 - dead);
+}
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool gles = false;
+    bool focused = true;
+    bool focusChanged = false;
+    bool fullscreen = false;
+    bool vsync = false;
+    int frameCap = 0;
+    int w = 0, h = 0;        // drawable pixels
+    int ww = 0, wh = 0;      // window coordinates (for mouse scaling)
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    std::map<SDL_JoystickID, SDL_Joystick*> joysticks;
+    std::map<SDL_FingerID, int> fingers;
+    SDL_Sensor* accel = nullptr;
+    float padAxis = 0, joyAxis = 0;
+    bool padTrigger[2] = {false, false};
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    bool sdlStarted = false;
+
+    void updateSize() {
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        SDL_GetWindowSize(window, &ww, &wh);
+        Screen::set(std::max(w, 1), std::max(h, 1));
+    }
+    Vec2 toPixels(int x, int y) const {
+        const float sx = ww > 0 ? static_cast<float>(w) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(h) / wh : 1.0f;
+        return Vec2(x * sx, y * sy);
+    }
+    int fingerSlot(SDL_FingerID id, bool create) {
+        auto it = fingers.find(id);
+        if (it != fingers.end()) return it->second;
+        if (!create) return -1;
+        int slot = 0;
+        for (;; ++slot) {
+            bool used = false;
+            for (auto& [f, s] : fingers) used |= s == slot;
+            if (!used) break;
+        }
+        fingers[id] = slot;
+        return slot;
+    }
+    void openDevice(int index) {
+        if (SDL_IsGameController(index)) {
+            if (SDL_GameController* c = SDL_GameControllerOpen(index)) {
+                pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+                logInfo(std::string("game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+            }
+        } else if (SDL_Joystick* j = SDL_JoystickOpen(index)) {
+            joysticks[SDL_JoystickInstanceID(j)] = j;
+            logInfo(std::string("joystick: ") + (SDL_JoystickName(j) ? SDL_JoystickName(j) : "?"));
+        }
+    }
+    void closeDevice(SDL_JoystickID id) {
+        if (auto it = pads.find(id); it != pads.end()) {
+            SDL_GameControllerClose(it->second);
+            pads.erase(it);
+        }
+        if (auto it = joysticks.find(id); it != joysticks.end()) {
+            SDL_JoystickClose(it->second);
+            joysticks.erase(it);
+        }
+    }
+};
+
+Window::Window() : m(std::make_unique<Impl>()) {}
+
+std::unique_ptr<Window> Window::create(const WindowOptions& opt) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Several fingers arrive as touches; the mouse stays the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logError(std::string("no window: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Devices are optional: a machine without them still plays with the keyboard.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
+    SDL_InitSubSystem(SDL_INIT_SENSOR);
+
+    std::unique_ptr<Window> w(new Window());
+    Impl& d = *w->m;
+    d.sdlStarted = true;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opt.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    struct Attempt {
+        int profile, major, minor;
+        bool gles;
+    };
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    for (const Attempt& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        d.window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(opt.width, 64),
+                                    std::max(opt.height, 64), flags);
+        if (!d.window) continue;
+        d.context = SDL_GL_CreateContext(d.window);
+        if (d.context) {
+            d.gles = a.gles;
+            break;
+        }
+        SDL_DestroyWindow(d.window);
+        d.window = nullptr;
+    }
+    if (!d.window || !d.context) {
+        logError(std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(d.window, d.context);
+    d.vsync = opt.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!opt.vsync) SDL_GL_SetSwapInterval(0);
+    d.frameCap = opt.frameCap;
+    d.fullscreen = opt.fullscreen;
+    d.updateSize();
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) d.openDevice(i);
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            d.accel = SDL_SensorOpen(i);
+            if (d.accel) break;
+        }
+    d.focused = !opt.hidden;
+    if (opt.hidden) d.focused = true;  // an invisible drawing window never pauses the game
+    g_window = w.get();
+    return w;
+}
+
+Window::~Window() {
+    if (g_window == this) g_window = nullptr;
+    for (auto& [id, c] : m->pads) SDL_GameControllerClose(c);
+    for (auto& [id, j] : m->joysticks) SDL_JoystickClose(j);
+    if (m->accel) SDL_SensorClose(m->accel);
+    if (m->context) SDL_GL_DeleteContext(m->context);
+    if (m->window) SDL_DestroyWindow(m->window);
+    if (m->sdlStarted) SDL_Quit();
+}
+
+void Window::addEventListener(std::function<void(const void*)> fn) { listeners().push_back(std::move(fn)); }
+void Window::clearEventListeners() { listeners().clear(); }
+Window* Window::current() { return g_window; }
+
+bool Window::pollEvents(Input& input) {
+    Impl& d = *m;
+    d.focusChanged = false;
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        for (auto& l : listeners()) l(&e);
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) d.updateSize();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (d.focused) d.focusChanged = true;
+                    d.focused = false;
+                    input.releaseAll();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    if (!d.focused) d.focusChanged = true;
+                    d.focused = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = e.type == SDL_KEYDOWN;
+                if (e.key.repeat) break;
+                if (down && e.key.keysym.sym == SDLK_F11) setFullscreen(!d.fullscreen);
+                input.setKey(keyName(e.key.keysym.sym), down);
+                break;
+            }
+            case SDL_MOUSEMOTION: input.setMousePosition(d.toPixels(e.motion.x, e.motion.y)); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                input.setMousePosition(d.toPixels(e.button.x, e.button.y));
+                const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+                if (b >= 0) input.setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const bool down = e.type != SDL_FINGERUP;
+                const int slot = d.fingerSlot(e.tfinger.fingerId, down);
+                if (slot < 0) break;
+                input.setTouch(slot, Vec2(e.tfinger.x * d.w, e.tfinger.y * d.h), down);
+                if (!down) d.fingers.erase(e.tfinger.fingerId);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_JOYDEVICEADDED: {
+                const int index = e.type == SDL_CONTROLLERDEVICEADDED ? e.cdevice.which : e.jdevice.which;
+                const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+                if (!d.pads.count(id) && !d.joysticks.count(id)) d.openDevice(index);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_JOYDEVICEREMOVED: d.closeDevice(e.type == SDL_CONTROLLERDEVICEREMOVED ? e.cdevice.which : e.jdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                const int n = padButtonNumber(e.cbutton.button);
+                if (n >= 0) input.setKey(joyButton(n), down);
+                // The d-pad steers like the arrow keys.
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.setKey("left", down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.setKey("right", down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) input.setKey("up", down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) input.setKey("down", down);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    d.padAxis = stick(e.caxis.value);
+                    input.setAxis("Horizontal", std::clamp(d.padAxis + d.joyAxis, -1.0f, 1.0f));
+                } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                    // Triggers press buttons 10 (left) and 11 (right) past half travel.
+                    const int which = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;
+                    const bool down = e.caxis.value > 16384;
+                    if (down != d.padTrigger[which]) {
+                        d.padTrigger[which] = down;
+                        input.setKey(joyButton(10 + which), down);
+                    }
+                }
+                break;
+            case SDL_JOYBUTTONDOWN:
+            case SDL_JOYBUTTONUP:
+                // Pads report through the controller events above; raw buttons are for cabinets.
+                if (d.joysticks.count(e.jbutton.which)) input.setKey(joyButton(e.jbutton.button), e.type == SDL_JOYBUTTONDOWN);
+                break;
+            case SDL_JOYAXISMOTION:
+                if (d.joysticks.count(e.jaxis.which) && e.jaxis.axis == 0) {
+                    d.joyAxis = stick(e.jaxis.value);
+                    input.setAxis("Horizontal", std::clamp(d.padAxis + d.joyAxis, -1.0f, 1.0f));
+                }
+                break;
+            case SDL_SENSORUPDATE:
+                if (d.accel && e.sensor.which == SDL_SensorGetInstanceID(d.accel)) {
+                    // SDL gives m/s² with +Z toward the user at rest; the game wants g, -Z at rest face up.
+                    const float k = -1.0f / SDL_STANDARD_GRAVITY;
+                    input.setAcceleration(Vec3(e.sensor.data[0] * k, e.sensor.data[1] * k, e.sensor.data[2] * k), true);
+                }
+                break;
+            default: break;
+        }
+    }
+    return open;
+}
+
+void Window::swap() { SDL_GL_SwapWindow(m->window); }
+
+float Window::waitFrame() {
+    using clock = std::chrono::steady_clock;
+    Impl& d = *m;
+    // Unfocused or without vsync, a frame cap keeps the game from spinning a core.
+    const int cap = (!d.focused) ? 30 : d.frameCap;
+    if (cap > 0 && (!d.vsync || !d.focused)) {
+        const auto target = d.last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / cap));
+        const auto now = clock::now();
+        if (now < target) std::this_thread::sleep_for(target - now);
+    }
+    const auto now = clock::now();
+    const float dt = std::chrono::duration<float>(now - d.last).count();
+    d.last = now;
+    return std::clamp(dt, 0.0f, 1.0f);
+}
+
+int Window::drawableWidth() const { return m->w; }
+int Window::drawableHeight() const { return m->h; }
+bool Window::focused() const { return m->focused; }
+bool Window::focusChanged() const { return m->focusChanged; }
+bool Window::gles() const { return m->gles; }
+bool Window::fullscreen() const { return m->fullscreen; }
+void* Window::nativeWindow() const { return m->window; }
+void* Window::glContext() const { return m->context; }
+
+void Window::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(m->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) m->fullscreen = on;
+    m->updateSize();
+}
+
+void Window::setCursorVisible(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
+
+}  // namespace engine
