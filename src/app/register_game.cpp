@@ -16,6 +16,7 @@ void registerAll() {
     registerMenu();
     registerPresentation();
     registerCabinet();
+    registerVehicleSound();
 }
 
 }  // namespace game

@@ -11,4 +11,5 @@ void registerLevel();
 void registerMenu();
 void registerPresentation();
 void registerCabinet();
+void registerVehicleSound();
 }  // namespace game

@@ -1,0 +1,108 @@
+#include "vehicle/CarAudio.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/render/camera.h"
+#include "vehicle/CarController.h"
+
+namespace game {
+
+using engine::AudioSource;
+using engine::Ref;
+
+Ref<AudioSource> CarAudio::SetUpEngineAudioSource(const engine::ClipRef& clip) {
+    AudioSource* s = object().addComponent<AudioSource>();
+    s->setPlayOnAwake(false);
+    s->setClip(clip);
+    s->setVolume(0);
+    s->setLoop(true);
+    // Random start positions keep several vehicles (and restarts) from sounding in lockstep.
+    s->setTime(engine::randomRange(0.0f, static_cast<float>(std::max(0.0, s->clipLength()))));
+    s->setSpatialBlend(1);
+    s->setMinDistance(5);
+    s->setMaxDistance(maxRolloffDistance);
+    s->setDopplerLevel(0);
+    s->play();
+    return s;
+}
+
+void CarAudio::StartSound() {
+    player = findWithTag("Player");
+    m_CarController = object().getComponent<CarController>();
+    m_HighAccel = SetUpEngineAudioSource(highAccelClip);
+    if (engineSoundStyle == EngineAudioOptions::FourChannel) {
+        m_LowAccel = SetUpEngineAudioSource(lowAccelClip);
+        m_LowDecel = SetUpEngineAudioSource(lowDecelClip);
+        m_HighDecel = SetUpEngineAudioSource(highDecelClip);
+        m_Szum = SetUpEngineAudioSource(szum);
+        m_wolno = SetUpEngineAudioSource(wolno);
+    }
+    m_StartedSound = true;
+}
+
+void CarAudio::StopSound() {
+    for (Ref<AudioSource>* s : {&m_HighAccel, &m_LowAccel, &m_LowDecel, &m_HighDecel, &m_Szum, &m_wolno}) {
+        if (AudioSource* a = s->get()) object().removeComponent(a);
+        *s = nullptr;
+    }
+    m_StartedSound = false;
+}
+
+void CarAudio::onFrame() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) throw engine::MissingReference("no main camera");
+    const engine::Vec3 d = cam->object().position() - object().position();
+    const float d2 = glm::dot(d, d);
+    const float R = maxRolloffDistance;
+    if (m_StartedSound && d2 > R * R) StopSound();
+    if (!m_StartedSound && d2 < R * R) StartSound();
+    if (!m_StartedSound) return;
+
+    const float P = m_CarController->Predkosc;
+    pitch = P > 0.02f ? engine::lerpUnclamped(lowPitchMin, lowPitchMax, P) : 0.0f;
+    pitch = std::min(lowPitchMax, pitch);
+    const float doppler = useDoppler ? dopplerLevel : 0.0f;
+
+    if (engineSoundStyle == EngineAudioOptions::Simple) {
+        m_HighAccel->setPitch(pitch * pitchMultiplier * highPitchMultiplier);
+        m_HighAccel->setDopplerLevel(doppler);
+        m_HighAccel->setVolume(1);
+        return;
+    }
+
+    const float q = engine::lerpUnclamped(lowPitchMin, lowPitchMax, P);
+    m_LowAccel->setPitch(pitch * pitchMultiplier);
+    m_LowDecel->setPitch(pitch * pitchMultiplier);
+    m_HighAccel->setPitch(pitch * highPitchMultiplier * pitchMultiplier);
+    m_HighDecel->setPitch(pitch * pitchMultiplier);
+    m_Szum->setPitch(q * highPitchMultiplier * pitchMultiplier);
+    m_wolno->setPitch(q * wolnoPitchMultiplier);
+
+    const float H = engine::inverseLerp(0.2f, 0.8f, m_CarController->Revs);
+    const float L = 1 - H;
+    const float A = std::abs(P);
+    const float low = 1 - (2 - L) * (1 - L);
+    const float high = 1 - L * L;
+    const float drive = 1 - (1 - A) * (1 - A);
+    const float coast = 1 - A * A;
+    m_LowAccel->setVolume(drive * low);
+    m_LowDecel->setVolume(coast * low);
+    m_HighAccel->setVolume(drive * high);
+    m_HighDecel->setVolume(coast * high);
+    m_Szum->setVolume(1 - (1 - A * A * A) * (1 - A * A * A));
+
+    // In the air the chain and the high driving sound fall silent.
+    CarController* pc = player ? player->getComponent<CarController>() : nullptr;
+    if (!pc) throw engine::MissingReference("no CarController on the object tagged Player");
+    if (pc->latanie > 0) {
+        m_wolno->setVolume(0);
+        m_HighAccel->setVolume(0);
+    } else {
+        m_wolno->setVolume(10 * A);
+    }
+    for (AudioSource* s : {m_HighAccel.get(), m_LowAccel.get(), m_HighDecel.get(), m_LowDecel.get()}) s->setDopplerLevel(doppler);
+}
+
+}  // namespace game

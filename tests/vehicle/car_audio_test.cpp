@@ -1,0 +1,107 @@
+// The motor and rolling sound against the drive model's revs.
+#include <gtest/gtest.h>
+
+#include "harness/harness.h"
+#include "platform/audio/audio_source.h"
+#include "vehicle/CarAudio.h"
+#include "vehicle/CarController.h"
+
+using namespace engine;
+using game::CarAudio;
+using game::CarController;
+
+namespace {
+
+std::string scene(const std::string& style = "FourChannel", float camZ = -6) {
+    return R"({"name":"a","objects":[
+      {"name":"Cam","position":[0,2,)" + std::to_string(camZ) + R"(],"components":[{"type":"Camera"}]},
+      {"name":"Bike","tag":"Player","components":[{"type":"AudioSource"},{"type":"CarController"},
+        {"type":"CarAudio","engineSoundStyle":")" + style + R"(","lowAccelClip":"motor_low_accel","lowDecelClip":"motor_low_decel",
+         "highAccelClip":"motor_high_accel","highDecelClip":"motor_high_decel","szum":"rolling","wolno":"slow_ride",
+         "maxRolloffDistance":100}]}]})";
+}
+
+struct Rig {
+    testkit::Harness h;
+    CarAudio* audio = nullptr;
+    CarController* car = nullptr;
+    explicit Rig(const std::string& s) {
+        setLogQuiet(true);
+        testkit::LogCapture quiet;  // the bare vehicle lacks its wheels and labels; those hooks just log
+        EXPECT_TRUE(h.load(s));
+        audio = h.comp<CarAudio>("Bike");
+        car = h.comp<CarController>("Bike");
+        h.frame();
+    }
+    void at(float predkosc, float revs, float latanie = 0) {
+        testkit::LogCapture quiet;
+        car->Predkosc = predkosc;
+        car->Revs = revs;
+        car->latanie = latanie;
+        audio->onFrame();
+    }
+};
+
+}  // namespace
+
+TEST(CarAudio, AtRestTheMotorIsSilentAndTheRollingStops) {
+    Rig r(scene());
+    ASSERT_TRUE(r.audio->m_StartedSound);
+    r.at(0, 0);
+    for (auto* s : {r.audio->m_LowAccel.get(), r.audio->m_LowDecel.get(), r.audio->m_HighAccel.get(), r.audio->m_HighDecel.get()})
+        EXPECT_EQ(s->pitch(), 0);
+    EXPECT_EQ(r.audio->m_Szum->volume(), 0);
+    EXPECT_EQ(r.audio->m_wolno->volume(), 0);
+}
+
+TEST(CarAudio, PitchAndVolumeTable) {
+    Rig r(scene());
+    struct Case {
+        float P, revs;
+    };
+    for (const Case c : {Case{0.02f, 0.3f}, Case{0.021f, 0.3f}, Case{0.5f, 0.5f}, Case{1.0f, 0.9f}, Case{2.0f, 0.1f}}) {
+        r.at(c.P, c.revs);
+        const float base = c.P > 0.02f ? std::min(6.0f, 1.0f + 5.0f * c.P) : 0.0f;
+        const float q = 1.0f + 5.0f * c.P;
+        EXPECT_NEAR(r.audio->pitch, base, 1e-4) << c.P;
+        EXPECT_NEAR(r.audio->m_LowAccel->pitch(), std::min(base * 0.8f, AudioSource::kMaxPitch), 1e-4);
+        EXPECT_NEAR(r.audio->m_HighAccel->pitch(), base * 0.25f * 0.8f, 1e-4);
+        EXPECT_NEAR(r.audio->m_Szum->pitch(), q * 0.25f * 0.8f, 1e-4);
+        EXPECT_NEAR(r.audio->m_wolno->pitch(), q * 0.25f, 1e-4);
+        const float H = std::clamp((c.revs - 0.2f) / 0.6f, 0.0f, 1.0f), L = 1 - H, A = std::abs(c.P);
+        const float drive = 1 - (1 - A) * (1 - A), high = 1 - L * L;
+        EXPECT_NEAR(r.audio->m_HighAccel->volume(), std::clamp(drive * high, 0.0f, 1.0f), 1e-4);
+        EXPECT_NEAR(r.audio->m_wolno->volume(), std::clamp(10 * A, 0.0f, 1.0f), 1e-4);
+    }
+}
+
+TEST(CarAudio, InTheAirTheChainAndHighDriveFallSilent) {
+    Rig r(scene());
+    r.at(0.8f, 0.7f, 2);
+    EXPECT_EQ(r.audio->m_wolno->volume(), 0);
+    EXPECT_EQ(r.audio->m_HighAccel->volume(), 0);
+    EXPECT_GT(r.audio->m_LowAccel->pitch(), 0);
+}
+
+TEST(CarAudio, SourcesLiveOnlyWithinHearing) {
+    Rig r(scene());
+    const size_t withSound = r.h.obj("Bike")->getComponents<AudioSource>().size();
+    EXPECT_EQ(withSound, 7u);  // the vehicle's own source and six
+    r.h.obj("Cam")->setPosition({0, 2, -200});
+    r.at(0.5f, 0.5f);
+    EXPECT_FALSE(r.audio->m_StartedSound);
+    r.h.frame();
+    EXPECT_EQ(r.h.obj("Bike")->getComponents<AudioSource>().size(), 1u);
+    r.h.obj("Cam")->setPosition({0, 2, -6});
+    r.at(0.5f, 0.5f);
+    EXPECT_TRUE(r.audio->m_StartedSound);
+    EXPECT_EQ(r.h.obj("Bike")->getComponents<AudioSource>().size(), 7u);
+}
+
+TEST(CarAudio, SimpleStyleUsesOneSourceAtFullVolume) {
+    Rig r(scene("Simple"));
+    r.at(0.4f, 0.5f);
+    EXPECT_EQ(r.h.obj("Bike")->getComponents<AudioSource>().size(), 2u);
+    EXPECT_EQ(r.audio->m_HighAccel->volume(), 1);
+    EXPECT_FALSE(r.audio->m_LowAccel);
+}
