@@ -26,7 +26,6 @@ struct Rig {
     CarAudio* audio = nullptr;
     CarController* car = nullptr;
     explicit Rig(const std::string& s) {
-        setLogQuiet(true);
         testkit::LogCapture quiet;  // the bare vehicle lacks its wheels and labels; those hooks just log
         EXPECT_TRUE(h.load(s));
         audio = h.comp<CarAudio>("Bike");
