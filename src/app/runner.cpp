@@ -79,6 +79,13 @@ int run(const RunOptions& opt) {
         return 2;
     }
 
+    if (opt.cabinet) {
+        // A keyboard stands in for the cabinet's coin, start and brake buttons.
+        eng.input().addAlias("c", "joystick button 0");
+        eng.input().addAlias("return", "joystick button 3");
+        eng.input().addAlias("b", "joystick button 1");
+    }
+
     engine::InputScript script;
     const bool scripted = !opt.script.empty();
     if (scripted && !script.loadFile(opt.script, &err)) {

@@ -26,7 +26,11 @@ bool Input::keyUp(std::string_view name) const {
     return s && s->up;
 }
 
+void Input::addAlias(std::string key, std::string standsFor) { m_aliases.emplace_back(std::move(key), std::move(standsFor)); }
+
 void Input::setKey(std::string_view name, bool down) {
+    for (const auto& [k, target] : m_aliases)
+        if (k == name) setKey(target, down);
     KeyState* s = state(name);
     if (down && !s->held) {
         s->down = true;

@@ -55,6 +55,9 @@ public:
     void setMousePosition(const Vec2& p) { m_mousePos = p; }
     void setTouch(int id, const Vec2& pos, bool down);
     void releaseAll();
+    // A key that stands in for another: while `key` is held, `standsFor` is held too (the
+    // cabinet's coin and start buttons on a keyboard).
+    void addAlias(std::string key, std::string standsFor);
     // Clears this frame's edges; called by the engine at the end of every frame.
     void endFrame();
 
@@ -74,6 +77,7 @@ private:
     bool m_mouse[3]{}, m_mouseDown[3]{}, m_mouseUp[3]{};
     Vec2 m_mousePos{0};
     std::vector<Touch> m_touches;
+    std::vector<std::pair<std::string, std::string>> m_aliases;
 };
 
 }  // namespace engine
