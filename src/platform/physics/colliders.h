@@ -20,9 +20,6 @@ struct ShapeCache;
 
 class Collider : public Component {
 public:
-    Collider();
-    ~Collider() override;
-
     bool isTrigger = false;
     Vec3 center{0};  // offset of the shape in the object's space
 
@@ -34,8 +31,9 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    // World internals: the built Bullet shape, rebuilt when its description changes.
-    std::unique_ptr<physics_detail::ShapeCache> m_shape;
+    // World internals: the built Bullet shape, rebuilt when its description changes; shared so
+    // the world can keep it until its next rebuild after the collider is gone.
+    std::shared_ptr<physics_detail::ShapeCache> m_shape;
 };
 
 class BoxCollider : public Collider {

@@ -85,7 +85,7 @@ public:
     float m_omega = 0;
     float m_spin = 0;          // accumulated spin angle, degrees
     float m_compression = 0;
-    float m_extension = 0;     // distance of the wheel centre below the mount point
+    float m_extension = -1;    // wheel centre below the mount point; below 0 until first simulated
     bool m_stuck[2] = {false, false};  // low-speed grip holding forward / sideways
     Vec3 m_anchor{0};          // ground point the low-speed grip holds on to
 };

@@ -1,0 +1,261 @@
+#include "platform/physics/colliders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_internal.h"
+
+namespace engine {
+
+namespace {
+
+Vec3 lossyScale(const SceneObject& o) {
+    Vec3 s = o.localScale();
+    for (SceneObject* p = o.parent(); p; p = p->parent()) s *= p->localScale();
+    return glm::abs(s);
+}
+
+void complain(const Collider& c, const std::string& what) {
+    logError(c.typeName() + " on '" + c.object().name() + "': " + what);
+}
+
+MeshData primitiveMesh(const std::string& name) {
+    MeshData m;
+    auto quad = [&m](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+        const auto base = static_cast<std::uint32_t>(m.positions.size());
+        m.positions.insert(m.positions.end(), {a, b, c, d});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    if (name == "cube") {
+        const float h = 0.5f;
+        quad({-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h});
+        quad({h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h});
+        quad({-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h});
+        quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h});
+        quad({-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h});
+        quad({-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
+    } else if (name == "plane") {
+        quad({-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5});
+    } else if (name == "quad") {
+        quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
+    }
+    return m;
+}
+
+}  // namespace
+
+RigidBody* Collider::attachedRigidbody() const {
+    for (SceneObject* o = &object(); o; o = o->parent())
+        for (RigidBody* rb : o->getComponents<RigidBody>())
+            if (rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+void Collider::shapeChanged() {
+    if (PhysicsWorld* w = PhysicsWorld::of(engine())) w->markDirty();
+}
+
+void Collider::onEnable() {
+    if (PhysicsWorld* w = PhysicsWorld::of(engine())) {
+        auto& list = w->impl().colliderComps;
+        if (std::find(list.begin(), list.end(), Ref<Collider>(this)) == list.end()) list.push_back(Ref<Collider>(this));
+        w->markDirty();
+    }
+}
+
+void Collider::onDisable() {
+    if (PhysicsWorld* w = PhysicsWorld::of(engine())) {
+        std::erase(w->impl().colliderComps, Ref<Collider>(this));
+        w->markDirty();
+    }
+}
+
+void MeshCollider::setMesh(const MeshData& mesh) {
+    m_mesh.positions = mesh.positions;
+    m_mesh.indices = mesh.indices;
+    m_shape.reset();  // the key cannot see inside the mesh
+    shapeChanged();
+}
+
+void TerrainCollider::setHeights(int cellsX, int cellsZ, float cell, std::vector<float> samples) {
+    width = cellsX;
+    depth = cellsZ;
+    cellSize = cell;
+    heights = std::move(samples);
+    m_shape.reset();
+    shapeChanged();
+}
+
+float TerrainCollider::heightAt(float x, float z) const {
+    if (width <= 0 || depth <= 0 || cellSize <= 0) return 0;
+    if (heights.size() != static_cast<size_t>(width + 1) * static_cast<size_t>(depth + 1)) return 0;
+    const float fx = x / cellSize, fz = z / cellSize;
+    if (!(fx >= 0 && fz >= 0 && fx <= static_cast<float>(width) && fz <= static_cast<float>(depth))) return 0;
+    const int ix = std::min(static_cast<int>(fx), width - 1), iz = std::min(static_cast<int>(fz), depth - 1);
+    const float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
+    auto h = [&](int a, int b) { return heights[static_cast<size_t>(b) * static_cast<size_t>(width + 1) + static_cast<size_t>(a)]; };
+    const float h0 = h(ix, iz) + (h(ix + 1, iz) - h(ix, iz)) * tx;
+    const float h1 = h(ix, iz + 1) + (h(ix + 1, iz + 1) - h(ix, iz + 1)) * tx;
+    return h0 + (h1 - h0) * tz;
+}
+
+namespace physics_detail {
+
+namespace {
+
+bool finite(const std::vector<float>& v) {
+    return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
+}
+
+std::unique_ptr<btCollisionShape> meshShape(MeshCollider& m, const MeshData& src, const Vec3& scale, bool onMovingBody,
+                                            ShapeCache& out) {
+    const size_t nv = src.positions.size();
+    if (src.indices.size() < 3 || src.indices.size() % 3 != 0) {
+        complain(m, "the mesh has " + std::to_string(src.indices.size()) + " indices, expected a positive multiple of 3");
+        return nullptr;
+    }
+    for (std::uint32_t i : src.indices)
+        if (i >= nv) {
+            complain(m, "the mesh has index " + std::to_string(i) + " but only " + std::to_string(nv) + " vertices");
+            return nullptr;
+        }
+    out.vertices.clear();
+    out.vertices.reserve(nv * 3);
+    for (const Vec3& p : src.positions) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            complain(m, "the mesh has a vertex that is not a finite number");
+            return nullptr;
+        }
+        out.vertices.insert(out.vertices.end(), {p.x * scale.x, p.y * scale.y, p.z * scale.z});
+    }
+    if (onMovingBody || m.convex) {
+        auto hull = std::make_unique<btConvexHullShape>(out.vertices.data(), static_cast<int>(nv), int(3 * sizeof(btScalar)));
+        hull->optimizeConvexHull();
+        return hull;
+    }
+    out.indices.assign(src.indices.begin(), src.indices.end());
+    btIndexedMesh im;
+    im.m_numTriangles = static_cast<int>(out.indices.size() / 3);
+    im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.indices.data());
+    im.m_triangleIndexStride = 3 * sizeof(int);
+    im.m_numVertices = static_cast<int>(nv);
+    im.m_vertexBase = reinterpret_cast<const unsigned char*>(out.vertices.data());
+    im.m_vertexStride = 3 * sizeof(btScalar);
+    out.meshArray = std::make_unique<btTriangleIndexVertexArray>();
+    out.meshArray->addIndexedMesh(im, PHY_INTEGER);
+    return std::make_unique<btBvhTriangleMeshShape>(out.meshArray.get(), true);
+}
+
+}  // namespace
+
+ShapeCache* buildShape(Collider& c, bool onMovingBody) {
+    const Vec3 s = lossyScale(c.object());
+    std::vector<float> key{s.x, s.y, s.z, c.center.x, c.center.y, c.center.z, onMovingBody ? 1.0f : 0.0f};
+    int kind = 0;
+    if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
+        kind = 1;
+        key.insert(key.end(), {b->size.x, b->size.y, b->size.z});
+    } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
+        kind = 2;
+        key.push_back(sp->radius);
+    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
+        kind = 3;
+        key.insert(key.end(), {cap->radius, cap->height, static_cast<float>(cap->axis)});
+    } else if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
+        kind = 4;
+        key.push_back(m->convex ? 1.0f : 0.0f);
+        key.push_back(static_cast<float>(std::hash<std::string>{}(m->primitive) % 1000003u));
+    } else if (auto* t = dynamic_cast<TerrainCollider*>(&c)) {
+        kind = 5;
+        key.insert(key.end(), {static_cast<float>(t->width), static_cast<float>(t->depth), t->cellSize,
+                               static_cast<float>(t->heights.size())});
+    }
+    key.push_back(static_cast<float>(kind));
+    if (c.m_shape && c.m_shape->key == key) return c.m_shape->shape ? c.m_shape.get() : nullptr;
+
+    auto cache = std::make_shared<ShapeCache>();
+    cache->key = key;
+    c.m_shape = cache;  // a failed build is remembered too, so the message is logged once
+    if (!finite(key)) {
+        complain(c, "its size, centre or scale is not a finite number");
+        return nullptr;
+    }
+    const Vec3 centre = c.center * s;
+    cache->offset = btTransform(btQuaternion::getIdentity(), toBt(centre));
+    const float maxScale = std::max({s.x, s.y, s.z});
+    switch (kind) {
+        case 1: {
+            const Vec3 half = glm::abs(static_cast<BoxCollider&>(c).size) * s * 0.5f;
+            cache->shape = std::make_unique<btBoxShape>(toBt(glm::max(half, Vec3(1e-3f))));
+            break;
+        }
+        case 2: {
+            const float r = std::abs(static_cast<SphereCollider&>(c).radius) * maxScale;
+            cache->shape = std::make_unique<btSphereShape>(std::max(r, 1e-3f));
+            break;
+        }
+        case 3: {
+            auto& cap = static_cast<CapsuleCollider&>(c);
+            const float r = std::max(std::abs(cap.radius) * maxScale, 1e-3f);
+            const int axis = std::clamp(cap.axis, 0, 2);
+            const float len = std::abs(cap.height) * (axis == 0 ? s.x : axis == 1 ? s.y : s.z);
+            const float mid = std::max(len - 2 * r, 0.0f);
+            if (axis == 0) cache->shape = std::make_unique<btCapsuleShapeX>(r, mid);
+            else if (axis == 1) cache->shape = std::make_unique<btCapsuleShape>(r, mid);
+            else cache->shape = std::make_unique<btCapsuleShapeZ>(r, mid);
+            break;
+        }
+        case 4: {
+            auto& m = static_cast<MeshCollider&>(c);
+            if (m.hasMesh()) {
+                cache->shape = meshShape(m, m.m_mesh, s, onMovingBody, *cache);
+            } else if (!m.primitive.empty()) {
+                const MeshData p = primitiveMesh(m.primitive);
+                if (p.empty()) complain(c, "unknown primitive '" + m.primitive + "', expected cube, plane or quad");
+                else cache->shape = meshShape(m, p, s, onMovingBody, *cache);
+            }
+            // A mesh collider whose builder has not given it a mesh yet simply has no shape.
+            break;
+        }
+        case 5: {
+            auto& t = static_cast<TerrainCollider&>(c);
+            const size_t want = t.width > 0 && t.depth > 0 ? static_cast<size_t>(t.width + 1) * static_cast<size_t>(t.depth + 1) : 0;
+            if (want == 0 || !(t.cellSize > 0)) {
+                complain(c, "needs width and depth of at least one cell and a positive cellSize");
+                break;
+            }
+            if (t.heights.size() != want) {
+                complain(c, "heights has " + std::to_string(t.heights.size()) + " values, expected " + std::to_string(want) +
+                                " for " + std::to_string(t.width) + " x " + std::to_string(t.depth) + " cells");
+                break;
+            }
+            if (!finite(t.heights)) {
+                complain(c, "heights has a value that is not a finite number");
+                break;
+            }
+            cache->heights = t.heights;
+            const auto [lo, hi] = std::minmax_element(cache->heights.begin(), cache->heights.end());
+            const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
+            auto hf = std::make_unique<btHeightfieldTerrainShape>(t.width + 1, t.depth + 1, cache->heights.data(), minH, maxH, 1, false);
+            hf->setLocalScaling(btVector3(t.cellSize * s.x, s.y, t.cellSize * s.z));
+            // Bullet centres a height field on its extent and height range; our origin is the corner.
+            const Vec3 mid(0.5f * static_cast<float>(t.width) * t.cellSize * s.x, 0.5f * (minH + maxH) * s.y,
+                           0.5f * static_cast<float>(t.depth) * t.cellSize * s.z);
+            cache->offset = btTransform(btQuaternion::getIdentity(), toBt(centre + mid));
+            cache->shape = std::move(hf);
+            break;
+        }
+        default:
+            complain(c, "is not a collider type the physics knows");
+            break;
+    }
+    return cache->shape ? cache.get() : nullptr;
+}
+
+}  // namespace physics_detail
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+// Private to the physics folder: the Bullet side of the world. Nothing outside
+// src/platform/physics includes this.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace engine {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform makeTransform(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+namespace physics_detail {
+
+// Broadphase groups: static geometry never meets static geometry, so trigger pairs always involve
+// a body, as the game expects.
+enum Group : int {
+    GroupStatic = 1,
+    GroupStaticTrigger = 2,
+    GroupBody = 4,
+    GroupBodyTrigger = 8,
+};
+
+// A built collision shape and the data it points into. `offset` places the shape in the
+// collider object's space (the collider's centre, a height field's centring).
+struct ShapeCache {
+    std::vector<float> key;  // what it was built from; a change rebuilds it
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::vector<float> heights;
+    btTransform offset = btTransform::getIdentity();
+};
+
+// Builds (or keeps) the collider's shape for its current fields; null with a logged message when
+// the data cannot make a shape.
+ShapeCache* buildShape(Collider& c, bool onMovingBody);
+
+struct BodyRec;
+
+// One Bullet collision object and the colliders behind it (one, or the compound's children).
+struct Unit {
+    btCollisionObject* object = nullptr;
+    BodyRec* body = nullptr;
+    std::vector<Ref<Collider>> colliders;
+    bool trigger = false;
+    bool compound = false;
+    std::vector<std::shared_ptr<ShapeCache>> keep;  // shapes stay alive while Bullet uses them
+    btTransform lastPose = btTransform::getIdentity();  // static units: pose last given to Bullet
+    Collider* collider(int childIndex) const {
+        if (colliders.empty()) return nullptr;
+        const size_t i = compound && childIndex >= 0 ? static_cast<size_t>(childIndex) : 0;
+        return i < colliders.size() ? colliders[i].get() : nullptr;
+    }
+};
+
+struct WheelMount {
+    Ref<WheelCollider> wheel;
+    Vec3 mountLocal{0};          // mount point in the body object's space
+    Quat rotLocal{1, 0, 0, 0};   // wheel object's rotation in the body object's space
+};
+
+struct BodyRec {
+    Ref<RigidBody> comp;
+    ObjRef obj;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // for a body without solid colliders
+    std::vector<btTransform> childLocal;         // solid children in the object's space
+    struct Proxy {
+        std::unique_ptr<btCollisionObject> object;
+        btTransform local;  // in the body object's space
+        Ref<Collider> collider;
+    };
+    std::vector<Proxy> triggers;
+    std::vector<WheelMount> wheels;
+    Vec3 com{0};
+    Vec3 lastPos{0};
+    Quat lastRot{1, 0, 0, 0};
+    bool kinematic = false;
+    float mass = 1;
+    btTransform kinFrom, kinTo;  // kinematic bodies glide from one to the other over the sub-steps
+    bool teleported = false;
+
+    // The body object's pose from the Bullet body (which sits at the centre of mass).
+    btTransform objectPose() const { return rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-com)); }
+};
+
+struct PairKey {
+    HandleId a, b;  // ordered by index, so each overlap has one key
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+};
+struct PairHash {
+    size_t operator()(const PairKey& k) const {
+        return (size_t(k.a.index) * 0x9E3779B1u) ^ (size_t(k.b.index) << 16) ^ k.a.generation ^ (size_t(k.b.generation) << 8);
+    }
+};
+struct Pair {
+    Ref<Collider> a, b;
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& w);
+    ~Impl();
+
+    PhysicsWorld& world;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dyn;
+
+    // Components that joined the world (active and enabled), checked handles only.
+    std::vector<Ref<RigidBody>> bodyComps;
+    std::vector<Ref<Collider>> colliderComps;
+    std::vector<Ref<WheelCollider>> wheelComps;
+
+    std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
+    std::vector<std::unique_ptr<physics_detail::Unit>> units;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    bool dirty = true;
+
+    std::unordered_map<physics_detail::PairKey, physics_detail::Pair, physics_detail::PairHash> current, previous;
+
+    void sync();
+    void teardown();
+    void rebuild();
+    void preStep();
+    void subStep(float h, int index, int count);
+    void postStep();
+    void collectPairs();
+    void stepWheels(physics_detail::BodyRec& b, float h);
+    void dispatchTriggers();
+    physics_detail::Unit* unitOf(const btCollisionObject* o) const {
+        const int i = o ? o->getUserIndex() : -1;
+        return i >= 0 && i < static_cast<int>(units.size()) ? units[i].get() : nullptr;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,314 @@
+#include "platform/physics/wheel_collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics_internal.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Below this ground speed the tyre holds on to an anchor point, so a parked vehicle neither
+// creeps down a slope nor jitters.
+constexpr float kStickSpeed = 0.25f;
+constexpr float kStickFrequency = 40.0f;  // rad/s of the anchor spring
+// Slip is measured against the ground speed, but never against less than this.
+constexpr float kSlipSpeedFloor = 1.0f;
+
+float curveSlope(const WheelFrictionCurve& c, float slip) {
+    const float x = std::abs(slip);
+    if (c.extremumSlip <= 0 || x >= c.extremumSlip) return 0;
+    const float t = x / c.extremumSlip;
+    return c.stiffness * c.extremumValue * 1.5f * (1 - t * t) / c.extremumSlip;
+}
+
+float signedGrip(const WheelFrictionCurve& c, float slip) { return slip < 0 ? -c.evaluate(slip) : c.evaluate(slip); }
+
+float effectiveMass(const btRigidBody& rb, const btVector3& rel, const btVector3& dir) {
+    const btVector3 rxd = rel.cross(dir);
+    const float k = rb.getInvMass() + rxd.dot(rb.getInvInertiaTensorWorld() * rxd);
+    return k > 1e-9f ? 1.0f / k : 0.0f;
+}
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& i, const BodyRec* own, const btVector3& up)
+        : ClosestConvexResultCallback(from, to), impl(i), self(own), up(up) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Unit* u = impl.unitOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return u && !u->trigger && u->body != self && !u->colliders.empty();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Walls beside the wheel are the body's business, not the suspension's.
+        if (n.dot(up) < 0.2f) return m_closestHitFraction;
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const PhysicsWorld::Impl& impl;
+    const BodyRec* self;
+    btVector3 up;
+    int child = -1;
+};
+
+}  // namespace
+
+float WheelFrictionCurve::evaluate(float slip) const {
+    const float x = std::abs(slip);
+    float v;
+    if (extremumSlip > 0 && x < extremumSlip) {
+        const float t = x / extremumSlip;
+        v = extremumValue * (1.5f * t - 0.5f * t * t * t);  // rises with zero slope at the extremum
+    } else if (x < asymptoteSlip && asymptoteSlip > extremumSlip) {
+        v = extremumValue + (asymptoteValue - extremumValue) * (x - extremumSlip) / (asymptoteSlip - extremumSlip);
+    } else {
+        v = asymptoteValue;
+    }
+    return std::max(v, 0.0f) * std::max(stiffness, 0.0f);
+}
+
+WheelFrictionCurve WheelCollider::forwardFriction() const {
+    return {forwardExtremumSlip, forwardExtremumValue, forwardAsymptoteSlip, forwardAsymptoteValue, forwardStiffness};
+}
+WheelFrictionCurve WheelCollider::sidewaysFriction() const {
+    return {sidewaysExtremumSlip, sidewaysExtremumValue, sidewaysAsymptoteSlip, sidewaysAsymptoteValue, sidewaysStiffness};
+}
+void WheelCollider::setForwardFriction(const WheelFrictionCurve& c) {
+    forwardExtremumSlip = c.extremumSlip;
+    forwardExtremumValue = c.extremumValue;
+    forwardAsymptoteSlip = c.asymptoteSlip;
+    forwardAsymptoteValue = c.asymptoteValue;
+    forwardStiffness = c.stiffness;
+}
+void WheelCollider::setSidewaysFriction(const WheelFrictionCurve& c) {
+    sidewaysExtremumSlip = c.extremumSlip;
+    sidewaysExtremumValue = c.extremumValue;
+    sidewaysAsymptoteSlip = c.asymptoteSlip;
+    sidewaysAsymptoteValue = c.asymptoteValue;
+    sidewaysStiffness = c.stiffness;
+}
+
+void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
+    const SceneObject& o = object();
+    const float ext = m_extension < 0 ? suspensionDistance : m_extension;
+    position = o.transformPoint(center) - o.up() * ext;
+    rotation = o.rotation() * angleAxis(steerAngle, kWorldUp) * angleAxis(m_spin, kRight);
+}
+
+RigidBody* WheelCollider::attachedRigidbody() const {
+    for (SceneObject* o = &object(); o; o = o->parent())
+        for (RigidBody* rb : o->getComponents<RigidBody>())
+            if (rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+bool WheelCollider::getGroundHit(WheelHit& h) const {
+    if (!m_grounded) {
+        h = WheelHit{};
+        return false;
+    }
+    h = m_hit;
+    h.collider = dynamic_cast<Collider*>(static_cast<Component*>(HandleTable::global().get(m_groundCollider)));
+    return true;
+}
+
+WheelHit WheelCollider::hit() const {
+    WheelHit h;
+    getGroundHit(h);
+    return h;
+}
+
+float WheelCollider::rpm() const { return m_omega * 60.0f / (2.0f * 3.14159265f); }
+
+void WheelCollider::onEnable() {
+    if (PhysicsWorld* w = PhysicsWorld::of(engine())) {
+        auto& list = w->impl().wheelComps;
+        if (std::find(list.begin(), list.end(), Ref<WheelCollider>(this)) == list.end()) list.push_back(Ref<WheelCollider>(this));
+        w->markDirty();
+    }
+}
+
+void WheelCollider::onDisable() {
+    m_grounded = false;
+    m_hit = WheelHit{};
+    if (PhysicsWorld* w = PhysicsWorld::of(engine())) {
+        std::erase(w->impl().wheelComps, Ref<WheelCollider>(this));
+        w->markDirty();
+    }
+}
+
+void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {
+    btRigidBody& rb = *b.rb;
+    const btTransform pose = b.objectPose();
+    const Quat bodyRot = fromBt(pose.getRotation());
+    const btVector3 com = rb.getWorldTransform().getOrigin();
+
+    struct Cast {
+        WheelCollider* w = nullptr;
+        bool hit = false;
+        btVector3 mount, up, point, normal;
+        float extension = 0;
+        const btCollisionObject* ground = nullptr;
+        int child = -1;
+    };
+    Cast casts[16];
+    const int n = std::min(static_cast<int>(b.wheels.size()), 16);
+    int grounded = 0;
+    for (int i = 0; i < n; ++i) {
+        Cast& c = casts[i];
+        c.w = b.wheels[static_cast<size_t>(i)].wheel.get();
+        if (!c.w) continue;
+        WheelCollider& w = *c.w;
+        const WheelMount& m = b.wheels[static_cast<size_t>(i)];
+        const float r = std::max(w.radius, 0.01f);
+        const float travel = std::max(w.suspensionDistance, 0.0f);
+        c.mount = pose * toBt(m.mountLocal);
+        c.up = toBt(bodyRot * m.rotLocal * kWorldUp);
+        // The sweep starts a radius above the mount, so a wheel already touching still finds the ground.
+        const btVector3 from = c.mount + c.up * r, to = c.mount - c.up * travel;
+        SweepCallback cb(from, to, *this, &b, c.up);
+        btSphereShape sphere(r);
+        dyn->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), cb);
+        if (cb.hasHit()) {
+            c.hit = true;
+            c.point = cb.m_hitPointWorld;
+            c.normal = cb.m_hitNormalWorld.normalized();
+            c.extension = cb.m_closestHitFraction * (travel + r) - r;
+            c.ground = cb.m_hitCollisionObject;
+            c.child = cb.child;
+            ++grounded;
+        } else {
+            c.extension = travel;
+        }
+    }
+
+    for (int i = 0; i < n; ++i) {
+        Cast& c = casts[i];
+        if (!c.w) continue;
+        WheelCollider& w = *c.w;
+        const float r = std::max(w.radius, 0.01f);
+        const float inertia = std::max(0.5f * std::max(w.mass, 0.1f) * r * r, 1e-3f);
+        const float travel = std::max(w.suspensionDistance, 0.0f);
+        const float damping = std::max(w.wheelDampingRate, 0.0f);
+        const float brake = std::max(w.brakeTorque, 0.0f);
+        auto applyBrake = [&](float omega, float denom) {
+            // A brake stops the wheel; it never turns it the other way.
+            const float cap = h * brake / denom;
+            return std::abs(omega) <= cap ? 0.0f : omega - std::copysign(cap, omega);
+        };
+        if (b.teleported) w.m_stuck[0] = false;
+        if (!c.hit) {
+            const float denom = inertia + h * damping;
+            w.m_omega = applyBrake(w.m_omega + h * (w.motorTorque - damping * w.m_omega) / denom, denom);
+            w.m_spin = std::fmod(w.m_spin + w.m_omega * h * kRad2Deg, 360.0f);
+            w.m_grounded = false;
+            w.m_hit = WheelHit{};
+            w.m_groundCollider = HandleId{};
+            w.m_extension = travel;
+            w.m_compression = 0;
+            w.m_stuck[0] = false;
+            continue;
+        }
+
+        const btVector3 u = c.up;
+        const btVector3 nrm = c.normal;
+        const float ext = std::clamp(c.extension, 0.0f, travel);
+        const btVector3 hub = c.mount - u * ext;
+        const float compression = travel - c.extension;  // above the travel when bottomed out
+
+        const btRigidBody* other = btRigidBody::upcast(c.ground);
+        const bool otherMoves = other && !other->isStaticObject();
+        auto groundVelocity = [&](const btVector3& p) {
+            return other ? other->getVelocityInLocalPoint(p - other->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+        };
+
+        // Spring and damper, pushing only.
+        const btVector3 vMount = rb.getVelocityInLocalPoint(c.mount - com) - groundVelocity(c.mount);
+        const float compressionRate = -vMount.dot(u);
+        float fs = w.spring * (compression - w.targetPosition * travel) + w.damper * compressionRate;
+        if (compression > travel) fs += 10.0f * w.spring * (compression - travel);  // bump stop
+        fs = std::max(fs, 0.0f);
+
+        // The contact frame follows the steered wheel along the ground.
+        const Quat wheelRot = bodyRot * b.wheels[static_cast<size_t>(i)].rotLocal * angleAxis(w.steerAngle, kWorldUp);
+        btVector3 fwd = toBt(wheelRot * kForward);
+        fwd -= nrm * fwd.dot(nrm);
+        if (fwd.length2() < 1e-8f) fwd = u.cross(nrm).cross(nrm);
+        fwd.normalize();
+        const btVector3 side = nrm.cross(fwd).normalized();
+
+        const btVector3 vRel = rb.getVelocityInLocalPoint(c.point - com) - groundVelocity(c.point);
+        const float vx = vRel.dot(fwd), vy = vRel.dot(side);
+        const float den = std::max(std::abs(vx), kSlipSpeedFloor);
+        const WheelFrictionCurve fc = w.forwardFriction(), sc = w.sidewaysFriction();
+
+        // Spin, implicit in the tyre's pull so a light wheel on a stiff tyre stays stable.
+        const float slip0 = (w.m_omega * r - vx) / den;
+        const float k = fs * curveSlope(fc, slip0) * r / den;  // d(force)/d(omega)
+        const float denom = inertia + h * (r * k + damping);
+        const float fx0 = signedGrip(fc, slip0) * fs;
+        float omega = w.m_omega + h * (w.motorTorque - r * fx0 - damping * w.m_omega) / denom;
+        omega = applyBrake(omega, denom);
+        const bool locked = omega == 0.0f && brake > 0;
+        const float forwardSlip = (omega * r - vx) / den;
+        const float sidewaysSlip = vy / den;
+
+        float fx = signedGrip(fc, forwardSlip) * fs;
+        float fy = -signedGrip(sc, sidewaysSlip) * fs;
+        // Never push harder than it takes to stop the slide in one sub-step, shared between the wheels.
+        const float share = static_cast<float>(std::max(grounded, 1));
+        const float capX = effectiveMass(rb, c.point - com, fwd) * std::abs(omega * r - vx) / (h * share);
+        const float capY = effectiveMass(rb, c.point - com, side) * std::abs(vy) / (h * share);
+        fx = std::clamp(fx, -capX, capX);
+        fy = std::clamp(fy, -capY, capY);
+        btVector3 planar = fwd * fx + side * fy;
+
+        // Low-speed grip: a spring to the anchor, sideways always, along the wheel only when braked still.
+        const btVector3 vPlanar = vRel - nrm * vRel.dot(nrm);
+        if (vPlanar.length() > kStickSpeed) w.m_stuck[0] = false;
+        else if (!w.m_stuck[0]) {
+            w.m_stuck[0] = true;
+            w.m_anchor = fromBt(hub);
+        }
+        const float limit = fs * std::max(fc.extremumValue * fc.stiffness, sc.extremumValue * sc.stiffness);
+        if (w.m_stuck[0]) {
+            btVector3 anchor = toBt(w.m_anchor);
+            if (!locked) anchor += fwd * (hub - anchor).dot(fwd);  // a free wheel rolls on
+            w.m_anchor = fromBt(anchor);
+            btVector3 disp = hub - anchor;
+            disp -= nrm * disp.dot(nrm);
+            const float load = fs / -PhysicsWorld::kGravity;
+            planar += -disp * (load * kStickFrequency * kStickFrequency);
+        }
+        if (planar.length() > limit) {
+            planar *= limit / planar.length();
+            w.m_stuck[0] = false;  // it slides: take a new hold once it is slow again
+        }
+
+        const btVector3 force = planar + u * fs;
+        rb.applyForce(force, hub - com);
+        if (otherMoves) const_cast<btRigidBody*>(other)->applyForce(-force, c.point - other->getCenterOfMassPosition());
+
+        w.m_omega = omega;
+        w.m_spin = std::fmod(w.m_spin + omega * h * kRad2Deg, 360.0f);
+        w.m_grounded = true;
+        w.m_extension = ext;
+        w.m_compression = std::min(compression, travel);
+        WheelHit& hit = w.m_hit;
+        hit.point = fromBt(c.point);
+        hit.normal = fromBt(nrm);
+        hit.forwardDir = fromBt(fwd);
+        hit.sidewaysDir = fromBt(side);
+        hit.force = fs;
+        hit.forwardSlip = forwardSlip;
+        hit.sidewaysSlip = sidewaysSlip;
+        const Unit* gu = unitOf(c.ground);
+        const Collider* gc = gu ? gu->collider(c.child) : nullptr;
+        w.m_groundCollider = gc ? gc->handle() : HandleId{};
+    }
+}
+
+}  // namespace engine
