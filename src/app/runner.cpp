@@ -12,6 +12,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/script.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/ui_system.h"
 #include "platform/store/save_file.h"
 #include "progress/keys.h"
 
@@ -92,6 +94,10 @@ int run(const RunOptions& opt) {
         engine::logError(err);
         return 2;
     }
+
+    // Every run simulates and lays out its HUD, headless or not; the window frontend draws the UI.
+    auto physics = engine::PhysicsWorld::install(eng);
+    auto ui = engine::UiSystem::install(eng);
 
     auto front = makeFrontend(eng, opt);
     if (!front) return 2;

@@ -8,6 +8,7 @@
 #include "vehicle/CameraMoja.h"
 #include "vehicle/CarController.h"
 #include "vehicle/LicznikKalorii.h"
+#include "vehicle/ModelPostaci.h"
 
 namespace game {
 
@@ -66,6 +67,8 @@ void registerVehicle() {
         .field("kcalNaMinute", &LicznikKalorii::kcalNaMinute)
         .field("progRuchu", &LicznikKalorii::progRuchu)
         .field("car", &LicznikKalorii::car);
+
+    r.add<ModelPostaci>("ModelPostaci").field("wzrost", &ModelPostaci::wzrost).field("siedzi", &ModelPostaci::siedzi);
 
     r.add<CameraMoja>("CameraMoja").field("sooth", &CameraMoja::sooth);
 }
