@@ -1,5 +1,6 @@
 #include "app/register_game.h"
 #include "menu/ClearSettingsStore.h"
+#include "menu/register_menu_components.h"
 #include "platform/core/registry.h"
 
 namespace game {
@@ -10,6 +11,7 @@ void registerMenu() {
         .field("clear", &ClearSettingsStore::clear)
         .field("social", &ClearSettingsStore::social)
         .field("cash", &ClearSettingsStore::cash);
+    registerMenuComponents();
 }
 
 }  // namespace game

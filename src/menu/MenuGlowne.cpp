@@ -1,0 +1,194 @@
+// The menu's scene start, its per-frame display, the layout and settings buttons and the
+// not-enough-coins messages. Garage, levels, ads and services handlers have files of their own.
+#include "menu/MenuGlowne.h"
+
+#include "menu/rider_look.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/store/settings_store.h"
+#include "progress/keys.h"
+
+namespace game {
+
+namespace k = progress::key;
+
+namespace {
+
+void showVehicle(MenuGlowne& m, int n) {
+    if (n < 0 || n > 2) return;
+    m.Pojazd3->setActive(n == 2);
+    m.Pojazd2->setActive(n == 1);
+    m.Pojazd1->setActive(n == 0);
+}
+
+void tint(const engine::ObjRef& button, const engine::Color& c) {
+    engine::Image* img = button->getComponent<engine::Image>();
+    if (!img) img = button->getComponentInChildren<engine::Image>();
+    if (!img) throw engine::MissingReference("settings button '" + button->name() + "' has no image to tint");
+    img->setColor(c);
+}
+
+}  // namespace
+
+void MenuGlowne::onStart() {
+    auto& s = store();
+    teksurakask = s.getInt(k::Helmet, 0);
+    teksturabody = s.getInt(k::Body, 0);
+
+    UnlockButton->setActive(false);
+    GetCoins->setActive(false);
+
+    NumerPojazdu = s.getInt(k::NumerPojazdu, 0);
+    showVehicle(*this, NumerPojazdu);
+
+    Muzyka = s.getInt(k::Muzyka, 0);
+    if (Muzyka == 0) MuzykaSource->setActive(true);
+    else if (Muzyka == 1) MuzykaSource->setActive(false);
+
+    if (s.getInt(k::FirstTime, 0) == 0) {
+        progress::applyFirstRun(s);
+    } else {
+        TopSpeed = s.getInt(k::TopSpeed, 0);
+        Traction = s.getInt(k::Traction, 0);
+    }
+
+    NumerPozycji = 1;
+    engine::Screen::setNeverSleep(true);
+
+    s.setInt(k::Licznikdoreklamy, 0);
+
+    Level1->setActive(true);
+    Level2->setActive(false);
+    Level3->setActive(false);
+    Level4->setActive(false);
+    Level5->setActive(false);
+    numerpoziomu = 1;
+
+    sound = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
+
+    if (Notenoughcoin) Notenoughcoin->setActive(false);
+    if (Notenoughcoin2) Notenoughcoin2->setActive(false);
+
+    s.setInt(k::ExtraReset, 0);
+    s.setInt(k::FreeTime, 0);
+
+    LiczbaBoostow = s.getInt(k::LiczbaBoostow, 0);
+    BoostText = findWithTag("BoostText");
+    IloscPuszek = engine::Ref<engine::Text>(BoostText->getComponent<engine::Text>());
+    IloscPuszek->setText(std::to_string(LiczbaBoostow));
+
+    InitializeSdk();
+    SetDelegates();
+
+    GetCoins->setActive(true);
+}
+
+void MenuGlowne::dressPreview() {
+    Postac = findWithTag("postac");
+    dressRider(*Postac, textures, Bodytextures, teksurakask, teksturabody);
+}
+
+void MenuGlowne::onFrame() {
+    auto& s = store();
+    dressPreview();
+
+    TopSpeed = s.getInt(k::TopSpeed, 0);
+    Traction = s.getInt(k::Traction, 0);
+    if (TopSpeed >= 80) TopSpeedUp->setActive(false);
+    if (Traction > 1) TractionUp->setActive(false);
+
+    // A fixed step per frame, not per second: the glide is part of the menu's feel.
+    if (NumerPozycji == 1) Camera->setPosition(engine::moveTowards(Camera->position(), Menucamera, speed));
+    else if (NumerPozycji == 2) Camera->setPosition(engine::moveTowards(Camera->position(), Shopcamera, speed));
+
+    NumerPozycji = PartsShop->activeSelf() ? 2 : 1;
+
+    Coins = s.getInt(k::Coins, 0);
+    Coinpoints = s.getInt(k::Coinpoints, 0);
+    Cointext->setText(std::to_string(Coins));
+
+    levelCards();
+
+    if (NumerPojazdu == 2) {
+        Pojazd3->setActive(true);
+        Pojazd2->setActive(false);
+        Pojazd1->setActive(false);
+    } else if (NumerPojazdu == 1) {
+        Pojazd3->setActive(false);
+        Pojazd2->setActive(true);
+        Pojazd1->setActive(false);
+    } else if (NumerPojazdu == 0) {
+        Pojazd3->setActive(false);
+        Pojazd2->setActive(false);
+        Pojazd1->setActive(true);
+    }
+}
+
+void MenuGlowne::PartsShopActivate() {
+    PartsShop->setActive(true);
+    for (engine::ObjRef* o : {&Logo, &Pasekgorny, &Awards, &Ranking, &Poziomy, &StartButon, &Quit, &GetCoins, &PartsButton, &SettingsButton})
+        (*o)->setActive(false);
+}
+
+void MenuGlowne::PartsShopDeActivate() {
+    PartsShop->setActive(false);
+    for (engine::ObjRef* o : {&Logo, &Pasekgorny, &Awards, &Ranking, &Poziomy, &StartButon, &Quit, &GetCoins, &PartsButton, &SettingsButton})
+        (*o)->setActive(true);
+}
+
+void MenuGlowne::SettingsActivate() { SettingsPopup->setActive(true); }
+void MenuGlowne::SettingsDeActivate() { SettingsPopup->setActive(false); }
+
+void MenuGlowne::MusicOn() {
+    MuzykaSource->setActive(true);
+    store().setInt(k::Muzyka, 0);
+    tint(MuzykaOnButton, engine::Color::white());
+    tint(MuzykaOffButton, engine::Color::grey());
+}
+
+void MenuGlowne::MusicOff() {
+    MuzykaSource->setActive(false);
+    store().setInt(k::Muzyka, 1);
+    tint(MuzykaOnButton, engine::Color::grey());
+    tint(MuzykaOffButton, engine::Color::white());
+}
+
+void MenuGlowne::TiltOn() {
+    store().setInt(k::TypSterowania, 0);
+    tint(TiltOnButton, engine::Color::white());
+    tint(ArrowOnButton, engine::Color::grey());
+}
+
+void MenuGlowne::ArrowOn() {
+    store().setInt(k::TypSterowania, 1);
+    tint(TiltOnButton, engine::Color::grey());
+    tint(ArrowOnButton, engine::Color::white());
+}
+
+void MenuGlowne::F_QuitGame() { engine().quit(); }
+
+void MenuGlowne::playClip(const engine::ClipRef& clip) {
+    if (!clip.empty() && sound) sound->playOneShot(clip, 0.7f);
+}
+
+void MenuGlowne::notEnough(const char* sequence) {
+    playClip(notenough);
+    startSequence(sequence);
+}
+
+void MenuGlowne::pay(int price) { store().setInt(k::Coins, store().getInt(k::Coins, 0) - price); }
+
+engine::Sequence MenuGlowne::showNotEnough(engine::ObjRef message) {
+    if (message) message->setActive(true);
+    co_await engine::waitSeconds(2);
+    if (message) message->setActive(false);
+}
+
+engine::Sequence MenuGlowne::Notcoin() { return showNotEnough(Notenoughcoin); }
+engine::Sequence MenuGlowne::Notcoin2() { return showNotEnough(Notenoughcoin2); }
+engine::Sequence MenuGlowne::Notcoin3() { return showNotEnough(Notenoughcoin3); }
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#include "menu/MuzykaKontroler.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/object.h"
+#include "platform/store/settings_store.h"
+#include "progress/keys.h"
+
+namespace game {
+
+void MuzykaKontroler::onStart() {
+    m_MyAudioSource = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
+    Muzyka = store().getInt(progress::key::Muzyka, 0);
+    if (Muzyka == 0) m_MyAudioSource->setEnabled(true);
+    else if (Muzyka == 1) m_MyAudioSource->setEnabled(false);
+}
+
+}  // namespace game
