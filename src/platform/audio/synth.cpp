@@ -1,6 +1,7 @@
 // Our own small synthesizer: every clip the game plays is built here from oscillators, noise and
 // envelopes. Looping clips are rendered into a ring so their tails wrap round and the loop point
 // cannot click; their tones use whole cycles per loop.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -38,6 +39,16 @@ inline float sine(double cycles) {
     return t.v[size_t(i)] + (t.v[size_t(i) + 1] - t.v[size_t(i)]) * f;
 }
 
+// For phases already in [0, 2): no floor needed.
+inline float sineUnit(double cycles) {
+    const SineTable& t = sineTable();
+    if (cycles >= 1.0) cycles -= 1.0;
+    const double x = cycles * SineTable::N;
+    const int i = int(x);
+    const float f = float(x - i);
+    return t.v[size_t(i)] + (t.v[size_t(i) + 1] - t.v[size_t(i)]) * f;
+}
+
 struct Noise {
     std::uint32_t s;
     explicit Noise(std::uint32_t seed) : s(seed ? seed : 1) {}
@@ -51,9 +62,12 @@ struct Noise {
 
 // Two-pole resonant band-pass (state-variable filter), cheap enough to sweep per sample.
 struct BandPass {
-    float low = 0, band = 0;
+    float low = 0, band = 0, lastFreq = -1, f = 0;
     float run(float x, float freq, float q, float sr) {
-        const float f = 2.0f * std::sin(3.14159265f * std::min(freq, sr * 0.2f) / sr);
+        if (freq != lastFreq) {
+            lastFreq = freq;
+            f = 2.0f * std::sin(3.14159265f * std::min(freq, sr * 0.2f) / sr);
+        }
         low += f * band;
         const float high = x - low - band / q;
         band += f * high;
@@ -125,20 +139,36 @@ void note(Buffer& b, double t0, float hz, float len, float gain, float attack, f
           float vibratoHz = 0, float vibratoDepth = 0) {
     const long start = long(t0 * b.sr);
     const long n = long(len * b.sr);
+    float amp[16];
+    const int count = std::min(partials, 16);
+    for (int h = 1; h <= count; ++h) amp[h - 1] = 1.0f / std::pow(float(h), rolloff);
+    const float nyquistGuard = b.sr * 0.45f;
+    // The envelope decays by a constant factor per sample.
+    const float decayStep = std::exp(-1.0f / (tau * b.sr));
+    float decay = 1;
     double phase = 0;
-    for (long i = 0; i < n; ++i) {
+    const long size = long(b.size());
+    long at = b.ring && size > 0 ? ((start % size) + size) % size : start;
+    for (long i = 0; i < n; ++i, decay *= decayStep, ++at) {
+        if (b.ring && at >= size) at = 0;
         const float t = float(i) / b.sr;
-        float env = ramp(t, attack) * expDecay(t, tau);
+        float env = ramp(t, attack) * decay;
         const float tail = len - t;
         if (tail < 0.01f) env *= tail / 0.01f;
-        const float f = hz * (1.0f + vibratoDepth * sine(double(vibratoHz) * t));
+        const float f = vibratoDepth > 0 ? hz * (1.0f + vibratoDepth * sine(double(vibratoHz) * t)) : hz;
         phase += double(f) / b.sr;
-        float v = 0;
-        for (int h = 1; h <= partials; ++h) {
-            if (f * h > b.sr * 0.45f) break;
-            v += sine(phase * h) / std::pow(float(h), rolloff);
+        if (phase >= 1.0) phase -= 1.0;
+        // Higher partials by the Chebyshev recurrence sin(hx) = 2cos(x)sin((h-1)x) - sin((h-2)x):
+        // two table look-ups per sample however many partials.
+        const float s1 = sineUnit(phase), c2 = 2.0f * sineUnit(phase + 0.25);
+        float prev = 0, cur = s1, v = s1 * amp[0];
+        for (int h = 2; h <= count && f * h < nyquistGuard; ++h) {
+            const float next = c2 * cur - prev;
+            prev = cur;
+            cur = next;
+            v += cur * amp[h - 1];
         }
-        b.add(start + i, v * env * gain);
+        if (at >= 0 && at < size) b.s[size_t(at)] += v * env * gain;
     }
 }
 
