@@ -24,6 +24,8 @@ namespace {
 AudioSystem* g_active = nullptr;
 
 constexpr int kMaxShotVoices = 32;
+// Clips up to this long are quick enough to make on the frame that first wants them.
+constexpr double kMakeOnFrameSeconds = 3.0;
 constexpr float kMaxAlPitch = 10.0f;
 // Faster than this between two frames is a teleport, not motion: no doppler from it.
 constexpr float kTeleportSpeed = 150.0f;
@@ -168,8 +170,10 @@ ALuint AudioSystem::Impl::buffer(const std::string& clip) {
     if (!ClipLibrary::info(clip)) return 0;
     // A real-time device would rather start a sound a frame late than stall the frame; a
     // capture must stay exactly in step, so it waits for the clip.
+    // Long clips (the music) are left to the warm-up thread altogether.
+    ClipLibrary& lib = ClipLibrary::global();
     const bool wait = loopback || !warm.joinable();
-    const Clip* c = wait ? ClipLibrary::global().get(clip) : ClipLibrary::global().tryGet(clip);
+    const Clip* c = wait ? lib.get(clip) : ClipLibrary::length(clip) > kMakeOnFrameSeconds ? lib.ready(clip) : lib.tryGet(clip);
     if (!c) return 0;
     ALuint b = 0;
     alGenBuffers(1, &b);

@@ -87,11 +87,17 @@ const Clip* ClipLibrary::tryGet(std::string_view name) {
     return e ? make(*e, false) : nullptr;
 }
 
+const Clip* ClipLibrary::ready(std::string_view name) {
+    Entry* e = entry(name);
+    return e && e->state.load(std::memory_order_acquire) == 2 ? &e->clip : nullptr;
+}
+
 void ClipLibrary::makeAll(std::stop_token stop) {
-    // Short clips first: a menu beep should not wait behind the music.
+    // Longest first: the music is wanted at once and is the only clip slow to make, so the game
+    // thread, which never waits for a clip being made here, makes any short one itself meanwhile.
     std::vector<Entry*> order;
     for (auto& e : m_entries) order.push_back(e.get());
-    std::stable_sort(order.begin(), order.end(), [](Entry* a, Entry* b) { return a->info->seconds < b->info->seconds; });
+    std::stable_sort(order.begin(), order.end(), [](Entry* a, Entry* b) { return a->info->seconds > b->info->seconds; });
     for (Entry* e : order) {
         if (stop.stop_requested()) return;
         make(*e, true);

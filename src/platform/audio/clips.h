@@ -44,6 +44,8 @@ public:
     const Clip* get(std::string_view name);
     // Like get, but returns null instead of waiting while another thread is making that clip.
     const Clip* tryGet(std::string_view name);
+    // Only a clip already made; never synthesizes.
+    const Clip* ready(std::string_view name);
     // Makes every clip not made yet, the short ones first; stops early when asked.
     void makeAll(std::stop_token stop = {});
     size_t bytesInUse() const;
