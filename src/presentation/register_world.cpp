@@ -1,5 +1,6 @@
 // The world's presentation: lights, day and night, contact cues, debug views, the run-long holder.
 #include "platform/core/registry.h"
+#include "presentation/AttractRider.h"
 #include "presentation/FPSDisplay.h"
 #include "presentation/FireLightScript.h"
 #include "presentation/GlobalControl.h"
@@ -27,6 +28,17 @@ void registerWorldPresentation() {
         .field("fireLight", &FireLightScript::fireLight);
     r.add<Uderzenie>("Uderzenie").clip("impact", &Uderzenie::impact).field("gogo", &Uderzenie::gogo);
     r.add<FPSDisplay>("FPSDisplay");
+    r.add<AttractRider>("AttractRider")
+        .field("route", &AttractRider::route)
+        .field("speed", &AttractRider::speed)
+        .field("height", &AttractRider::height)
+        .field("distance", &AttractRider::distance);
+    r.add<AttractCamera>("AttractCamera")
+        .field("target", &AttractCamera::target)
+        .field("radius", &AttractCamera::radius)
+        .field("height", &AttractCamera::height)
+        .field("degreesPerSecond", &AttractCamera::degreesPerSecond)
+        .field("angle", &AttractCamera::angle);
     r.add<SwitchView>("SwitchView")
         .field("mainCam", &SwitchView::mainCam)
         .field("subCam01", &SwitchView::subCam01)

@@ -23,13 +23,13 @@ namespace {
 // A day that is dark blue at midnight and white at noon.
 const char* kLitScene = R"({"name":"lit","objects":[
   {"name":"Settings","components":[{"type":"RenderSettings","sun":"Sun"}]},
-  {"name":"Sun","components":[{"type":"Light","type":"Directional"}]},
+  {"name":"Sun","components":[{"type":"Light","lightType":"Directional"}]},
   {"name":"Preset","components":[{"type":"LightingPreset",
      "AmbientColor":[[0,0,0,0.2],[0.5,1,1,1],[1,0,0,0.2]],
      "DirectionalColor":[[0,0.1,0.1,0.3],[0.5,1,1,0.9],[1,0.1,0.1,0.3]],
      "FogColor":[[0,0,0,0.1],[0.5,0.8,0.9,1],[1,0,0,0.1]]}]},
   {"name":"Manager","components":[{"type":"LightingManager","Preset":"Preset","TimeOfDay":TOD}]},
-  {"name":"Bike","tag":"Player","children":[{"name":"Headlight","tag":"CarLight","components":[{"type":"Light","type":"Spot","enabled":false}]}]}
+  {"name":"Bike","tag":"Player","children":[{"name":"Headlight","tag":"CarLight","components":[{"type":"Light","lightType":"Spot","enabled":false}]}]}
 ]})";
 
 std::string litScene(float tod) {

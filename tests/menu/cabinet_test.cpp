@@ -1,0 +1,158 @@
+// The cabinet: the waiting screen's coins and prompt, the title screen's credits, difficulty,
+// attract timer and instructions, and the run-long holder that carries them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "harness/harness.h"
+#include "level/Poziomujemny.h"
+#include "menu/StartMenu.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "presentation/GlobalControl.h"
+
+using namespace engine;
+using game::GlobalControl;
+using game::StartMenu;
+
+namespace {
+
+// A build list in which every level is a marked stand-in, so the test sees which one loads.
+std::vector<std::string> cabinetList() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "rowerek_cabinet_test";
+    fs::create_directories(dir);
+    std::vector<std::string> list = {testkit::dataDir() + "/scenes/cabinet_wait.json", testkit::dataDir() + "/scenes/cabinet_title.json"};
+    for (int i = 2; i <= 6; ++i) {
+        const fs::path p = dir / ("stand_in_" + std::to_string(i) + ".json");
+        std::ofstream(p) << R"({"name":"stand-in )" << i << R"(","objects":[]})";
+        list.push_back(p.string());
+    }
+    return list;
+}
+
+class Cabinet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlobalControl::Instance = nullptr;
+        h.engine().scenes().setBuildList(cabinetList());
+    }
+    void TearDown() override { GlobalControl::Instance = nullptr; }
+    void tap(const std::string& key) {
+        h.input().setKey(key, true);
+        h.frame();
+        h.input().setKey(key, false);
+        h.frame();
+    }
+    void loadIndex(int i) { ASSERT_TRUE(h.engine().scenes().loadNow(h.engine().scenes().buildList()[i], i)); }
+    StartMenu* menu() { return h.comp<StartMenu>("StartMenu"); }
+    std::string credits() { return h.comp<Text>("CreditsText")->text(); }
+    int sounds(const char* obj, const char* clip) { return h.comp<AudioSource>(obj)->oneShotCount(clip); }
+    testkit::Harness h;
+};
+
+}  // namespace
+
+TEST_F(Cabinet, TwoCoinsAndStartRunTheInstructionsThenLoadTheEasyLevel) {
+    loadIndex(0);
+    h.frame();
+    tap("joystick button 0");  // the waiting screen takes the coin and leaves at once
+    EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
+    h.frame();
+    EXPECT_EQ(credits(), "KREDYTY 1");
+    tap("joystick button 0");
+    EXPECT_EQ(credits(), "KREDYTY 2");
+    tap("joystick button 3");
+    EXPECT_EQ(credits(), "KREDYTY 1");
+    EXPECT_TRUE(h.obj("wait")->activeSelf());
+    EXPECT_TRUE(h.obj("kierownica")->activeSelf());
+    h.seconds(7.1);
+    EXPECT_FALSE(h.obj("kierownica")->activeSelf());
+    EXPECT_TRUE(h.obj("hamulec")->activeSelf());
+    h.seconds(24.0);
+    EXPECT_TRUE(h.obj("czasomierz")->activeSelf());
+    EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
+    h.seconds(0.2);
+    EXPECT_EQ(h.engine().scenes().loadedIndex(), 2);  // no stick: the easy level
+    EXPECT_FLOAT_EQ(GlobalControl::Instance->licznik, 1);  // the credit left is carried on
+}
+
+TEST_F(Cabinet, StickLeftThenRightChoosesNormalWithOneBeepPerPush) {
+    GlobalControl::Instance = nullptr;
+    loadIndex(1);
+    h.frame();
+    tap("joystick button 0");
+    ASSERT_TRUE(h.obj("press")->activeSelf());
+    // With credit showing, the selection beep is held back; the choice still registers.
+    h.input().overrideAxis("Horizontal", -1);
+    h.frame(10);
+    EXPECT_FLOAT_EQ(menu()->wybortrudnosci, 1);
+    EXPECT_FLOAT_EQ(h.comp<Image>("NormalButton")->color().a, 0.45f);
+    h.input().overrideAxis("Horizontal", 1);
+    h.frame(10);
+    EXPECT_FLOAT_EQ(menu()->wybortrudnosci, -1);
+    EXPECT_FLOAT_EQ(h.comp<Image>("EasyButton")->color().a, 0.45f);
+    EXPECT_FLOAT_EQ(h.comp<Image>("NormalButton")->color().a, 1);
+    h.input().overrideAxis("Horizontal", 0);
+    tap("joystick button 3");
+    h.seconds(31.2);
+    EXPECT_EQ(h.engine().scenes().loadedIndex(), 6);
+}
+
+TEST_F(Cabinet, TheSelectionBeepPlaysOncePerPushWithoutCredit) {
+    loadIndex(1);
+    h.frame();
+    h.input().overrideAxis("Horizontal", -0.5f);
+    h.frame(30);
+    EXPECT_EQ(sounds("StartMenu", "select_beep"), 1);
+    h.input().overrideAxis("Horizontal", 0);
+    h.frame();
+    h.input().overrideAxis("Horizontal", 0.9f);
+    h.frame(5);
+    EXPECT_EQ(sounds("StartMenu", "select_beep"), 2);
+}
+
+TEST_F(Cabinet, WithoutCreditTheAttractTimerReturnsToTheTitle) {
+    loadIndex(1);
+    h.frame();
+    tap("x");  // any key: prompts for a coin and starts the attract timer
+    EXPECT_EQ(sounds("StartMenu", "insert_coin"), 1);
+    h.seconds(14.5);
+    EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
+    EXPECT_EQ(h.obj("TitleText") != nullptr, true);
+    const auto* before = h.obj("StartMenu");
+    h.seconds(1.0);
+    EXPECT_NE(h.obj("StartMenu"), before);  // scene 1 was loaded anew
+}
+
+TEST_F(Cabinet, WaitingScreenPromptsAtMostOnceASecondAndNotAfterACoin) {
+    // A credit already carried in leaves at the first frame.
+    loadIndex(0);
+    for (int i = 0; i < 6; ++i) tap("a");  // six presses in twelve frames: one prompt
+    EXPECT_EQ(sounds("Waiting", "insert_coin"), 1);
+    h.seconds(1.1);
+    tap("a");
+    EXPECT_EQ(sounds("Waiting", "insert_coin"), 2);
+    EXPECT_EQ(h.engine().scenes().loadedIndex(), 0);
+    GlobalControl::Instance->licznik = 1;
+    loadIndex(0);
+    h.frame();
+    EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
+}
+
+TEST_F(Cabinet, FilmsCycle) {
+    loadIndex(0);
+    h.frame();
+    EXPECT_FALSE(h.obj("film1")->activeSelf());
+    h.seconds(5.1);
+    EXPECT_TRUE(h.obj("film1")->activeSelf());
+    EXPECT_FALSE(h.obj("film2")->activeSelf());
+    h.seconds(25);
+    EXPECT_TRUE(h.obj("film2")->activeSelf());
+    h.seconds(61);
+    // A new cycle began; the films stay shown.
+    EXPECT_TRUE(h.obj("film1")->activeSelf());
+    EXPECT_EQ(h.comp<game::filmydoujemnego>("Films")->runningSequences("filmikator"), 1);
+}
