@@ -45,7 +45,7 @@ void registerRender() {
     meshRendererFields(r.add<MeshRenderer>("MeshRenderer"));
     meshRendererFields(r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer"));
     r.add<Light>("Light")
-        .enumField("type", &Light::type, {"Directional", "Point", "Spot"})
+        .enumField("lightType", &Light::type, {"Directional", "Point", "Spot"})
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)

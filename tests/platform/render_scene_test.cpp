@@ -1,0 +1,90 @@
+// A small lit scene drawn through the real GL path and read back.
+#include <gtest/gtest.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "render_gl_fixture.h"
+
+using namespace engine;
+using rendertest::Frame;
+
+namespace {
+
+// Camera 6 m behind a red box on a green ground, the sun high behind the camera.
+const char* kScene = R"({"name": "render test", "objects": [
+  {"name": "Camera", "position": [0, 1.5, -6], "rotation": [8, 0, 0],
+   "components": [{"type": "Camera", "fieldOfView": 50}]},
+  {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "lightType": "Directional"}]},
+  {"name": "Settings", "components": [{"type": "RenderSettings", "sun": "Sun", "fog": false}]},
+  {"name": "Ground", "components": [{"type": "MeshRenderer", "primitive": "plane", "size": [60, 1, 60], "color": [0.2, 0.8, 0.2, 1]}]},
+  {"name": "Box", "position": [0, 0.75, 0], "components": [{"type": "MeshRenderer", "primitive": "box", "size": [1.5, 1.5, 1.5], "color": [0.9, 0.1, 0.1, 1]}]}
+]})";
+
+std::string str(const Vec3& c) { return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b); }
+bool reddish(const Vec3& c) { return c.r > 0.3f && c.r > c.g * 2 && c.r > c.b * 2; }
+bool greenish(const Vec3& c) { return c.g > 0.2f && c.g > c.r * 1.5f && c.g > c.b * 1.5f; }
+
+class RenderScene : public rendertest::GlTest {};
+
+TEST_F(RenderScene, BoxShowsAtTheCentreAndWhereTheCameraProjectsIt) {
+    ASSERT_TRUE(h.load(kScene));
+    h.frame();
+    const Frame f = draw();
+    ASSERT_GT(f.width, 0);
+    // Not blank: the sky, the ground and the box all differ.
+    const Vec3 top = f.mean(0, f.height - 10, f.width, f.height), bottom = f.mean(0, 0, f.width, 10);
+    EXPECT_GT(glm::length(top - bottom), 0.1f);
+    EXPECT_TRUE(reddish(f.at(f.width / 2, f.height / 2))) << str(f.at(f.width / 2, f.height / 2));
+
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    // A point on the box's upper front face, off the screen centre.
+    const Vec3 p = cam->worldToScreen(Vec3(0.5f, 1.3f, -0.75f));
+    ASSERT_GT(p.z, 0);
+    ASSERT_GE(p.x, 0);
+    ASSERT_LT(p.x, f.width);
+    EXPECT_GT(p.y, f.height / 2.0f);
+    EXPECT_TRUE(reddish(f.at(static_cast<int>(p.x), static_cast<int>(p.y))));
+    // The ground in front of the box, projected the same way, is green.
+    const Vec3 g = cam->worldToScreen(Vec3(-2.5f, 0, -2.5f));
+    EXPECT_TRUE(greenish(f.at(static_cast<int>(g.x), static_cast<int>(g.y)))) << str(f.at(static_cast<int>(g.x), static_cast<int>(g.y)));
+}
+
+TEST_F(RenderScene, DisabledSunDarkensTheLitFace) {
+    ASSERT_TRUE(h.load(kScene));
+    h.frame();
+    const Vec3 lit = draw().mean(150, 100, 170, 120);
+    h.obj("Sun")->getComponent<Component>()->setEnabled(false);
+    const Vec3 dark = draw().mean(150, 100, 170, 120);
+    EXPECT_GT(lit.r, dark.r + 0.1f);
+}
+
+TEST_F(RenderScene, SkyBrightnessFollowsExposure) {
+    ASSERT_TRUE(h.load(R"({"name": "sky", "objects": [
+      {"name": "Camera", "rotation": [-30, 0, 0], "components": [{"type": "Camera"}]},
+      {"name": "Sun", "rotation": [40, 170, 0], "components": [{"type": "Light", "lightType": "Directional"}]},
+      {"name": "Settings", "components": [{"type": "RenderSettings", "sun": "Sun"}]}]})"));
+    h.frame();
+    auto* rs = RenderSettings::active();
+    ASSERT_NE(rs, nullptr);
+    rs->setSkyFloat("_Exposure", 0.3f);
+    EXPECT_FLOAT_EQ(rs->getSkyFloat("_Exposure"), 0.3f);
+    const Frame dim = draw();
+    rs->setSkyFloat("_Exposure", 2.5f);
+    const Frame bright = draw();
+    const int w = dim.width, hgt = dim.height;
+    for (int band = 0; band < 3; ++band) {
+        const int y0 = hgt * band / 3, y1 = hgt * (band + 1) / 3;
+        const Vec3 a = dim.mean(0, y0, w, y1), b = bright.mean(0, y0, w, y1);
+        EXPECT_GT(b.r + b.g + b.b, (a.r + a.g + a.b) * 1.5f) << "band " << band;
+    }
+}
+
+TEST_F(RenderScene, NoCameraClearsToBlackWithoutFailing) {
+    ASSERT_TRUE(h.load(R"({"name": "empty", "objects": [{"name": "Box", "components": [{"type": "MeshRenderer", "primitive": "box"}]}]})"));
+    h.frame();
+    const Frame f = draw();
+    EXPECT_LT(glm::length(f.mean(0, 0, f.width, f.height)), 0.01f);
+}
+
+}  // namespace
