@@ -1,49 +1,14 @@
 #include "menu/register_menu_components.h"
 
-#include "level/level_services.h"
 #include "menu/MenuGlowne.h"
 #include "menu/MuzykaKontroler.h"
 #include "menu/PlayGamesScript.h"
 #include "menu/Teksturator.h"
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"
-#include "platform/services/ads_client.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/text.h"
 
 namespace game {
-
-namespace {
-
-// The level clock's view of the clients: whichever ones the running game made. A level entered
-// without the menu finds no ad client, so nothing is loaded there.
-class MenuLevelServices : public LevelServices {
-public:
-    void unlockLevelAchievement(int level) override {
-        const std::string id = PlayGamesScript::AchievementId(level);
-        if (!id.empty()) PlayGamesScript::UnlockAchievement(id);
-    }
-    bool interstitialLoaded() override {
-        auto* a = engine::AdsClient::current();
-        return a && a->isInterstitialLoaded();
-    }
-    void showInterstitial() override {
-        if (auto* a = engine::AdsClient::current()) a->showInterstitial();
-    }
-    bool rewardedVideoLoaded() override {
-        auto* a = engine::AdsClient::current();
-        return a && a->isRewardedVideoLoaded();
-    }
-    void showRewardedVideo() override {
-        if (auto* a = engine::AdsClient::current()) a->showRewardedVideo();
-    }
-    std::string adLogTag() override {
-        auto* a = engine::AdsClient::current();
-        return a ? a->logTag() : std::string();
-    }
-};
-
-}  // namespace
 
 void registerMenuGlowne() {
     using M = MenuGlowne;
@@ -204,9 +169,6 @@ void registerMenuComponents() {
         .field("Postac", &Teksturator::Postac)
         .field("teksurakask", &Teksturator::teksurakask)
         .field("teksturabody", &Teksturator::teksturabody);
-
-    static MenuLevelServices services;
-    setLevelServices(&services);
 }
 
 }  // namespace game

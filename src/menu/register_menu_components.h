@@ -1,7 +1,6 @@
 #pragma once
 
 namespace game {
-// The menu's own components (main menu, game services, music, rider cosmetics), and the
-// services the level clock reaches through level_services.h.
+// The menu's own components: main menu, game services, music and rider cosmetics.
 void registerMenuComponents();
 }  // namespace game

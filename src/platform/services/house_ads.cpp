@@ -35,7 +35,10 @@ AdsClient& adsClient(Engine& e) {
         if (auto* h = o->getComponent<HouseAds>()) return *h;
     SceneObject* o = e.createObject(kObjectName);
     o->keepAcrossLoads();
-    return *o->addComponent<HouseAds>();
+    auto* ads = o->addComponent<HouseAds>();
+    // The tag is known before initialise, so a level entered directly still logs with it.
+    ads->readConfig();
+    return *ads;
 }
 
 HouseAds::HouseAds() { g_current = this; }
@@ -44,15 +47,17 @@ HouseAds::~HouseAds() {
     if (g_current == this) g_current = nullptr;
 }
 
+void HouseAds::readConfig() {
+    if (m_configRead) return;
+    m_configRead = true;
+    m_config = loadServicesConfig(engine().config().dataDir).ads;
+}
+
 double HouseAds::now() const { return engine().time().unscaledTime; }
 
 void HouseAds::initialize() {
     g_current = this;
-    if (!m_configRead) {
-        m_configRead = true;
-        if (m_config.logTag.empty() && m_config.interstitialUnit.empty() && m_config.rewardedUnit.empty())
-            m_config = loadServicesConfig(engine().config().dataDir).ads;
-    }
+    readConfig();
     if (m_initialized) return;
     m_initialized = true;
     startLoading(m_interstitial);

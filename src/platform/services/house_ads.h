@@ -35,7 +35,12 @@ public:
     // Closes the card on screen, as its close button does.
     void close();
     const AdsConfig& config() const { return m_config; }
-    void setConfig(const AdsConfig& c) { m_config = c; }
+    // Reads data/config/services.json once; a config set before keeps.
+    void readConfig();
+    void setConfig(const AdsConfig& c) {
+        m_config = c;
+        m_configRead = true;
+    }
 
     void onFrame() override;
 
