@@ -328,6 +328,8 @@ void PhysicsWorld::Impl::collectPairs() {
             Collider* c0 = u0->collider(pt.m_index0);
             Collider* c1 = u1->collider(pt.m_index1);
             if (!c0 || !c1 || c0 == c1 || &c0->object() == &c1->object()) continue;
+            // The trigger's side hears of the overlap first.
+            if (!c0->isTrigger && c1->isTrigger) std::swap(c0, c1);
             PairKey k{c0->handle(), c1->handle()};
             if (k.b.index < k.a.index) std::swap(k.a, k.b);
             current.try_emplace(k, Pair{Ref<Collider>(c0), Ref<Collider>(c1)});
