@@ -71,10 +71,11 @@ TEST_F(Cabinet, TwoCoinsAndStartRunTheInstructionsThenLoadTheEasyLevel) {
     h.seconds(7.1);
     EXPECT_FALSE(h.obj("kierownica")->activeSelf());
     EXPECT_TRUE(h.obj("hamulec")->activeSelf());
-    h.seconds(24.0);
+    h.seconds(23.5);
+    ASSERT_NE(h.obj("czasomierz"), nullptr);
     EXPECT_TRUE(h.obj("czasomierz")->activeSelf());
     EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
-    h.seconds(0.2);
+    h.seconds(0.6);
     EXPECT_EQ(h.engine().scenes().loadedIndex(), 2);  // no stick: the easy level
     EXPECT_FLOAT_EQ(GlobalControl::Instance->licznik, 1);  // the credit left is carried on
 }
