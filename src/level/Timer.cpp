@@ -1,7 +1,7 @@
 #include "level/Timer.h"
 
 #include "level/level_format.h"
-#include "level/level_services.h"
+#include "menu/PlayGamesScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/screen.h"
@@ -101,7 +101,7 @@ void Timer::WinGame() {
     progress::addCoins(store(), Wygrana);
     showWin();
     const int level = scenes().loadedIndex();
-    if (level >= 1 && level <= 4) unlockLevelAchievement(level);
+    if (level >= 1 && level <= 4) PlayGamesScript::UnlockAchievement(PlayGamesScript::AchievementId(level));
 }
 
 void Timer::showWin() {
