@@ -17,6 +17,12 @@ void addCoins(engine::SettingsStore& s, int amount) {
     s.setInt(key::Coinpoints, s.getInt(key::Coinpoints, 0) + amount);
 }
 
+bool payCoins(engine::SettingsStore& s, int balance, int price) {
+    if (balance < price) return false;
+    s.setInt(key::Coins, s.getInt(key::Coins, 0) - price);
+    return true;
+}
+
 void applyFirstRun(engine::SettingsStore& s) {
     if (s.getInt(key::FirstTime, 0) == 0) {
         s.setInt(key::TopSpeed, 76);

@@ -91,6 +91,9 @@ std::string gateKey(int gate);
 
 // Coin gain: "Coins" and "Coinpoints" both rise by `amount`, each read afresh.
 void addCoins(engine::SettingsStore& s, int amount);
+// Coin payment: refused (nothing written) when `balance`, the buyer's copy of the balance, is
+// below `price`; otherwise "Coins" read afresh drops by `price`. The buyer then writes its item.
+bool payCoins(engine::SettingsStore& s, int balance, int price);
 // The menu's first-run step, then its per-visit resets (in the menu's order).
 void applyFirstRun(engine::SettingsStore& s);
 void applyMenuVisitResets(engine::SettingsStore& s);

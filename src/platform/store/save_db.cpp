@@ -81,17 +81,6 @@ SaveDb::Open SaveDb::open(const std::string& path, std::string* why) {
 
     {
         Stmt st;
-        int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
-        if (rc != SQLITE_ROW) return fail(rc, lastError());
-        if (text(st.s, 0) != "wal") return fail(SQLITE_READONLY, "the file cannot take a write-ahead log");
-    }
-    // In WAL mode NORMAL survives a killed process with every commit; only a power cut can
-    // drop the last few, and never leaves the file damaged.
-    if (std::string w; !exec("PRAGMA synchronous=NORMAL", &w)) return fail(SQLITE_IOERR, w);
-
-    {
-        Stmt st;
         int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &st.s, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
         if (rc != SQLITE_ROW) return fail(rc, lastError());
@@ -116,19 +105,36 @@ SaveDb::Open SaveDb::open(const std::string& path, std::string* why) {
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, lastError());
         nameTaken = rc == SQLITE_ROW;
     }
-    Open result = Open::Ready;
     if (nameTaken) return fail(SQLITE_CORRUPT, "'settings' is not a table of ours");
+    if (!columns.empty() && columns != std::vector<std::string>{"key", "type", "int_value", "float_value"})
+        return fail(SQLITE_CORRUPT, "the settings table has other columns than key, type, int_value, float_value");
+    // An upsert that does not prepare means the key column is not unique: a table not made by us.
+    auto prepareUpsert = [&] {
+        return sqlite3_prepare_v3(m_db, kSaveUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK;
+    };
+    if (!columns.empty() && !prepareUpsert())
+        return fail(SQLITE_CORRUPT, "the settings table has no unique key: " + lastError());
+
+    // Only a file found sound is switched to the log, so a damaged one is kept as it was.
+    {
+        Stmt st;
+        int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+        if (rc != SQLITE_ROW) return fail(rc, lastError());
+        if (text(st.s, 0) != "wal") return fail(SQLITE_READONLY, "the file cannot take a write-ahead log");
+    }
+    // In WAL mode NORMAL survives a killed process with every commit; only a power cut can
+    // drop the last few, and never leaves the file damaged.
+    if (std::string w; !exec("PRAGMA synchronous=NORMAL", &w)) return fail(SQLITE_IOERR, w);
+
+    Open result = Open::Ready;
     if (columns.empty()) {
         if (std::string w; !exec(kSaveSchema, &w)) return fail(SQLITE_IOERR, w);
         result = Open::Created;
-    } else if (columns != std::vector<std::string>{"key", "type", "int_value", "float_value"}) {
-        return fail(SQLITE_CORRUPT, "the settings table has other columns than key, type, int_value, float_value");
     }
 
-    int rc = sqlite3_prepare_v3(m_db, kSaveUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
-    // An upsert that does not prepare means the key column is not unique: a table not made by us.
-    if (rc != SQLITE_OK) return fail(SQLITE_CORRUPT, "the settings table has no unique key: " + lastError());
-    rc = sqlite3_prepare_v3(m_db, "DELETE FROM settings", -1, SQLITE_PREPARE_PERSISTENT, &m_clear, nullptr);
+    if (!m_upsert && !prepareUpsert()) return fail(SQLITE_IOERR, lastError());
+    const int rc = sqlite3_prepare_v3(m_db, "DELETE FROM settings", -1, SQLITE_PREPARE_PERSISTENT, &m_clear, nullptr);
     if (rc != SQLITE_OK) return fail(rc, lastError());
     return result;
 }
