@@ -166,7 +166,8 @@ struct Renderer::Impl {
             glBindTexture(GL_TEXTURE_2D, id);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // Trilinear filtering costs a software renderer dearly; one mip level per pixel looks nearly the same.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -412,6 +413,17 @@ void Renderer::sceneUnloading() {
 void Renderer::render() {
     if (!m->ready) return;
     m->renderFrame();
+}
+
+void Renderer::clear(float r, float g, float b) {
+    if (!m->ready) return;
+    glViewport(0, 0, std::max(Screen::width(), 1), std::max(Screen::height(), 1));
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::finish() {
+    if (m->ready) glFinish();
 }
 
 void Renderer::Impl::renderFrame() {

@@ -38,6 +38,10 @@ public:
     bool ready() const;
 
     void render() override;
+    // Clears the whole screen (what a frame with nothing to draw costs).
+    void clear(float r, float g, float b);
+    // Waits until the GPU has finished everything drawn so far (timing, read-back).
+    void finish();
     void sceneUnloading() override;
 
     // Reads the current back buffer (what was drawn this frame) as RGBA rows, top row first.

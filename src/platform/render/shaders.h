@@ -16,7 +16,16 @@ layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMat;
 uniform vec2 uTiling;
-out vec3 vWorld;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightDir[8];
+uniform vec4 uFog;
+uniform vec3 uCamPos;
+// Point and spot lights and fog are worked out per vertex: per pixel they cost a software
+// renderer most of its frame, and the meshes are fine enough for soft light pools.
+out vec3 vLight;
+out float vFog;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -27,13 +36,34 @@ void main() {
     // Exact for rotation times scale: divide by the squared axis lengths instead of inverting.
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
-    vWorld = w.xyz;
     vNormal = n;
     vUv = aUv * uTiling;
     vColor = aColor * iColor;
     // Offsetting along the normal keeps lit faces free of shadow acne.
     vec4 s = uShadowMat * vec4(w.xyz + n * 0.06, 1.0);
     vShadow = s.xyz / s.w;
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPos[i].xyz - w.xyz;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float r = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
+        float att = r * r;
+        if (uLightColor[i].w > 0.5) {
+            float c = dot(-l, uLightDir[i].xyz);
+            att *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.25), c);
+        }
+        light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+    }
+    vLight = light;
+    float f = 1.0;
+    if (uFog.x > 0.5) {
+        float dist = length(uCamPos - w.xyz);
+        if (uFog.x < 1.5) f = clamp((uFog.z - dist) / max(uFog.z - uFog.y, 1e-3), 0.0, 1.0);
+        else if (uFog.x < 2.5) f = exp(-uFog.w * dist);
+        else f = exp(-(uFog.w * dist) * (uFog.w * dist));
+    }
+    vFog = f;
     gl_Position = uViewProj * w;
 }
 )";
@@ -45,14 +75,9 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uShadowOn;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightDir[8];
 uniform vec3 uFogColor;
-uniform vec4 uFog;
-uniform vec3 uCamPos;
-in vec3 vWorld;
+in vec3 vLight;
+in float vFog;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -61,37 +86,13 @@ out vec4 fragColor;
 void main() {
     vec4 albedo = texture(uTex, vUv) * vColor;
     vec3 n = normalize(vNormal);
-    vec3 toSun = -uSunDir;
-    float ndl = max(dot(n, toSun), 0.0);
+    float ndl = max(dot(n, -uSunDir), 0.0);
     float lit = 1.0;
     if (uShadowOn > 0.5 && ndl > 0.0 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
         lit = texture(uShadow, vShadow);
-    // Sky light from above, a little bounce from below.
-    vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * ndl * mix(0.35, 1.0, lit);
-    vec3 toEye = normalize(uCamPos - vWorld);
-    float spec = pow(max(dot(n, normalize(toSun + toEye)), 0.0), 48.0) * 0.18 * lit;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float r = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
-        float att = r * r;
-        if (uLightColor[i].w > 0.5) {
-            float c = dot(-l, uLightDir[i].xyz);
-            att *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.25), c);
-        }
-        light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
-    }
-    vec3 color = albedo.rgb * light + uSunColor * spec;
-    if (uFog.x > 0.5) {
-        float dist = length(uCamPos - vWorld);
-        float f;
-        if (uFog.x < 1.5) f = clamp((uFog.z - dist) / max(uFog.z - uFog.y, 1e-3), 0.0, 1.0);
-        else if (uFog.x < 2.5) f = exp(-uFog.w * dist);
-        else f = exp(-(uFog.w * dist) * (uFog.w * dist));
-        color = mix(uFogColor, color, f);
-    }
-    fragColor = vec4(color, 1.0);
+    // Sky light from above, a little less from below; shadows keep a third of the sun.
+    vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * ndl * mix(0.35, 1.0, lit) + vLight;
+    fragColor = vec4(mix(uFogColor, albedo.rgb * light, vFog), 1.0);
 }
 )";
 

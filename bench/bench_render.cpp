@@ -1,0 +1,125 @@
+// A rendered frame of a representative level (terrain, a road loop, fifty boxes, a vehicle made
+// of primitives, the sun with its shadow map) against a frame that only clears and presents.
+// Drawn at 1280x720 in an invisible window; on a machine without GL the benchmarks are skipped.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "harness/harness.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+namespace {
+
+std::string levelScene() {
+    std::string objs = R"(
+  {"name": "Camera", "position": [-7, 4.6, -81], "rotation": [12, 84, 0], "components": [{"type": "Camera", "fieldOfView": 60, "farClip": 600}]},
+  {"name": "Sun", "rotation": [45, 170, 0], "components": [{"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1]}]},
+  {"name": "Settings", "components": [{"type": "RenderSettings", "sun": "Sun", "ambientColor": [0.5, 0.55, 0.62, 1], "fogStart": 80, "fogEnd": 450}]},
+  {"name": "Road", "components": [{"type": "RoadBuilder", "width": 9, "collider": false, "banking": 200,
+    "points": [[-70, 1, -70], [0, 2, -80], [70, 1, -70], [85, 3, 0], [70, 4, 70], [0, 3, 85], [-70, 2, 70], [-85, 1, 0]]}]},
+  {"name": "Ground", "components": [{"type": "TerrainBuilder", "size": 500, "height": 18, "resolution": 128, "road": "Road", "collider": false}]},
+  {"name": "Kart", "position": [4, 2.45, -79.4], "rotation": [0, 82, 0]},
+  {"name": "Body", "parent": "Kart", "components": [{"type": "MeshRenderer", "primitive": "box", "size": [1.2, 0.3, 2.0], "color": [0.9, 0.2, 0.15, 1]}]},
+  {"name": "Seat", "parent": "Kart", "position": [0, 0.35, -0.3], "components": [{"type": "MeshRenderer", "primitive": "box", "size": [0.6, 0.5, 0.5], "color": [0.15, 0.15, 0.15, 1]}]},
+  {"name": "Rider", "parent": "Kart", "position": [0, 0.8, -0.2], "components": [{"type": "SkinnedMeshRenderer", "primitive": "capsule", "size": [0.45, 1.0, 0.35], "textures": ["body1"]}]},
+  {"name": "Helmet", "parent": "Kart", "position": [0, 1.45, -0.2], "components": [{"type": "MeshRenderer", "primitive": "sphere", "size": [0.38, 0.38, 0.38], "texture": "helmet3"}]},
+  {"name": "Headlight", "parent": "Kart", "position": [0, 0.3, 1.1], "components": [{"type": "Light", "lightType": "Spot", "range": 25, "spotAngle": 50, "intensity": 1.5}]})";
+    const float wheels[4][2] = {{-0.65f, 0.7f}, {0.65f, 0.7f}, {-0.65f, -0.7f}, {0.65f, -0.7f}};
+    for (int i = 0; i < 4; ++i)
+        objs += R"(,
+  {"name": "Wheel)" + std::to_string(i) + R"(", "parent": "Kart", "position": [)" + std::to_string(wheels[i][0]) + ", -0.1, " +
+                std::to_string(wheels[i][1]) + R"(], "rotation": [0, 0, 90], "components": [{"type": "MeshRenderer", "primitive": "cylinder", "size": [0.5, 0.25, 0.5], "color": [0.1, 0.1, 0.1, 1]}]})";
+    const char* tex[5] = {"wood", "concrete", "white", "kerb", "rock"};
+    for (int i = 0; i < 50; ++i) {
+        const float a = static_cast<float>(i) * 0.1256f;
+        const float r = (i % 2) ? 100.0f : 60.0f;
+        objs += R"(,
+  {"name": "Crate)" + std::to_string(i) + R"(", "position": [)" + std::to_string(std::cos(a) * r) + ", " + std::to_string(4 + (i % 3)) +
+                ", " + std::to_string(std::sin(a) * r) + R"(], "rotation": [0, )" + std::to_string(i * 37 % 360) +
+                R"(, 0], "components": [{"type": "MeshRenderer", "primitive": "box", "size": [2, 2, 2], "texture": ")" + tex[i % 5] + R"("}]})";
+    }
+    return R"({"name": "bench level", "objects": [)" + objs + "]}";
+}
+
+struct GlWorld {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<testkit::Harness> harness;
+    std::unique_ptr<engine::Renderer> renderer;
+    double startupMs = 0;
+    static GlWorld& get() {
+        static GlWorld w;
+        return w;
+    }
+    GlWorld() {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::WindowOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        window = engine::Window::create(o);
+        if (!window) return;
+        engine::Screen::set(window->drawableWidth(), window->drawableHeight());
+        harness = std::make_unique<testkit::Harness>();
+        engine::RendererOptions ro{window->gles()};
+        if (std::getenv("BENCH_NO_SHADOWS")) ro.shadows = false;
+        renderer = std::make_unique<engine::Renderer>(harness->engine(), ro);
+        if (!renderer->init()) {
+            renderer.reset();
+            return;
+        }
+        // Start-up ends when every generated texture is on the GPU.
+        for (const char* t : {"road", "grass", "kerb", "wood", "concrete", "white", "rock", "body1", "helmet3", "goat"}) renderer->textureId(t);
+        renderer->finish();
+        startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!harness->load(levelScene())) renderer.reset();
+        harness->frame();
+        if (const char* dir = std::getenv("ROWEREK_RENDER_DUMP")) {
+            renderer->render();
+            int w, h;
+            std::vector<std::uint8_t> px;
+            if (renderer->readPixels(w, h, px)) engine::writePng(std::string(dir) + "/bench_level.png", w, h, px);
+        }
+    }
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+    GlWorld& w = GlWorld::get();
+    if (!w.renderer) {
+        state.SkipWithError("no OpenGL context here");
+        return;
+    }
+    for (auto _ : state) {
+        w.renderer->render();
+        w.window->swap();
+        w.renderer->finish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = w.renderer->stats().drawCalls;
+    state.counters["tris"] = static_cast<double>(w.renderer->stats().triangles);
+    state.counters["startup_ms"] = w.startupMs;
+    state.counters["shadow_map"] = w.renderer->shadowMapSize();
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderFrame_Baseline(benchmark::State& state) {
+    GlWorld& w = GlWorld::get();
+    if (!w.renderer) {
+        state.SkipWithError("no OpenGL context here");
+        return;
+    }
+    for (auto _ : state) {
+        w.renderer->clear(0.5f, 0.7f, 0.9f);
+        w.window->swap();
+        w.renderer->finish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderFrame_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
