@@ -1,14 +1,17 @@
 #include "platform/render/builder_colliders.h"
 
 #include "platform/core/object.h"
+#include "platform/physics/colliders.h"
 #include "platform/render/primitives.h"
 #include "platform/route/route.h"
 
 namespace engine {
 
-// TODO(physics): hand meshes to MeshCollider::setMesh and TerrainCollider once the physics part
-// ships them; until then builders make visible ground only.
-void giveMeshCollider(SceneObject&, const MeshData&) {}
+void giveMeshCollider(SceneObject& o, const MeshData& mesh) {
+    auto* c = o.getComponent<MeshCollider>();
+    if (!c) c = o.addComponent<MeshCollider>();
+    c->setMesh(mesh);
+}
 void giveTerrainCollider(SceneObject& o, const MeshData& mesh, const std::vector<float>&, int, float) { giveMeshCollider(o, mesh); }
 
 std::vector<Vec3> routeWaypoints(SceneObject& o) {
