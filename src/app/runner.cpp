@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/autopilot.h"
 #include "app/frontend.h"
 #include "app/register_game.h"
 #include "platform/audio/audio_system.h"
@@ -98,6 +99,7 @@ int run(const RunOptions& opt) {
     // Every run simulates and lays out its HUD, headless or not; the window frontend draws the UI.
     auto physics = engine::PhysicsWorld::install(eng);
     auto ui = engine::UiSystem::install(eng);
+    std::unique_ptr<Autopilot> autopilot = opt.autopilot ? Autopilot::install(eng) : nullptr;
 
     auto front = makeFrontend(eng, opt);
     if (!front) return 2;

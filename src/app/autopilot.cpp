@@ -1,0 +1,195 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/CarUserControl.h"
+#include "level/WaypointProgressTracker.h"
+#include "platform/core/engine.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/route/route.h"
+#include "platform/ui/button.h"
+#include "vehicle/CarController.h"
+
+namespace app {
+
+using engine::Vec3;
+
+namespace {
+
+// The active button whose press list calls that handler ("Object/Component.Handler").
+engine::Button* findButton(engine::Engine& e, const char* handler) {
+    const std::string suffix = std::string(".") + handler;
+    engine::Button* found = nullptr;
+    e.forEachObject([&](engine::SceneObject& o) {
+        if (found || !o.activeInHierarchy()) return;
+        auto* b = o.getComponent<engine::Button>();
+        if (!b || !b->isActiveAndEnabled() || !b->interactable) return;
+        for (const auto& bind : b->onPress.bindings())
+            if (bind.label.size() >= suffix.size() && bind.label.compare(bind.label.size() - suffix.size(), suffix.size(), suffix) == 0)
+                found = b;
+    });
+    return found;
+}
+
+float signedYaw(const Vec3& from, const Vec3& to) {
+    const Vec3 a = engine::safeNormalize(Vec3(from.x, 0, from.z));
+    const Vec3 b = engine::safeNormalize(Vec3(to.x, 0, to.z));
+    const float cross = a.z * b.x - a.x * b.z;  // positive when `to` lies to the right
+    return std::atan2(cross, glm::dot(a, b)) * engine::kRad2Deg;
+}
+
+}  // namespace
+
+std::unique_ptr<Autopilot> Autopilot::install(engine::Engine& e) { return std::make_unique<Autopilot>(e); }
+
+Autopilot::Autopilot(engine::Engine& e) : m_engine(e) { e.addSystem(this); }
+
+Autopilot::~Autopilot() {
+    m_engine.input().clearAxisOverride("Horizontal");
+    m_engine.removeSystem(this);
+}
+
+void Autopilot::sceneLoaded() {
+    m_vehicle = nullptr;
+    m_throttle = m_brake = m_reset = nullptr;
+    m_throttleDown = m_brakeDown = m_resetDown = false;
+    m_haveProgress = false;
+    m_haveLastPos = false;
+}
+
+engine::Route* Autopilot::findRoute(engine::SceneObject& vehicle) const {
+    if (auto* t = vehicle.getComponent<game::WaypointProgressTracker>(); t && t->isActiveAndEnabled())
+        if (engine::Route* r = t->circuit.get()) return r;
+    engine::Route* first = nullptr;
+    m_engine.forEachObject([&](engine::SceneObject& o) {
+        if (!first && o.activeInHierarchy())
+            if (auto* r = o.getComponent<engine::Route>(); r && r->waypointCount() > 1) first = r;
+    });
+    return first;
+}
+
+void Autopilot::track(const engine::Route& r, const Vec3& pos, bool global) {
+    const float len = r.length();
+    if (len <= 0) return;
+    float from = m_routeDistance - 15, to = m_routeDistance + 40;
+    if (global) from = 0, to = len;
+    float best = m_routeDistance, bestD2 = 1e30f;
+    for (float d = from; d <= to; d += 1.0f) {
+        const Vec3 p = r.getRoutePosition(d);
+        const float d2 = glm::dot(p - pos, p - pos);
+        if (d2 < bestD2) bestD2 = d2, best = d;
+    }
+    m_routeDistance = best;
+    m_haveProgress = true;
+}
+
+float Autopilot::bendAhead(const engine::Route& r, float from, float length) const {
+    // The largest heading change between the route here and any point of the preview.
+    const Vec3 d0 = r.getRoutePoint(from).direction;
+    float most = 0;
+    for (float s = 5; s <= length; s += 5) most = std::max(most, std::fabs(signedYaw(d0, r.getRoutePoint(from + s).direction)));
+    return most;
+}
+
+void Autopilot::hold(engine::ObjRef& button, const char* handler, bool down, bool engaged) {
+    auto* b = button ? button->getComponent<engine::Button>() : nullptr;
+    if (!b || !b->isActiveAndEnabled()) {
+        b = findButton(m_engine, handler);
+        button = b ? &b->object() : nullptr;
+    }
+    if (!b) return;
+    // A press that did not take (the panel binds to the vehicle a second after the start) is
+    // let go and made again, as a player would tap a pedal that did not answer.
+    if (down && b->isPressed() && !engaged) b->release();
+    else if (down && !b->isPressed()) b->press();
+    else if (!down && b->isPressed()) b->release();
+}
+
+void Autopilot::beginFrame() {
+    const float dt = m_engine.time().deltaTime;
+    engine::SceneObject* v = m_vehicle.get();
+    if (!v || !v->activeInHierarchy() || !v->compareTag("Player")) {
+        v = m_engine.findWithTag("Player");
+        m_vehicle = v;
+        m_haveProgress = false;
+        m_haveLastPos = false;
+    }
+    if (!v) return;
+    auto* car = v->getComponent<game::CarController>();
+    engine::Route* route = findRoute(*v);
+    if (!car || !route) return;
+    const Vec3 pos = v->position();
+
+    // Odometer: a jump of several metres in one frame is a reset, not riding.
+    if (m_haveLastPos) {
+        const float step = glm::length(pos - m_lastPos);
+        if (step < 5.0f) m_distance += step;
+        else m_haveProgress = false;
+    }
+    m_lastPos = pos;
+    m_haveLastPos = true;
+
+    track(*route, pos, !m_haveProgress);
+    const float speedMs = car->m_Rigidbody ? glm::length(car->m_Rigidbody->velocity()) : 0.0f;
+    const float shown = car->m_CurrentSpedo;
+    m_maxSpeed = std::max<double>(m_maxSpeed, shown);
+
+    // Steering toward a point ahead, farther ahead the faster we go.
+    const float ahead = tuning.lookAheadBase + tuning.lookAheadPerMs * speedMs;
+    const Vec3 target = route->getRoutePosition(m_routeDistance + ahead);
+    const float err = signedYaw(v->forward(), target - pos);
+    m_engine.input().overrideAxis("Horizontal", std::clamp(err / tuning.steerFullAt, -1.0f, 1.0f));
+
+    // Speed: slow down for the sharpest bend in the next stretch.
+    const float bend = bendAhead(*route, m_routeDistance, 25 + 2.2f * speedMs);
+    float want = tuning.cruise;
+    if (bend > 20) want = std::max(tuning.minBendSpeed, tuning.bendSpeedPer90 * 90.0f / bend);
+    if (std::fabs(err) > 45) want = std::min(want, tuning.minBendSpeed);
+    const bool brake = shown > want + tuning.brakeMargin;
+    const bool throttle = !brake && shown < want;
+    auto* user = v->getComponent<game::CarUserControl>();
+    hold(m_brake, "Hamulec", brake, !user || user->Hamulecwcisniety);
+    hold(m_throttle, "Gaz", throttle, car->Gazwcisniety);
+
+    // On its side or upside down for long: not an upright ride.
+    if (v->up().y < 0.5f) {
+        m_sideTime += dt;
+        if (m_sideTime > tuning.sideSeconds) m_upright = false;
+    } else {
+        m_sideTime = 0;
+    }
+
+    // Stuck: barely moving for a while though asking to go. Press reset, let go next frame.
+    m_resetCooldown = std::max(0.0f, m_resetCooldown - dt);
+    if (m_resetDown) {
+        hold(m_reset, "Resetuj", false, true);
+        m_resetDown = false;
+    }
+    if (shown < 3 && want > 0) m_slowTime += dt;
+    else m_slowTime = 0;
+    if (m_slowTime > tuning.stuckSeconds && m_resetCooldown <= 0) {
+        hold(m_reset, "Resetuj", true, true);
+        if (m_reset) m_resetDown = true;
+        else {
+            m_engine.input().setKey("r", true);  // no reset button: the key does the same
+        }
+        ++m_resets;
+        m_slowTime = 0;
+        m_resetCooldown = 8;
+    } else if (m_engine.input().key("r")) {
+        m_engine.input().setKey("r", false);
+    }
+    report();
+}
+
+void Autopilot::report() {
+    auto& r = m_engine.report();
+    r.set("max_speed", m_maxSpeed);
+    r.set("distance_km", m_distance / 1000.0);
+    r.set("resets", static_cast<double>(m_resets));
+    r.set("upright", m_upright);
+    r.set("route_m", static_cast<double>(m_routeDistance));
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+#pragma once
+// A bot rider for headless runs and tests: it rides the level's route by holding the on-screen
+// throttle and brake buttons as a player would, steers through the "Horizontal" axis toward a
+// point ahead on the route, slows for sharp bends and resets when stuck. It reports the ride
+// into the engine's run report: max_speed, distance_km, resets and upright.
+#include <memory>
+#include <string>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/system.h"
+
+namespace engine {
+class Engine;
+class Route;
+class SceneObject;
+}  // namespace engine
+
+namespace app {
+
+class Autopilot final : public engine::System {
+public:
+    struct Tuning {
+        float lookAheadBase = 7;       // metres ahead of the nearest route point
+        float lookAheadPerMs = 0.55f;  // extra metres per m/s of speed
+        float steerFullAt = 22;        // heading error (degrees) that asks for a full deflection
+        float cruise = 80;             // displayed speed wanted on straights
+        float bendSpeedPer90 = 38;     // displayed speed for a bend turning 90 degrees within the preview
+        float minBendSpeed = 22;
+        float brakeMargin = 7;         // brake only this far above the wanted speed
+        float stuckSeconds = 4;        // slow under throttle this long counts as stuck
+        float sideSeconds = 3;         // longer than this on its side and the ride is not upright
+    };
+
+    // Adds itself to the engine's systems; removes itself when destroyed.
+    static std::unique_ptr<Autopilot> install(engine::Engine& e);
+    explicit Autopilot(engine::Engine& e);
+    ~Autopilot() override;
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+
+    Tuning tuning;
+
+    void beginFrame() override;
+    void sceneLoaded() override;
+
+    // What it did, also written to the report.
+    double maxSpeed() const { return m_maxSpeed; }
+    double distanceKm() const { return m_distance / 1000.0; }
+    int resets() const { return m_resets; }
+    bool upright() const { return m_upright; }
+    float routeDistance() const { return m_routeDistance; }
+
+private:
+    engine::Route* findRoute(engine::SceneObject& vehicle) const;
+    void track(const engine::Route& r, const engine::Vec3& pos, bool global);
+    float bendAhead(const engine::Route& r, float from, float length) const;
+    void hold(engine::ObjRef& button, const char* handler, bool down, bool engaged);
+    void report();
+
+    engine::Engine& m_engine;
+    engine::ObjRef m_vehicle;
+    engine::ObjRef m_throttle, m_brake, m_reset;
+    bool m_throttleDown = false, m_brakeDown = false, m_resetDown = false;
+    bool m_haveProgress = false;
+    float m_routeDistance = 0;
+    engine::Vec3 m_lastPos{0};
+    bool m_haveLastPos = false;
+    double m_distance = 0;
+    double m_maxSpeed = 0;
+    int m_resets = 0;
+    bool m_upright = true;
+    float m_sideTime = 0;
+    float m_slowTime = 0;
+    float m_resetCooldown = 0;
+};
+
+}  // namespace app
