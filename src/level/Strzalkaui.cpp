@@ -4,17 +4,13 @@
 
 #include "platform/core/object.h"
 #include "platform/render/camera.h"
-#include "platform/render/textures.h"
+#include "platform/ui/ui_textures.h"
 
 namespace game {
 
 void Strzalkaui::onStart() {
-    float w = 0, h = 0;
-    if (auto img = engine::TextureLibrary::global().image(tex.name)) {
-        w = static_cast<float>(img->width);
-        h = static_cast<float>(img->height);
-    }
-    rect = {pivot.x - w * 0.5f, pivot.y - h * 0.5f, w, h};
+    const engine::Vec2 size = engine::uiTextureSize(tex);
+    rect = {pivot.x - size.x * 0.5f, pivot.y - size.y * 0.5f, size.x, size.y};
 }
 
 void Strzalkaui::onOverlay(engine::Overlay& o) {
