@@ -13,10 +13,23 @@ namespace {
 class UiGl : public uitest::UiTest {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!gl.create(640, 360, &why)) GTEST_SKIP() << "no OpenGL here (" << why << ")";
+        if (!shared().context()) GTEST_SKIP() << "no OpenGL here (" << why() << ")";
         Screen::set(gl.width(), gl.height());
         ASSERT_TRUE(ui.initGraphics(gl.window(), gl.context()));
+    }
+    // One context for the whole program: GL drivers do not give everything back when a context
+    // goes, and the sanitizer would call that a leak of ours.
+    static std::string& why() {
+        static std::string w;
+        return w;
+    }
+    static GlTestContext& shared() {
+        static GlTestContext* c = [] {
+            auto* g = new GlTestContext;
+            g->create(640, 360, &why());
+            return g;
+        }();
+        return *c;
     }
     void TearDown() override { ui.shutdownGraphics(); }
     // Pixels of a screen rect that differ from the clear colour (black).
@@ -27,7 +40,7 @@ protected:
                 if (x >= 0 && y >= 0 && x < gl.width() && y < gl.height() && px[(size_t(y) * gl.width() + x) * 4 + channel] > 128) ++n;
         return n;
     }
-    GlTestContext gl;
+    GlTestContext& gl = shared();
 };
 
 TEST_F(UiGl, ATextAndAnImageDrawPixels) {

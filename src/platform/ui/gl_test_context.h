@@ -30,7 +30,6 @@ public:
 private:
     void* m_window = nullptr;
     void* m_context = nullptr;
-    bool m_sdl = false;
     int m_w = 0, m_h = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
+#include "platform/render/window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -29,6 +30,7 @@ UiSystem* UiSystem::of(Engine& e) { return e.system<UiSystem>(); }
 
 bool UiSystem::initGraphics(void* /*sdlWindow*/, void* glContext) {
     // Only the current context matters: ImGui is fed our own screen size and never sees events.
+    m_graphicsTried = true;
     if (!glContext) return false;
     m_painter = UiPainter::create();
     return m_painter != nullptr;
@@ -241,6 +243,12 @@ void UiSystem::runOverlay() {
 }
 
 void UiSystem::render() {
+    // The game's window brings the GL context; one attempt, so a refusing driver is not retried every frame.
+    if (!m_painter && !m_graphicsTried)
+        if (Window* w = Window::current()) {
+            m_graphicsTried = true;
+            initGraphics(w->nativeWindow(), w->glContext());
+        }
     m_commands.clear();
     layout();
     recordCanvas();

@@ -34,7 +34,8 @@ public:
     // so it must go before the engine does.
     static std::unique_ptr<UiSystem> install(Engine& e);
 
-    // Starts drawing. The GL context (OpenGL 3.3 core or ES 3.0) must be current on this thread;
+    // Starts drawing. Called by itself at the first render once the game's Window exists; call
+    // it directly for any other context. The GL context (OpenGL 3.3 core or ES 3.0) must be current on this thread;
     // the window pointer is the SDL_Window* it belongs to. False (and headless behaviour) when
     // the GL side cannot start.
     bool initGraphics(void* sdlWindow, void* glContext);
@@ -81,6 +82,7 @@ private:
     std::vector<Vec2> m_clicks, m_held;
     std::vector<UiDrawCommand> m_commands;
     std::unique_ptr<UiPainter> m_painter;
+    bool m_graphicsTried = false;
 };
 
 }  // namespace engine
