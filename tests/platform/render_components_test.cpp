@@ -5,6 +5,7 @@
 #include "harness/harness.h"
 #include "platform/core/assets.h"
 #include "platform/core/screen.h"
+#include "platform/physics/colliders.h"
 #include "platform/render/animation_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -148,6 +149,20 @@ TEST(RenderBuilders, TerrainMeetsTheRoadAndTheRoadFacesUp) {
     float spread = 0;
     for (float x = -140; x <= 140; x += 20) spread = std::max(spread, std::abs(terrain->heightAt(x, 0) - terrain->heightAt(0, 0)));
     EXPECT_GT(spread, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderBuilders, RoadCollidesWithTheMeshItDraws) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(R"({"name": "b", "objects": [
+      {"name": "Road", "components": [{"type": "RoadBuilder", "kerbs": false, "points": [[-20, 0, -20], [20, 0, -20], [20, 0, 20], [-20, 0, 20]]}]}]})"));
+    h.frame();
+    auto* col = h.comp<MeshCollider>("Road");
+    ASSERT_NE(col, nullptr);
+    EXPECT_EQ(col->mesh().indices.size(), h.comp<RoadBuilder>("Road")->meshData().indices.size());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/colliders.h"
 #include "platform/render/primitives.h"
 #include "platform/route/route.h"
 
