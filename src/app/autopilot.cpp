@@ -7,6 +7,7 @@
 #include "level/WaypointProgressTracker.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/route/route.h"
 #include "platform/ui/button.h"
 #include "vehicle/CarController.h"
@@ -30,6 +31,17 @@ engine::Button* findButton(engine::Engine& e, const char* handler) {
                 found = b;
     });
     return found;
+}
+
+float wheelbase(const game::CarController& car) {
+    auto* f = car.m_WheelColliders.size() > 2 ? car.m_WheelColliders[0].get() : nullptr;
+    auto* r = car.m_WheelColliders.size() > 2 ? car.m_WheelColliders[2].get() : nullptr;
+    if (!f || !r) return 1.5f;
+    Vec3 pf, pr;
+    engine::Quat q;
+    f->getWorldPose(pf, q);
+    r->getWorldPose(pr, q);
+    return std::max(0.5f, glm::length(pf - pr));
 }
 
 float signedYaw(const Vec3& from, const Vec3& to) {
@@ -139,7 +151,15 @@ void Autopilot::beginFrame() {
     const float ahead = tuning.lookAheadBase + tuning.lookAheadPerMs * speedMs;
     const Vec3 target = route->getRoutePosition(m_routeDistance + ahead);
     const float err = signedYaw(v->forward(), target - pos);
-    m_engine.input().overrideAxis("Horizontal", std::clamp(err / tuning.steerFullAt, -1.0f, 1.0f));
+    // Pure pursuit: the wheel angle whose arc runs through the target, turned into the axis value
+    // that asks the drive model for that angle at this speed.
+    const Vec3 toTarget = target - pos;
+    const float dist = std::max(1.0f, glm::length(Vec3(toTarget.x, 0, toTarget.z)));
+    const float wheelAngle = std::atan2(2.0f * wheelbase(*car) * std::sin(err * engine::kDeg2Rad), dist) * engine::kRad2Deg;
+    float perAxis = game::CarController::maxSteerAngleFor(shown) * car->przyspieszkierownicy;
+    if (shown < 30 && car->oslabieniekierownicy > 0) perAxis *= car->oslabieniekierownicy;
+    const float axis = perAxis > 0 ? wheelAngle / perAxis : 0.0f;
+    m_engine.input().overrideAxis("Horizontal", std::clamp(axis, -1.0f, 1.0f));
 
     // Speed: slow down for the sharpest bend in the next stretch.
     const float bend = bendAhead(*route, m_routeDistance, 25 + 2.2f * speedMs);

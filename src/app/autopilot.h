@@ -23,9 +23,8 @@ public:
     struct Tuning {
         float lookAheadBase = 7;       // metres ahead of the nearest route point
         float lookAheadPerMs = 0.55f;  // extra metres per m/s of speed
-        float steerFullAt = 22;        // heading error (degrees) that asks for a full deflection
         float cruise = 80;             // displayed speed wanted on straights
-        float bendSpeedPer90 = 38;     // displayed speed for a bend turning 90 degrees within the preview
+        float bendSpeedPer90 = 60;     // displayed speed for a bend turning 90 degrees within the preview
         float minBendSpeed = 22;
         float brakeMargin = 7;         // brake only this far above the wanted speed
         float stuckSeconds = 4;        // slow under throttle this long counts as stuck
