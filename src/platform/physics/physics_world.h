@@ -2,6 +2,12 @@
 // The physics world: a Bullet dynamics world plugged into the frame loop as a system. Each game
 // fixed step runs an exact number of Bullet sub-steps (no accumulator of its own); rigid bodies,
 // colliders and wheel colliders are components that register themselves with it.
+//
+// Triggers: enter and leave are found during the step (real shape contact, not just bounds),
+// compared with the previous step and dispatched after it, the trigger's object first, then the
+// other object. Static colliders never meet static triggers: a trigger moved by code every step
+// (the fly-in rig) needs a kinematic RigidBody. Components of inactive objects hear nothing; an
+// object deactivated inside a trigger makes the other side hear it leave.
 #include <cstddef>
 #include <memory>
 
