@@ -70,7 +70,7 @@ public:
         p[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
         p[2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
     }
-    Image img;
+    TextureImage img;
 };
 
 float smoothstep(float a, float b, float x) {
@@ -80,7 +80,7 @@ float smoothstep(float a, float b, float x) {
 float band(float x, float lo, float hi, float soft = 0.004f) { return smoothstep(lo - soft, lo + soft, x) * (1 - smoothstep(hi - soft, hi + soft, x)); }
 
 // Helmets are wrapped around the head with u around and v from the crown down.
-Image helmet(int design) {
+TextureImage helmet(int design) {
     Painter p(128, 128);
     static const unsigned base[6] = {0xe53935, 0x1e88e5, 0x43a047, 0xfdd835, 0x212121, 0xffffff};
     static const unsigned accent[6] = {0xffffff, 0xfdd835, 0xffffff, 0x212121, 0xff4081, 0x00acc1};
@@ -110,7 +110,7 @@ Image helmet(int design) {
 }
 
 // Outfits: u around the body, v from the shoulders down.
-Image body(int design) {
+TextureImage body(int design) {
     Painter p(128, 128);
     static const unsigned base[4] = {0x1565c0, 0xc62828, 0x2e7d32, 0x263238};
     static const unsigned accent[4] = {0xffffff, 0xffeb3b, 0xffeb3b, 0xff4081};
@@ -130,7 +130,7 @@ Image body(int design) {
 }
 
 // The road: u across the ribbon (0 left edge, 1 right edge), v along it.
-Image road() {
+TextureImage road() {
     Painter p(256, 256);
     p.each([](float u, float v) {
         const float n = fbm(u, v, 16, 4, 21);
@@ -143,7 +143,7 @@ Image road() {
     return p.img;
 }
 
-Image grass() {
+TextureImage grass() {
     Painter p(256, 256);
     p.each([](float u, float v) {
         const float n = fbm(u, v, 8, 5, 31);
@@ -155,7 +155,7 @@ Image grass() {
     return p.img;
 }
 
-Image goat() {
+TextureImage goat() {
     Painter p(128, 128);
     p.each([](float u, float v) {
         const float fur = hash(static_cast<int>(u * 128), static_cast<int>(v * 40), 13);
@@ -166,7 +166,7 @@ Image goat() {
     return p.img;
 }
 
-Image noiseTexture(unsigned c0, unsigned c1, int cells, int seed, float grit) {
+TextureImage noiseTexture(unsigned c0, unsigned c1, int cells, int seed, float grit) {
     Painter p(128, 128);
     p.each([&](float u, float v) {
         const float n = fbm(u, v, cells, 4, seed);
@@ -176,7 +176,7 @@ Image noiseTexture(unsigned c0, unsigned c1, int cells, int seed, float grit) {
     return p.img;
 }
 
-Image wood() {
+TextureImage wood() {
     Painter p(128, 128);
     p.each([](float u, float v) {
         const float plank = std::fmod(u * 4, 1.0f);
@@ -188,7 +188,7 @@ Image wood() {
     return p.img;
 }
 
-Image concrete() {
+TextureImage concrete() {
     Painter p(128, 128);
     p.each([](float u, float v) {
         const float n = fbm(u, v, 8, 4, 61);
@@ -199,21 +199,21 @@ Image concrete() {
     return p.img;
 }
 
-Image kerb() {
+TextureImage kerb() {
     Painter p(64, 64);
     p.each([](float, float v) { return std::fmod(v * 2, 1.0f) < 0.5f ? hex(0xd32f2f) : hex(0xf5f5f5); });
     return p.img;
 }
 
-Image solid(unsigned c) {
+TextureImage solid(unsigned c) {
     Painter p(4, 4);
     p.each([c](float, float) { return hex(c); });
     return p.img;
 }
 
-const std::map<std::string, std::function<Image()>, std::less<>>& painters() {
-    static const std::map<std::string, std::function<Image()>, std::less<>> m = [] {
-        std::map<std::string, std::function<Image()>, std::less<>> t;
+const std::map<std::string, std::function<TextureImage()>, std::less<>>& painters() {
+    static const std::map<std::string, std::function<TextureImage()>, std::less<>> m = [] {
+        std::map<std::string, std::function<TextureImage()>, std::less<>> t;
         for (int i = 0; i < 6; ++i) t["helmet" + std::to_string(i)] = [i] { return helmet(i); };
         for (int i = 0; i < 4; ++i) t["body" + std::to_string(i)] = [i] { return body(i); };
         t["road"] = road;
@@ -235,16 +235,16 @@ const std::map<std::string, std::function<Image()>, std::less<>>& painters() {
 
 }  // namespace
 
-Image paintTexture(std::string_view name) {
+TextureImage paintTexture(std::string_view name) {
     auto& p = painters();
     auto it = p.find(name);
-    return it == p.end() ? Image{} : it->second();
+    return it == p.end() ? TextureImage{} : it->second();
 }
 
 struct TextureLibrary::Impl {
     std::mutex mutex;
     std::condition_variable painted;
-    std::map<std::string, std::shared_ptr<const Image>, std::less<>> images;
+    std::map<std::string, std::shared_ptr<const TextureImage>, std::less<>> images;
     std::map<std::string, bool, std::less<>> inProgress;
     std::thread worker;
     ~Impl() {
@@ -279,7 +279,7 @@ void TextureLibrary::registerNames() {
 bool TextureLibrary::has(std::string_view name) const { return painters().count(name) > 0; }
 
 namespace {
-std::shared_ptr<const Image> paintOnce(TextureLibrary::Impl& d, std::string_view name) {
+std::shared_ptr<const TextureImage> paintOnce(TextureLibrary::Impl& d, std::string_view name) {
     std::unique_lock lock(d.mutex);
     for (;;) {
         if (auto it = d.images.find(name); it != d.images.end()) return it->second;
@@ -289,7 +289,7 @@ std::shared_ptr<const Image> paintOnce(TextureLibrary::Impl& d, std::string_view
     }
     d.inProgress[std::string(name)] = true;
     lock.unlock();
-    auto img = std::make_shared<const Image>(paintTexture(name));
+    auto img = std::make_shared<const TextureImage>(paintTexture(name));
     lock.lock();
     d.images[std::string(name)] = img;
     d.inProgress[std::string(name)] = false;
@@ -298,7 +298,7 @@ std::shared_ptr<const Image> paintOnce(TextureLibrary::Impl& d, std::string_view
 }
 }  // namespace
 
-std::shared_ptr<const Image> TextureLibrary::image(std::string_view name) {
+std::shared_ptr<const TextureImage> TextureLibrary::image(std::string_view name) {
     if (!has(name)) return nullptr;
     return paintOnce(*impl(), name);
 }

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct Image {
+struct TextureImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // rows top to bottom
 };
@@ -24,7 +24,7 @@ public:
     static void registerNames();
     bool has(std::string_view name) const;
     // The painted image; null for unknown names. Thread-safe.
-    std::shared_ptr<const Image> image(std::string_view name);
+    std::shared_ptr<const TextureImage> image(std::string_view name);
     // Starts painting every image on a worker thread; image() waits only for one still being painted.
     void prepareAll();
 
@@ -37,6 +37,6 @@ private:
 };
 
 // Paints one image without caching (tests, tools).
-Image paintTexture(std::string_view name);
+TextureImage paintTexture(std::string_view name);
 
 }  // namespace engine
