@@ -35,6 +35,13 @@ public:
         FreedCounter counter;
         for (;;) co_await waitSeconds(1);
     }
+    ObjRef missing;
+    Sequence breaks() {
+        log.push_back("before");
+        co_await waitSeconds(0.1);
+        missing->setActive(false);  // an empty required reference ends this sequence alone
+        log.push_back("never");
+    }
     Sequence chain(int n) {
         log.push_back("tick" + std::to_string(n));
         co_await waitSeconds(1);
@@ -120,4 +127,15 @@ TEST_F(Sequences, SceneUnloadEndsSequences) {
     ASSERT_TRUE(h.load(R"({"name":"u","objects":[]})"));
     EXPECT_EQ(g_framesFreed, before + 1);
     h.frame(5);
+}
+
+TEST_F(Sequences, AFailingSequenceIsLoggedAndEndsAlone) {
+    testkit::LogCapture cap;
+    s->startSequence("breaks", s->breaks());
+    s->startSequence("guard", s->guard());
+    h.frame(30);
+    EXPECT_EQ(s->runningSequences("breaks"), 0);
+    EXPECT_TRUE(cap.contains("breaks"));
+    EXPECT_EQ(std::count(s->log.begin(), s->log.end(), "never"), 0);
+    EXPECT_EQ(s->log.back().rfind("clear@", 0), 0u);  // the other sequence ran to its end
 }

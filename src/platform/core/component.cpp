@@ -63,18 +63,21 @@ void Component::driveNew(Running& r) {
     ++m_resumeDepth;
     r.seq.resume();
     --m_resumeDepth;
-    if (r.seq.valid() && r.seq.done()) {
-        if (auto err = r.seq.promise().error) {
-            try {
-                std::rethrow_exception(err);
-            } catch (const std::exception& e) {
-                reportHookFailure(this, r.name.c_str(), e.what());
-            } catch (...) {
-                reportHookFailure(this, r.name.c_str(), "unknown error");
-            }
+    if (r.seq.valid() && r.seq.done()) finish(r);
+}
+
+void Component::finish(Running& r) {
+    // An exception inside a sequence ends that sequence alone, like a failing hook.
+    if (auto err = r.seq.promise().error) {
+        try {
+            std::rethrow_exception(err);
+        } catch (const std::exception& e) {
+            reportHookFailure(this, r.name.c_str(), e.what());
+        } catch (...) {
+            reportHookFailure(this, r.name.c_str(), "unknown error");
         }
-        r.stopped = true;
     }
+    r.stopped = true;
 }
 
 void Component::startSequence(std::string name, Sequence s) {
@@ -145,19 +148,7 @@ bool Component::resumeSequences(WaitKind kind, double now) {
         ++m_resumeDepth;
         m_sequences[i].seq.resume();
         --m_resumeDepth;
-        Running& r = m_sequences[i];
-        if (r.seq.done()) {
-            if (auto err = r.seq.promise().error) {
-                try {
-                    std::rethrow_exception(err);
-                } catch (const std::exception& e) {
-                    reportHookFailure(this, r.name.c_str(), e.what());
-                } catch (...) {
-                    reportHookFailure(this, r.name.c_str(), "unknown error");
-                }
-            }
-            r.stopped = true;
-        }
+        if (m_sequences[i].seq.done()) finish(m_sequences[i]);
     }
     if (m_resumeDepth == 0) sweepSequences();
     return !m_sequences.empty();

@@ -99,6 +99,7 @@ private:
         bool stopped = false;
     };
     void driveNew(Running& r);
+    void finish(Running& r);
     void sweepSequences();
 
     SceneObject* m_object = nullptr;
