@@ -8,6 +8,9 @@
 
 namespace game {
 
+// Lights, day and night, contact cues, debug views and the run-long holder (register_world.cpp).
+void registerWorldPresentation();
+
 namespace {
 
 // The level-start fly-in, its triggers and the follow views.
@@ -44,6 +47,7 @@ void registerCameras(engine::Registry& r) {
 void registerPresentation() {
     auto& r = engine::Registry::global();
     registerCameras(r);
+    registerWorldPresentation();
 }
 
 }  // namespace game
