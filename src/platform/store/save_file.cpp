@@ -50,7 +50,8 @@ struct SaveFile::Impl {
     std::condition_variable wake, done;
     bool inboxErase = false;
     std::vector<Item> inbox;
-    std::uint64_t requested = 0, taken = 0, finished = 0;
+    std::uint64_t requested = 0, taken = 0;
+    std::atomic<std::uint64_t> finished{0};
     bool retryNow = false, stop = false;
     // Log lines from the writer, written out on the game thread.
     std::vector<std::pair<int, std::string>> lines;
@@ -228,8 +229,10 @@ struct SaveFile::Impl {
     }
 
     // Game thread: the store's changes into the inbox. Cheap, and never waits on the disk.
-    void handOver() {
+    // Returns the request number the writer reports back as finished.
+    std::uint64_t handOver(bool retry) {
         SettingsStore::Changes c = store->takeChanges();
+        std::uint64_t ticket;
         {
             std::lock_guard<std::mutex> l(mu);
             if (c.erasedAll) {
@@ -239,9 +242,11 @@ struct SaveFile::Impl {
             if (inbox.empty()) inbox.swap(c.upserts);
             else
                 for (Item& it : c.upserts) inbox.push_back(std::move(it));
-            ++requested;
+            ticket = ++requested;
+            if (retry) retryNow = true;
         }
         wake.notify_one();
+        return ticket;
     }
 };
 
@@ -330,20 +335,24 @@ void SaveFile::pump(double now) {
     m.drainLines();
     if (!m.writer.joinable() || now - m.lastHandOver < m.opt.flushInterval) return;
     if (!m.store->hasChanges()) return;
-    m.handOver();
+    m.handOver(false);
     m.lastHandOver = now;
 }
 
 void SaveFile::flush(bool wait) {
     Impl& m = *m_impl;
     if (m.writer.joinable()) {
-        if (m.store->hasChanges()) m.handOver();
         if (wait) {
+            // Also when nothing changed: earlier hand-overs may still be on their way, and an
+            // unwritable save gets one more attempt.
+            const std::uint64_t ticket = m.handOver(true);
+            // A commit takes a fraction of a millisecond: watching for it beats a sleep and a wake-up.
+            const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+            while (m.finished.load() < ticket && std::chrono::steady_clock::now() < spinUntil) std::this_thread::yield();
             std::unique_lock<std::mutex> l(m.mu);
-            const std::uint64_t target = ++m.requested;
-            m.retryNow = true;
-            m.wake.notify_one();
-            m.done.wait(l, [&] { return m.finished >= target; });
+            m.done.wait(l, [&] { return m.finished.load() >= ticket; });
+        } else if (m.store->hasChanges()) {
+            m.handOver(false);
         }
     }
     m.drainLines();
