@@ -16,16 +16,18 @@
 namespace rendertest {
 
 inline engine::Window* sharedWindow() {
-    static std::unique_ptr<engine::Window> w = [] {
+    // Never closed: closing unloads the GL driver, and its few lifetime allocations would then
+    // show as leaks from an unknown module that no suppression can name.
+    static engine::Window* w = [] {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         engine::WindowOptions o;
         o.width = 320;
         o.height = 240;
         o.hidden = true;
         o.vsync = false;
-        return engine::Window::create(o);
+        return engine::Window::create(o).release();
     }();
-    return w.get();
+    return w;
 }
 
 struct Frame {

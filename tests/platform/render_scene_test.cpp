@@ -5,6 +5,11 @@
 #include "platform/render/render_settings.h"
 #include "render_gl_fixture.h"
 
+// Under LeakSanitizer, the software GL driver's lifetime allocations are not ours (tests/lsan.supp).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libglapi\nleak:libLLVM\nleak:libdrm\n";
+}
+
 using namespace engine;
 using rendertest::Frame;
 
