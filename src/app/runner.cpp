@@ -16,6 +16,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
 #include "platform/store/save_file.h"
+#include "presentation/GlobalControl.h"
 #include "progress/keys.h"
 
 namespace app {
@@ -40,6 +41,8 @@ nlohmann::json reportJson(engine::Engine& e, const RunOptions& opt, double wallS
     j["distance_km"] = num("distance_km");
     j["resets"] = num("resets");
     j["max_speed"] = num("max_speed");
+    // The cabinet's credits live in the run-long holder, not in the save.
+    if (game::GlobalControl* g = game::GlobalControl::Instance.get()) j["credits"] = g->licznik;
     // Anything else the game reported (time left, upright ...).
     for (const auto& [k, v] : r.values()) {
         if (j.contains(k)) continue;

@@ -1,0 +1,36 @@
+// The cabinet from the waiting screen to a level, driven by a script as a player at the machine.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "e2e/run_game.h"
+
+namespace {
+
+std::string levelName(int cabinetIndex) {
+    std::ifstream list(std::string(ROWEREK_DATA_DIR) + "/config/cabinet.json");
+    const auto j = nlohmann::json::parse(list);
+    std::ifstream scene(std::string(ROWEREK_DATA_DIR) + "/scenes/" + j["scenes"][cabinetIndex].get<std::string>());
+    return nlohmann::json::parse(scene)["name"].get<std::string>();
+}
+
+const char* kTwoCoinsAndStart = R"([
+  {"t": 0.5, "key": "joystick button 0", "down": true}, {"t": 0.6, "key": "joystick button 0", "down": false},
+  {"t": 1.0, "key": "joystick button 0", "down": true}, {"t": 1.1, "key": "joystick button 0", "down": false},
+  {"t": 2.0, "key": "joystick button 3", "down": true}, {"t": 2.1, "key": "joystick button 3", "down": false}])";
+
+}  // namespace
+
+TEST(CabinetFlow, TwoCoinsThenStartRunTheInstructionsAndLoadTheEasyLevel) {
+    const std::string script = e2e::tempFile("cabinet.json", kTwoCoinsAndStart);
+    // Before the instructions end the title screen is still up, holding one credit of two.
+    e2e::Run early = e2e::runGame({"--cabinet", "--script", script, "--seconds", "32"});
+    ASSERT_EQ(early.exitCode, 0) << early.output;
+    EXPECT_EQ(early.report["scene"], "Cabinet title screen");
+    EXPECT_EQ(early.report["credits"], 1);
+    // Thirty-one seconds after the start press the easy level is running.
+    e2e::Run late = e2e::runGame({"--cabinet", "--script", script, "--seconds", "34"});
+    ASSERT_EQ(late.exitCode, 0) << late.output;
+    EXPECT_EQ(late.report["scene"], levelName(2));
+    EXPECT_EQ(late.report["credits"], 1);
+}
