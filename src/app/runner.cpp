@@ -77,7 +77,7 @@ int run(const RunOptions& opt) {
     so.dir = opt.saveDir.empty() ? engine::defaultSaveDir() : opt.saveDir;
     so.fresh = opt.fresh;
     auto save = engine::SaveFile::open(so, eng.store());
-    eng.addSystem(save.get());
+    save->attachTo(eng);  // leaves the engine by itself, also on an early return
 
     std::string err;
     if (!eng.scenes().loadBuildList(opt.dataDir, opt.cabinet ? "cabinet" : "scenes", &err)) {

@@ -1,6 +1,7 @@
 // The save on disk: values come back after a restart, the writer's rhythm, the save folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -116,7 +117,7 @@ TEST_F(StoreFile, ASceneChangeHandsOverAtOnce) {
     o.dir = tmp.path();
     o.flushInterval = 1e9;  // frames alone would hand over once and then never again
     auto save = SaveFile::open(o, h.store());
-    h.engine().addSystem(save.get());
+    save->attachTo(h.engine());
     const std::string scene = R"({"name":"t","objects":[{"name":"A"}]})";
     ASSERT_TRUE(h.load(scene));
     h.store().setInt("Coins", 1);
@@ -126,8 +127,10 @@ TEST_F(StoreFile, ASceneChangeHandsOverAtOnce) {
     EXPECT_TRUE(h.store().hasChanges());
     ASSERT_TRUE(h.load(scene));
     EXPECT_FALSE(h.store().hasChanges());
-    h.engine().removeSystem(save.get());
+    const engine::System* gone = save.get();
     save.reset();
+    const auto& systems = h.engine().systems();
+    EXPECT_EQ(std::count(systems.begin(), systems.end(), gone), 0) << "a save that goes leaves the frame loop";
 
     SettingsStore s;
     auto again = openSave(tmp.path(), s);

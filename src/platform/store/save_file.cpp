@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/store/save_db.h"
 #include "platform/store/save_folder.h"
@@ -38,6 +39,7 @@ using Item = SettingsStore::Item;
 
 struct SaveFile::Impl {
     SettingsStore* store = nullptr;
+    Engine* engine = nullptr;
     Options opt;
     std::string dir, path, tempDir;
     bool readOnly = false;
@@ -254,6 +256,7 @@ SaveFile::SaveFile(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 SaveFile::~SaveFile() {
     Impl& m = *m_impl;
+    if (m.engine) m.engine->removeSystem(this);
     if (m.writer.joinable()) {
         flush(true);
         {
@@ -328,6 +331,12 @@ std::unique_ptr<SaveFile> SaveFile::open(const Options& opt, SettingsStore& stor
     if (!m.readOnly) m.writer = std::thread([&m] { m.run(); });
     m.drainLines();
     return std::unique_ptr<SaveFile>(new SaveFile(std::move(impl)));
+}
+
+void SaveFile::attachTo(Engine& e) {
+    if (m_impl->engine) m_impl->engine->removeSystem(this);
+    m_impl->engine = &e;
+    e.addSystem(this);
 }
 
 void SaveFile::pump(double now) {

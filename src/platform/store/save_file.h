@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Engine;
 class SettingsStore;
 
 class SaveFile : public System {
@@ -27,8 +28,11 @@ public:
     // folder leaves play in memory (retried later); a save held by another instance is read
     // but never written.
     static std::unique_ptr<SaveFile> open(const Options& opt, SettingsStore& store);
-    // Commits what is still unsaved, and waits for it.
+    // Commits what is still unsaved, and waits for it; leaves the engine it is attached to.
     ~SaveFile() override;
+
+    // Plugs the save into the engine's frame loop until the save goes (before the engine).
+    void attachTo(Engine& e);
 
     // Hands changes to the writer when the interval has passed since the last hand-over
     // (called every frame; `now` in seconds of any steady clock).
