@@ -37,11 +37,14 @@ int checkScenes(const std::string& dataDir, const std::vector<std::string>& file
         report(issues);
         ++count;
     }
-    // Each prefab on its own, as a scene holding one instance of it.
+    // Each prefab on its own, as a scene holding one instance of it; the objects it names
+    // outside itself are checked in the scenes that use it.
+    engine::ParseOptions prefabOpt = opt;
+    prefabOpt.allowExternalReferences = true;
     for (const auto& p : prefabs) {
         std::vector<engine::SceneIssue> issues;
         const std::string text = R"({"name": "prefab check", "objects": [{"prefab": ")" + p + R"("}]})";
-        engine::parseSceneText(text, dataDir + "/prefabs/" + p + ".json", opt, issues);
+        engine::parseSceneText(text, dataDir + "/prefabs/" + p + ".json", prefabOpt, issues);
         report(issues);
         ++count;
     }

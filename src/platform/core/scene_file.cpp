@@ -315,7 +315,7 @@ private:
                         (p.size() == name.size() || p[p.size() - name.size() - 1] == '/'))
                         return static_cast<int>(i);
                 }
-            issue(from, field, "no object at path '" + name + "'");
+            if (!m_opt.allowExternalReferences) issue(from, field, "no object at path '" + name + "'");
             return -1;
         }
         for (int pass = 0; pass < 2; ++pass) {
@@ -333,7 +333,7 @@ private:
                 return -1;
             }
         }
-        issue(from, field, "no object named '" + name + "'");
+        if (!m_opt.allowExternalReferences) issue(from, field, "no object named '" + name + "'");
         return -1;
     }
 

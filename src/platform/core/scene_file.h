@@ -18,6 +18,8 @@ struct SceneIssue {
 
 struct ParseOptions {
     std::string prefabDir;  // data/prefabs
+    // A prefab checked on its own may name objects its scenes provide.
+    bool allowExternalReferences = false;
 };
 
 // Reads and validates a scene file. Returns null (with issues) when the file cannot be used.
