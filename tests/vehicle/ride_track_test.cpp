@@ -1,0 +1,118 @@
+// The bicycle on the test track: parking on the slope, reaching the cap, tyre slip under drive
+// and brake, a jump from the kicker, and the calories of a ride.
+#include <gtest/gtest.h>
+
+#include "app/autopilot.h"
+#include "platform/core/object.h"
+#include "vehicle/LicznikKalorii.h"
+#include "vehicle/ride_fixture.h"
+
+using engine::Vec3;
+using game::CarController;
+
+namespace {
+
+struct TestTrack : ::testing::Test {
+    testkit::PhysicsHarness h;
+    CarController* car = nullptr;
+    engine::RigidBody* rb = nullptr;
+    void SetUp() override {
+        h.dt = 1.0f / 60.0f;
+        ridetest::firstRunStore(h.store());
+        ASSERT_TRUE(h.loadFile("testtrack.json"));
+        car = h.comp<CarController>("Rower");
+        rb = h.comp<engine::RigidBody>("Rower");
+        ASSERT_TRUE(car && rb);
+    }
+    // Stands the vehicle on the road surface under (x, z).
+    void place(float x, float z, float yaw) {
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::raycast(h.engine(), Vec3(x, 30, z), Vec3(0, -1, 0), 60, hit));
+        rb->teleport(hit.point + Vec3(0, 0.15f, 0), engine::fromEuler(Vec3(0, yaw, 0)));
+        rb->setVelocity(Vec3(0));
+    }
+    void throttle(bool on) { on ? h.press("PrzyciskGaz") : h.release("PrzyciskGaz"); }
+};
+
+TEST_F(TestTrack, ParkedWithTheHandbrakeOnTheSlopeStaysPut) {
+    h.obj("KameraPoscigowa")->setActive(false);  // not riding: no reset comes for a standing rider
+    h.frame();
+    place(90, 160, 180);  // on the climb, facing uphill
+    car->Move(0, 0, 0, 1);  // the handbrake: the rear brakes stay on until written again
+    h.seconds(3);
+    const Vec3 parked = car->object().position();
+    h.seconds(10);
+    EXPECT_LT(glm::length(car->object().position() - parked), 0.05f);
+    EXPECT_GT(car->object().up().y, 0.95f);
+}
+
+TEST_F(TestTrack, FullThrottleReachesTheCapOnTheStraightInTenToFifteenSeconds) {
+    h.seconds(1.1);  // the panel binds to the vehicle
+    throttle(true);
+    double reached = -1;
+    for (int i = 0; i < 20 * 60 && reached < 0; ++i) {
+        h.frame();
+        if (car->m_CurrentSpedo >= 75.5f) reached = h.engine().time().time - 1.1;
+    }
+    EXPECT_GE(reached, 10);
+    EXPECT_LE(reached, 15);
+    h.seconds(2);
+    EXPECT_NEAR(car->m_CurrentSpedo, 76, 0.5f);
+}
+
+TEST_F(TestTrack, ForwardSlipIsPositiveUnderWheelspinAndNegativeUnderHardBraking) {
+    auto& rear = *car->m_WheelColliders[2];
+    h.seconds(1.1);
+    rear.setForwardFriction({0.2f, 0.4f, 0.5f, 0.3f, 1});  // a slippery tyre spins under the drive
+    throttle(true);
+    float spin = 0;
+    for (int i = 0; i < 30; ++i) {
+        h.frame();
+        spin = std::max(spin, rear.hit().forwardSlip);
+    }
+    EXPECT_GT(spin, 0.1f);
+    throttle(false);
+    rb->setVelocity(car->object().forward() * 15.0f);
+    car->m_BrakeTorque = 2000;
+    h.press("Hamulec1");
+    float lock = 0;
+    for (int i = 0; i < 20; ++i) {
+        h.frame();
+        lock = std::min(lock, car->m_WheelColliders[0]->hit().forwardSlip);
+    }
+    EXPECT_LT(lock, -0.1f);
+}
+
+TEST_F(TestTrack, AJumpFromTheKickerLandsUpright) {
+    place(90, 80, 180);  // back straight, the kicker ahead at z = 40
+    h.seconds(1.1);
+    rb->setVelocity(Vec3(0, 0, -16));
+    throttle(true);
+    float highest = 0, longestAir = 0;
+    for (int i = 0; i < 6 * 60; ++i) {
+        h.frame();
+        highest = std::max(highest, car->object().position().y);
+        longestAir = std::max(longestAir, car->lecimy);
+        EXPECT_GT(car->object().up().y, 0.7f) << "at z " << car->object().position().z;
+    }
+    EXPECT_GT(highest, 1.2f);
+    EXPECT_GT(longestAir, 31);  // long enough for the bonus indicator
+    EXPECT_EQ(car->lecimy, 0);
+    EXPECT_GT(car->object().up().y, 0.97f);
+    EXPECT_LT(car->object().position().z, 0);
+}
+
+TEST_F(TestTrack, AMinuteOfRidingBurnsCaloriesAndTheyAreStored) {
+    h.store().setFloat("kalorie", 100);
+    car->onStart();  // the stored total is taken when the ride starts
+    auto pilot = app::Autopilot::install(h.engine());
+    h.seconds(60);
+    const float burned = h.comp<game::LicznikKalorii>("Rower")->spalone;
+    // At a rider's pace: a 3-5 minute level comes to tens of kilocalories.
+    EXPECT_GT(burned, 6);
+    EXPECT_LT(burned, 30);
+    EXPECT_NEAR(car->kalorie, 100 + burned, 0.05f);
+    EXPECT_NEAR(h.store().getFloat("kalorie"), car->kalorie, 0.5f);
+}
+
+}  // namespace
