@@ -19,6 +19,7 @@ Engine& Component::engine() const { return m_object->engine(); }
 
 void Component::bind(SceneObject* o, std::string typeName) {
     m_object = o;
+    refreshLive();
     if (m_handle.index == 0) m_handle = HandleTable::global().add(this);
     if (m_typeName.empty()) m_typeName = std::move(typeName);
     if (m_typeName.empty()) {
@@ -29,15 +30,14 @@ void Component::bind(SceneObject* o, std::string typeName) {
 void Component::setEnabled(bool e) {
     if (m_enabled == e) return;
     m_enabled = e;
+    refreshLive();
     if (!m_object || !m_object->activeInHierarchy() || !m_created) return;
     Engine& eng = engine();
     if (e) eng.guarded(this, "enable", [this] { onEnable(); });
     else eng.guarded(this, "disable", [this] { onDisable(); });
 }
 
-bool Component::isActiveAndEnabled() const {
-    return m_enabled && !m_removed && m_object && m_object->activeInHierarchy();
-}
+void Component::refreshLive() { m_live = m_enabled && !m_removed && m_object && m_object->activeInHierarchy(); }
 
 void Component::runCreate() {
     if (m_created) return;
@@ -51,7 +51,10 @@ void Component::runStart() {
     engine().guarded(this, "start", [this] { onStart(); });
 }
 
-void Component::markRemoved() { m_removed = true; }
+void Component::markRemoved() {
+    m_removed = true;
+    m_live = false;
+}
 
 const Time& Component::time() const { return engine().time(); }
 Input& Component::input() const { return engine().input(); }

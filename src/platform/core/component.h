@@ -47,7 +47,9 @@ public:
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool e);
-    bool isActiveAndEnabled() const;
+    // Enabled, not removed, and its object active in the hierarchy (kept up to date, not computed).
+    bool isActiveAndEnabled() const { return m_live; }
+    void refreshLive();
 
     // Hooks.
     virtual void onCreate() {}  // once, when its object first becomes active, after the scene's fields are set
@@ -108,6 +110,7 @@ private:
     std::uint32_t m_hooks = ~0u;
     bool m_enabled = true;
     bool m_removed = false;
+    bool m_live = false;
     bool m_created = false;
     bool m_started = false;
     int m_resumeDepth = 0;

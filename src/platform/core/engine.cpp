@@ -92,6 +92,9 @@ void Engine::removeSystem(System* s) { std::erase(m_systems, s); }
 
 void Engine::registerComponent(Component* c) {
     m_components.push_back(c);
+    if (c->hookMask() & HookFrame) m_frameHooks.push_back(c);
+    if (c->hookMask() & HookFixed) m_fixedHooks.push_back(c);
+    if (c->hookMask() & HookOverlay) m_overlayHooks.push_back(c);
     m_pendingStart.push_back(c);
 }
 
@@ -156,10 +159,10 @@ void Engine::fixedSteps() {
         ++steps;
         m_time.inFixedStep = true;
         m_time.fixedTime += step;
-        const size_t n = m_components.size();
+        const size_t n = m_fixedHooks.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = m_components[i];
-            if (!(c->hookMask() & HookFixed) || !c->started() || !c->isActiveAndEnabled()) continue;
+            Component* c = m_fixedHooks[i];
+            if (!c->started() || !c->isActiveAndEnabled()) continue;
             guarded(c, "fixed step", [c] { c->onFixedStep(); });
         }
         for (System* s : m_systems) s->fixedStep(step);
@@ -189,10 +192,10 @@ void Engine::resumeSequences(WaitKind kind) {
 }
 
 void Engine::dispatchOverlay(Overlay& o) {
-    const size_t n = m_components.size();
+    const size_t n = m_overlayHooks.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (!(c->hookMask() & HookOverlay) || !c->started() || !c->isActiveAndEnabled()) continue;
+        Component* c = m_overlayHooks[i];
+        if (!c->started() || !c->isActiveAndEnabled()) continue;
         guarded(c, "overlay", [c, &o] { c->onOverlay(o); });
     }
 }
@@ -210,10 +213,10 @@ void Engine::frame(float dt) {
     fixedSteps();
     runStartPass();
 
-    const size_t n = m_components.size();
+    const size_t n = m_frameHooks.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (!(c->hookMask() & HookFrame) || !c->started() || !c->isActiveAndEnabled()) continue;
+        Component* c = m_frameHooks[i];
+        if (!c->started() || !c->isActiveAndEnabled()) continue;
         guarded(c, "frame", [c] { c->onFrame(); });
     }
     resumeSequences(WaitKind::Seconds);
@@ -256,7 +259,11 @@ void Engine::sweep() {
     doomed.swap(m_toDestroy);
     for (SceneObject* o : doomed) destroyNow(o);
     // Drop removed components from the engine's lists before their memory goes.
-    std::erase_if(m_components, [](Component* c) { return c->removed(); });
+    auto gone = [](Component* c) { return c->removed(); };
+    std::erase_if(m_components, gone);
+    std::erase_if(m_frameHooks, gone);
+    std::erase_if(m_fixedHooks, gone);
+    std::erase_if(m_overlayHooks, gone);
     std::erase_if(m_pendingStart, [](Component* c) { return c->removed(); });
     std::erase_if(m_sequenceOwners, [](Component* c) { return c->removed(); });
     // Unlink from surviving parents while every doomed object is still alive.

@@ -101,6 +101,8 @@ private:
     std::unique_ptr<Scene> m_scene;
     Scene m_persistent;
     std::vector<Component*> m_components;
+    // The components whose type has each hook, in creation order: the passes walk only these.
+    std::vector<Component*> m_frameHooks, m_fixedHooks, m_overlayHooks;
     std::vector<Component*> m_pendingStart;
     std::vector<Component*> m_sequenceOwners;
     std::vector<SceneObject*> m_toDestroy;

@@ -27,6 +27,7 @@ void SceneObject::updateHierarchyActive(bool parentActive) {
     const bool now = parentActive && m_activeSelf && !m_destroyed;
     if (now != m_activeInHierarchy) {
         m_activeInHierarchy = now;
+        for (auto& c : m_components) c->refreshLive();
         for (size_t i = 0; i < m_components.size(); ++i) {
             Component* c = m_components[i].get();
             if (c->removed()) continue;
