@@ -18,6 +18,8 @@ using engine::Vec3;
 
 namespace {
 
+constexpr const char* kPadReset = "joystick button 3";
+
 // The active button whose press list calls that handler ("Object/Component.Handler").
 engine::Button* findButton(engine::Engine& e, const char* handler) {
     const std::string suffix = std::string(".") + handler;
@@ -192,13 +194,14 @@ void Autopilot::beginFrame() {
         hold(m_reset, "Resetuj", true, true);
         if (m_reset) m_resetDown = true;
         else {
-            m_engine.input().setKey("r", true);  // no reset button: the key does the same
+            // No reset button (no resets bought): the game pad's reset button costs nothing.
+            m_engine.input().setKey(kPadReset, true);
         }
         ++m_resets;
         m_slowTime = 0;
         m_resetCooldown = 8;
-    } else if (m_engine.input().key("r")) {
-        m_engine.input().setKey("r", false);
+    } else if (m_engine.input().key(kPadReset)) {
+        m_engine.input().setKey(kPadReset, false);
     }
     report();
 }

@@ -116,3 +116,17 @@ TEST_F(TestTrack, AMinuteOfRidingBurnsCaloriesAndTheyAreStored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TestTrack, TheAutopilotResetsWhenItIsStuck) {
+    auto pilot = app::Autopilot::install(h.engine());
+    h.frame();
+    place(82, 140, 90);  // nose against the side of the hill's embankment
+    h.seconds(14);
+    EXPECT_GE(pilot->resets(), 1);
+    EXPECT_LT(glm::length(car->object().position() - h.obj("PunktResetu")->position()), 40);
+    EXPECT_TRUE(pilot->upright());
+}
+
+}  // namespace
