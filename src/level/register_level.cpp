@@ -18,8 +18,13 @@
 
 namespace game {
 
+void registerLevelContent();  // register_level_content.cpp
+void registerCity();          // register_city.cpp
+
 void registerLevel() {
     auto& r = engine::Registry::global();
+    registerLevelContent();
+    registerCity();
 
     r.add<Timer>("Timer")
         .field("TimerText", &Timer::TimerText)

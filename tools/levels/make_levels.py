@@ -1,0 +1,638 @@
+#!/usr/bin/env python3
+"""Writes data/scenes/level1.json ... level4.json.
+
+Each level is a closed route through smooth points, a road and a terrain built along it, the
+three vehicles, the fly-in and the chase camera, the clock with its HUD, the distance checks,
+cans, ramps, obstacles, hurry zones, restart zones, fires and the day's lighting. The numbers
+that make a level (route shape, budget, rewards) sit in LEVELS below; docs/levels.md explains
+them. Run from anywhere: python3 tools/levels/make_levels.py
+"""
+import json
+import math
+import os
+import random
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+# ---------------------------------------------------------------- route sampling (as Route does)
+
+def catmull(p0, p1, p2, p3, t):
+    t2, t3 = t * t, t * t * t
+    return tuple(0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3)
+                 for a, b, c, d in zip(p0, p1, p2, p3))
+
+
+class Route:
+    def __init__(self, pts):
+        self.p = pts
+        n = len(pts)
+        self.cum = [0.0]
+        for i in range(n):
+            self.cum.append(self.cum[-1] + dist(pts[i], pts[(i + 1) % n]))
+
+    @property
+    def length(self):
+        return self.cum[-1]
+
+    def pos(self, d):
+        n, L = len(self.p), self.length
+        d = d % L
+        k = 0
+        lo, hi = 0, n
+        while lo < hi:  # last k with cum[k] <= d
+            mid = (lo + hi) // 2
+            if self.cum[mid] <= d:
+                lo = mid + 1
+            else:
+                hi = mid
+        k = max(0, min(n - 1, lo - 1))
+        seg = self.cum[k + 1] - self.cum[k]
+        t = (d - self.cum[k]) / seg if seg > 0 else 0
+        return catmull(self.p[(k - 1) % n], self.p[k], self.p[(k + 1) % n], self.p[(k + 2) % n], t)
+
+    def dir(self, d):
+        a, b = self.pos(d), self.pos(d + 0.5)
+        v = [b[i] - a[i] for i in range(3)]
+        l = math.sqrt(sum(x * x for x in v)) or 1
+        return [x / l for x in v]
+
+    def yaw(self, d):
+        v = self.dir(d)
+        return math.degrees(math.atan2(v[0], v[2]))
+
+    def right(self, d):
+        v = self.dir(d)
+        h = math.hypot(v[0], v[2]) or 1
+        return (v[2] / h, 0.0, -v[0] / h)
+
+    def curvature(self, d, span=8):
+        a, b = self.yaw(d - span), self.yaw(d + span)
+        turn = (b - a + 540) % 360 - 180
+        return abs(turn) / (2 * span)  # degrees per metre
+
+    def slope(self, d, span=3):
+        a, b = self.pos(d - span), self.pos(d + span)
+        return (b[1] - a[1]) / (2 * span)
+
+
+def dist(a, b):
+    return math.sqrt(sum((x - y) ** 2 for x, y in zip(a, b)))
+
+
+def r2(v):
+    return [round(x, 2) for x in v]
+
+
+def make_loop(cfg):
+    """Points of a closed loop: a wobbly ellipse scaled to the wanted length, with heights."""
+    rnd = random.Random(cfg["seed"])
+    wob = cfg["wobble"]
+    n = cfg["points"]
+    raw = []
+    for i in range(n):
+        th = 2 * math.pi * i / n
+        r = 1.0 + sum(a * math.cos(k * th + ph) for k, a, ph in wob)
+        raw.append((r * math.cos(th) * cfg["aspect"], r * math.sin(th)))
+    per = sum(math.hypot(raw[i][0] - raw[(i + 1) % n][0], raw[i][1] - raw[(i + 1) % n][1]) for i in range(n))
+    s = cfg["length"] / per
+    pts = [(x * s, 0.0, z * s) for x, z in raw]
+    # Start on the point given, so the lap begins where the level wants it.
+    k = cfg.get("startIndex", 0)
+    pts = pts[k:] + pts[:k]
+    if cfg.get("reverse"):
+        pts = [pts[0]] + pts[1:][::-1]
+    route = Route(pts)
+    L = route.length
+    hy = cfg["heights"]
+    out = []
+    for p in pts:
+        # Height by the fraction of the lap, so the profile is the same whatever the shape.
+        d = route.cum[pts.index(p)]
+        f = d / L
+        y = sum(a * math.sin(2 * math.pi * (k * f) + ph) for k, a, ph in hy)
+        for (c, w, hgt) in cfg.get("flats", []):  # ramps sit on level ground
+            if abs(d - c) < w:
+                y = y  # keep; flats are handled below
+        out.append([p[0], y, p[2]])
+    # Level ground around the ramps: blend the heights towards the ramp's height.
+    for c, w in cfg.get("level", []):
+        yc = None
+        for i, p in enumerate(out):
+            d = route.cum[i]
+            dd = min(abs(d - c), L - abs(d - c))
+            if dd < w * 2:
+                if yc is None:
+                    yc = sum(a * math.sin(2 * math.pi * (k * c / L) + ph) for k, a, ph in hy)
+                t = 1.0 if dd < w else 1.0 - (dd - w) / w
+                p[1] = p[1] + (yc - p[1]) * t
+    lift = -min(p[1] for p in out) * 0  # heights are kept around 0
+    return [[p[0], p[1] + lift, p[2]] for p in out]
+
+
+# ---------------------------------------------------------------- scene pieces
+
+def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=None, parent=None, scale=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if parent:
+        o["parent"] = parent
+    if pos is not None:
+        o["position"] = r2(pos)
+    if rot is not None:
+        o["rotation"] = r2(rot)
+    if scale is not None:
+        o["scale"] = scale
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(prim, size, color=None, texture=None, shadows=True):
+    m = {"type": "MeshRenderer", "primitive": prim, "size": r2(size)}
+    if color:
+        m["color"] = color
+    if texture:
+        m["texture"] = texture
+    if not shadows:
+        m["castShadows"] = False
+    return m
+
+
+def box_collider(size, trigger=False, center=None):
+    c = {"type": "BoxCollider", "size": r2(size)}
+    if trigger:
+        c["isTrigger"] = True
+    if center:
+        c["center"] = r2(center)
+    return c
+
+
+def along(route, d, side=0.0, up=0.0):
+    p = route.pos(d)
+    r = route.right(d)
+    return [p[0] + r[0] * side, p[1] + up, p[2] + r[2] * side]
+
+
+def arch(name, route, d, width, color, label_color=None, active=True):
+    """A gate over the road: two posts and a crossbar, no colliders (it is only a mark)."""
+    half = width / 2 + 1.0
+    yaw = route.yaw(d)
+    kids = [
+        obj(name + "SlupL", [-half, 2.6, 0], comps=[mesh("cylinder", [0.35, 5.2, 0.35], texture="white", color=color)]),
+        obj(name + "SlupP", [half, 2.6, 0], comps=[mesh("cylinder", [0.35, 5.2, 0.35], texture="white", color=color)]),
+        obj(name + "Belka", [0, 5.0, 0], comps=[mesh("box", [2 * half + 0.6, 0.9, 0.3], texture="kerb", color=label_color or color)]),
+    ]
+    return obj(name, along(route, d), [0, yaw, 0], children=kids, active=active)
+
+
+def tree(name, x, y, z, kind, rnd, tint):
+    s = rnd.uniform(0.8, 1.35)
+    if kind == "pine":
+        kids = [obj(name + "Pien", [0, 1.2 * s, 0], comps=[mesh("cylinder", [0.45 * s, 2.4 * s, 0.45 * s], texture="wood")]),
+                obj(name + "Korona", [0, 4.6 * s, 0], comps=[mesh("cone", [3.2 * s, 6.5 * s, 3.2 * s], texture="leaves", color=tint)])]
+    elif kind == "dead":
+        kids = [obj(name + "Pien", [0, 2.0 * s, 0], comps=[mesh("cylinder", [0.4 * s, 4.0 * s, 0.4 * s], texture="wood", color=[0.7, 0.6, 0.5])])]
+    else:
+        kids = [obj(name + "Pien", [0, 1.3 * s, 0], comps=[mesh("cylinder", [0.5 * s, 2.6 * s, 0.5 * s], texture="wood")]),
+                obj(name + "Korona", [0, 3.8 * s, 0], comps=[mesh("sphere", [3.6 * s, 3.2 * s, 3.6 * s], texture="leaves", color=tint)])]
+    return obj(name, [x, y - 0.2, z], [0, rnd.uniform(0, 360), 0], children=kids)
+
+
+def too_close(route, samples, x, z, clear):
+    for (sx, sz) in samples:
+        if (sx - x) ** 2 + (sz - z) ** 2 < clear * clear:
+            return True
+    return False
+
+
+def road_samples(route, step=6):
+    out = []
+    d = 0.0
+    while d < route.length:
+        p = route.pos(d)
+        out.append((p[0], p[2]))
+        d += step
+    return out
+
+
+def nearest_road_y(route, samples_full, x, z):
+    best, by = 1e30, 0
+    for (sx, sy, sz) in samples_full:
+        dd = (sx - x) ** 2 + (sz - z) ** 2
+        if dd < best:
+            best, by = dd, sy
+    return by, math.sqrt(best)
+
+
+# ---------------------------------------------------------------- one level
+
+def gradient(keys):
+    return [[round(k[0], 3)] + [round(c, 3) for c in k[1:]] for k in keys]
+
+
+def level_scene(cfg):
+    rnd = random.Random(cfg["seed"] * 7 + 3)
+    pts = make_loop(cfg["route"])
+    route = Route([tuple(p) for p in pts])
+    L = route.length
+    W = cfg["roadWidth"]
+    samples = road_samples(route)
+    samples_full = []
+    d = 0.0
+    while d < L:
+        samples_full.append(route.pos(d))
+        d += 4
+    xs = [p[0] for p in pts]
+    zs = [p[2] for p in pts]
+    cx, cz = (max(xs) + min(xs)) / 2, (max(zs) + min(zs)) / 2
+    span = max(max(xs) - min(xs), max(zs) - min(zs)) + 2 * cfg["margin"]
+    ymin = min(p[1] for p in pts)
+
+    objects = []
+    lit = cfg["light"]
+    # Light and sky first: the lighting manager takes the sun when the scene starts.
+    objects.append(obj("Slonce", rot=[50, 170, 0], comps=[{"type": "Light", "lightType": "Directional", "intensity": lit["sun"],
+                                                           "color": lit["sunColor"], "shadows": True}]))
+    objects.append(obj("Niebo", comps=[{"type": "Sky", "zenithColor": lit["zenith"], "horizonColor": lit["horizon"],
+                                        "groundColor": lit["ground"], "sunSize": 0.04, "exposure": 1.8}]))
+    objects.append(obj("Otoczenie", comps=[{"type": "RenderSettings", "ambientColor": lit["ambient"], "fog": True,
+                                            "fogColor": lit["fog"], "fogStart": lit["fogStart"], "fogEnd": lit["fogEnd"],
+                                            "sun": "Slonce", "sky": "Niebo", "shadowDistance": 90}]))
+    objects.append(obj("PresetOswietlenia", comps=[{"type": "LightingPreset", "AmbientColor": gradient(lit["gAmbient"]),
+                                                    "DirectionalColor": gradient(lit["gSun"]), "FogColor": gradient(lit["gFog"])}]))
+    objects.append(obj("Oswietlenie", comps=[{"type": "LightingManager", "DirectionalLight": {"object": "Slonce", "component": "Light"},
+                                              "Preset": {"object": "PresetOswietlenia", "component": "LightingPreset"},
+                                              "TimeOfDay": cfg["timeOfDay"]}]))
+    objects.append(obj("Muzyka", comps=[{"type": "AudioSource", "clip": "music", "loop": True, "volume": 0.45, "playOnAwake": True,
+                                         "spatialBlend": 0.0}, {"type": "MuzykaKontroler"}]))
+
+    # The course.
+    objects.append(obj("Trasa", comps=[{"type": "Route", "points": [r2(p) for p in pts], "smoothRoute": True}]))
+    objects.append(obj("Droga", comps=[{"type": "RoadBuilder", "route": "Trasa", "width": W, "texture": cfg["roadTexture"],
+                                        "banking": cfg["banking"], "kerbs": cfg.get("kerbs", True), "collider": True}]))
+    th = cfg["terrain"]
+    objects.append(obj("Teren", [cx, -th["height"] * th.get("sink", 0.5), cz],
+                       comps=[{"type": "TerrainBuilder", "size": round(span), "height": th["height"], "resolution": th["resolution"],
+                               "seed": cfg["seed"], "noiseScale": th["noise"], "road": "Droga", "flattenWidth": W / 2 + 3,
+                               "blendWidth": th["blend"], "texture": th["texture"], "metresPerTile": 6, "collider": True}]))
+    # Below everything: a rider who leaves the world is put back on the road.
+    objects.append(obj("StrefaRestartuDno", [cx, ymin - th["height"] - 30, cz],
+                       comps=[box_collider([span * 3, 20, span * 3], trigger=True), {"type": "RestartCollider"}]))
+
+    # Vehicles, cameras and the fly-in.
+    start_d = 0.0
+    sp = along(route, start_d, up=0.12)
+    yaw0 = route.yaw(start_d)
+    fw = route.dir(start_d)
+    fh = [fw[0], 0, fw[2]]
+    fl = math.hypot(fh[0], fh[2])
+    fh = [fh[0] / fl, 0, fh[2] / fl]
+    rt = route.right(start_d)
+    cel = [sp[0] - fh[0] * 3.6, sp[1] + 2.2, sp[2] - fh[2] * 3.6]
+    back, upv, side = 42.0, 17.0, 9.0
+    rig = [cel[0] - fh[0] * back + rt[0] * side, cel[1] + upv, cel[2] - fh[2] * back + rt[2] * side]
+    look = [sp[0] - rig[0], sp[1] + 0.8 - rig[1], sp[2] - rig[2]]
+    rig_yaw = math.degrees(math.atan2(look[0], look[2]))
+    rig_pitch = math.degrees(math.atan2(-look[1], math.hypot(look[0], look[2])))
+    to_cel = [cel[i] - rig[i] for i in range(3)]
+    tl = math.sqrt(sum(x * x for x in to_cel))
+    u = [x / tl for x in to_cel]
+
+    objects.append(obj("PunktResetu", along(route, start_d, up=0.4), [0, yaw0, 0], comps=[{"type": "ResetPointFollower", "behind": 20}]))
+    objects.append(obj("KameraPoscigowa", [cel[0], cel[1], cel[2]], [21, yaw0, 0],
+                       comps=[{"type": "Camera", "fieldOfView": 62, "farClip": cfg["farClip"]}, {"type": "CameraMoja"}, {"type": "AudioListener"}]))
+    objects.append(obj("CelNajazdu", cel))
+    objects.append(obj("PozycjaNajazdowki", rig, [rig_pitch, rig_yaw, 0]))
+    objects.append(obj("Najazdowka", rig, [0, 0, 0], comps=[
+        {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 1},
+        {"type": "SphereCollider", "radius": 1.0, "isTrigger": True},
+        {"type": "Najazdowka", "smooth": 1.5, "gracz": "CelNajazdu", "kaamera": "KameraPoscigowa", "kaamera2": "KameraNajazdu",
+         "trigerKamery": "TrigerKamery1", "trigerKamery2": "TrigerKamery2", "trigerKamery3": "TrigerKamery3", "intro": "Intro"}],
+        children=[obj("KameraNajazdu", [0, 0, 0], [rig_pitch, rig_yaw, 0],
+                      comps=[{"type": "Camera", "fieldOfView": 62, "farClip": cfg["farClip"]}, {"type": "AudioListener"}])]))
+    # The hand-over marks: on the rig's way in, a few metres short of the chase camera's place.
+    for nm, k, comp in (("TrigerKamery1", 7.0, "TrigerKamery"), ("TrigerKamery2", 5.0, "TrigerKamery2")):
+        p = [cel[i] - u[i] * k for i in range(3)]
+        field = "trigerKamery" if comp == "TrigerKamery" else "trigerKamery2"
+        objects.append(obj(nm, p, comps=[box_collider([2.5, 2.5, 2.5], trigger=True), {"type": comp, field: nm}]))
+    objects.append(obj("TrigerKamery3"))
+    # The feeler rides ahead of the rig and ends the fly-in if it meets the rider first.
+    objects.append(obj("Aktywator", [rig[i] + u[i] * 4.5 for i in range(3)],
+                       comps=[{"type": "SphereCollider", "radius": 0.8, "isTrigger": True},
+                              {"type": "AktywatorKamery", "najazdowki": "Najazdowka", "offsetnajazdu": r2([u[i] * 4.5 for i in range(3)]),
+                               "aktywator": "TrigerKamery3"}]))
+
+    objects.append(obj("Starter", comps=[{"type": "Starter", "starterek": "starterek", "starterek1": "starterek1", "kamerka": "KameraPoscigowa",
+                                          "gogo": "gogo", "Pojazd1": "Rower", "Pojazd2": "Gokart", "Pojazd3": "KozaPojazd",
+                                          "Najazdowka": "Najazdowka", "PozycjaNajazdowkiStart": "PozycjaNajazdowki",
+                                          "PozycjaNajazdowkiGokart": "PozycjaNajazdowki", "PozycjaNajazdowkiRower": "PozycjaNajazdowki"}]))
+
+    for prefab, name, rider in (("bicycle", "Rower", "Rowerzysta"), ("gokart", "Gokart", "Kierowca"), ("goat", "KozaPojazd", "Jezdziec")):
+        objects.append({
+            "prefab": prefab, "name": name, "position": r2(sp), "rotation": r2([0, yaw0, 0]),
+            "overrides": {".": {
+                "CarController": {"kaaamera": "KameraPoscigowa", "PredkoscText": {"object": "SpeedText", "component": "Text"}},
+                "CarUserControl": {"kaaaamera": "KameraPoscigowa"},
+                "CarSelfRighting": {"odnośnik": "PunktResetu", "amage": "amage", "ResetButton": "ResetButton", "kaaacmera": "KameraPoscigowa"}}},
+            "addComponents": [
+                {"type": "WaypointProgressTracker", "circuit": "Trasa", "dzielnikprogres": 1000, "TimerowyText": "DistanceText"},
+                {"type": "CarAudio", "lowAccelClip": "motor_low_accel", "lowDecelClip": "motor_low_decel", "highAccelClip": "motor_high_accel",
+                 "highDecelClip": "motor_high_decel", "szum": "rolling", "wolno": "slow_ride"}]})
+        # Knocks on obstacles and the hurry prompt: a feeler a little larger than the body.
+        objects.append(obj(name + "Zderzenia", [0, 0, 0], parent=name, comps=[
+            box_collider([1.0, 1.3, 2.0], trigger=True, center=[0, 0.9, 0]),
+            {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0},
+            {"type": "Uderzenie", "impact": "knock", "gogo": "gogo"}]))
+        objects.append(obj("Teksturator" + name, comps=[{"type": "Teksturator", "Postac": name + "/" + rider,
+                                                         "textures": ["helmet%d" % i for i in range(6)],
+                                                         "Bodytextures": ["body%d" % i for i in range(4)]}]))
+
+    # The level's rules: checkpoints by distance, the clock, the panel of controls.
+    w1, w2, w3 = cfg["warunki"]
+    objects.append(arch("CP1", route, w1 * 1000 - 30, W, [0.2, 0.75, 0.3]))
+    objects.append(arch("CP2", route, w2 * 1000 - 30, W, [0.2, 0.55, 0.9]))
+    objects.append(arch("CP3", route, w3 * 1000 - 30, W, [0.95, 0.95, 0.95], label_color=[0.9, 0.2, 0.2]))
+    objects.append(obj("BonusCzasu", active=False))
+    objects.append(obj("DystansCheck", comps=[{"type": "Przejechanadrogacheck", "checkpoint1": "CP1", "checkpoint2": "CP2", "checkpoint3": "CP3",
+                                               "warunek1": w1, "warunek2": w2, "warunek3": w3, "check1": "CheckpointBanner"}]))
+    clk = cfg["clock"]
+    objects.append(obj("LevelClock", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0}, {
+        "type": "Timer", "TimerText": "TimerText", "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText",
+        "Minutes": clk["Minutes"], "Seconds": clk["Seconds"], "easyMinutes": clk["easyMinutes"], "easySeconds": clk["easySeconds"],
+        "normalMinutes": clk["normalMinutes"], "normalSeconds": clk["normalSeconds"], "czasdodany": clk["czasdodany"],
+        "Wygrana": clk["Wygrana"], "Nagrodacheck": clk["Nagrodacheck"],
+        "gameOver": "GameOverPanel", "pausePanel": "PausePanel", "youWin": "WinPanel", "check": "CheckpointBanner",
+        "checkpoint1": "CP1", "checkpoint2": "CP2", "checkpoint3": "CP3", "bonus": "BonusCzasu", "endoftime": "EndOfTime",
+        "yourstats": "YourStatsPanel", "MonetyAnim": "MonetyAnim", "monety": "coin", "gameover": "gameover",
+        "CanvasBlokada": "GatePanel", "GetCoinButton": "GetCoinButton"}]))
+    # Cans on the road, a little off the centre line.
+    for i, (d, off) in enumerate(cfg["cans"]):
+        p = along(route, d, side=off, up=0.9)
+        objects.append(obj("Puszka%d" % (i + 1), p, comps=[
+            {"type": "SphereCollider", "radius": 1.4, "isTrigger": True},
+            {"type": "AudioSource", "clip": "can_pickup", "playOnAwake": False, "spatialBlend": 0.0},
+            {"type": "EnergyCanPicker", "Puszka": "Puszka%dModel" % (i + 1)}],
+            children=[obj("Puszka%dModel" % (i + 1), [0, 0, 0], [0, 0, 0], comps=[mesh("cylinder", [0.45, 0.8, 0.45], color=[0.1, 0.55, 1.0], texture="white")])]))
+
+    # The control panel comes after the cans: they find the boost button before a rider with no
+    # drinks has it hidden, so a pickup can show it.
+    objects.append(obj("ControlPanel", comps=[{"type": "OblusgaGazu", "StrzalkaLewa": "StrzalkaLewa", "StrzalkaPrawa": "StrzalkaPrawa",
+                                               "Hamulec1": "Hamulec1", "Hamulec2": "Hamulec2", "BoostButton": "BoostButton"}]))
+    # The drink shop's can: this level has no shop, so it waits far off the road.
+    objects.append(obj("DrinkShopCan", [cx, ymin - 5, cz], comps=[{"type": "AudioSource", "clip": "can_pickup", "playOnAwake": False},
+                                                                {"type": "EnergyCanPicker", "Sklep": True}]))
+    # The HUD: a lap ridden to the end counts on the distance statistic like a time-up.
+    objects.append({"prefab": "level_hud", "name": "Hud",
+                    "overrides": {"LevelHud/Gauge": {"ProgressRadialBehaviour": {"nextlap": "WinPanel"}},
+                                  # The cans and the controls write the count into the tagged object's own label.
+                                  "LevelHud/BoostButton/BoostText": {"tag": "Untagged"},
+                                  "LevelHud/BoostButton/BoostText/BoostCount": {"tag": "BoostText"}}})
+    objects.append(obj("Intro", active=False, parent="Hud", comps=[
+        {"type": "UiRect", "anchor": "Center", "position": [0, 150], "size": [900, 110]},
+        {"type": "Text", "text": cfg["title"], "fontSize": 64, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
+
+    # Ramps: a full-width kicker, level with the road where it starts, and a hurry zone before it.
+    for i, d in enumerate(cfg["ramps"]):
+        ang = cfg.get("rampAngle", 11)
+        ln = 6.4
+        rise = ln * math.sin(math.radians(ang))
+        slope = math.degrees(math.atan(route.slope(d)))
+        p = along(route, d, up=rise / 2 - 0.12)
+        objects.append(obj("Skocznia%d" % (i + 1), p, [-(ang + slope), route.yaw(d), 0], comps=[
+            box_collider([W - 2.4, 0.4, ln]), mesh("box", [W - 2.4, 0.4, ln], texture="wood", color=[0.95, 0.75, 0.45])]))
+        # Chevrons on the kicker's face so the jump reads from afar.
+        objects.append(obj("Skocznia%dZnak" % (i + 1), [0, 0.21, 0], parent="Skocznia%d" % (i + 1),
+                           comps=[mesh("box", [W - 3.4, 0.02, 1.0], texture="kerb", shadows=False)]))
+        zp = along(route, d - 45, up=1.5)
+        objects.append(obj("Pospieszacz%d" % (i + 1), zp, [0, route.yaw(d - 45), 0], tag="Pospieszacz",
+                           comps=[box_collider([W + 2, 3, 30], trigger=True)]))
+
+    # Obstacles at the road's edge on the straights: crates and barrels, tagged for the knock.
+    for i, (d, sidesign) in enumerate(cfg["obstacles"]):
+        off = sidesign * (W / 2 - 0.9)
+        kind = i % 3
+        if kind == 0:
+            p = along(route, d, side=off, up=0.55)
+            comps = [box_collider([1.1, 1.1, 1.1]), mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]
+        elif kind == 1:
+            p = along(route, d, side=off, up=0.6)
+            comps = [box_collider([0.9, 1.2, 0.9]), mesh("cylinder", [0.9, 1.2, 0.9], texture="white", color=[0.85, 0.25, 0.15])]
+        else:
+            p = along(route, d, side=off, up=0.4)
+            comps = [box_collider([2.2, 0.8, 0.7]), mesh("box", [2.2, 0.8, 0.7], texture="kerb")]
+        objects.append(obj("Przeszkoda%d" % (i + 1), p, [0, route.yaw(d), 0], tag="Przeszkody", comps=comps))
+
+    # Extra hurry zones where the clock usually bites.
+    for i, d in enumerate(cfg.get("hurry", [])):
+        zp = along(route, d, up=1.5)
+        objects.append(obj("PospieszaczTrasa%d" % (i + 1), zp, [0, route.yaw(d), 0], tag="Pospieszacz",
+                           comps=[box_collider([W + 2, 3, 40], trigger=True)]))
+
+    # Restart zones off the outside of fast bends (water, a drop): a rider who flies off is put back.
+    for i, (d, sidesign, length) in enumerate(cfg.get("restart", [])):
+        off = sidesign * (W / 2 + cfg.get("restartGap", 11) + 6)
+        p = along(route, d, side=off, up=-0.35)
+        kids = [obj("StrefaRestartu%dWoda" % (i + 1), [0, 0.3, 0], comps=[mesh("box", [12, 0.1, length], color=cfg.get("waterColor", [0.2, 0.45, 0.75]), texture="white", shadows=False)])]
+        objects.append(obj("StrefaRestartu%d" % (i + 1), p, [0, route.yaw(d), 0],
+                           comps=[box_collider([12, 3, length], trigger=True), {"type": "RestartCollider"}], children=kids))
+
+    # Fires by the road: a few logs and a flickering point light.
+    for i, (d, sidesign) in enumerate(cfg.get("fires", [])):
+        p = along(route, d, side=sidesign * (W / 2 + 4.5), up=0.0)
+        objects.append(obj("Ognisko%d" % (i + 1), p, children=[
+            obj("Ognisko%dDrwa" % (i + 1), [0, 0.2, 0], [0, 30 * i, 90], comps=[mesh("cylinder", [0.3, 1.6, 0.3], texture="wood")]),
+            obj("Ognisko%dDrwa2" % (i + 1), [0, 0.25, 0], [90, 30 * i + 90, 0], comps=[mesh("cylinder", [0.3, 1.6, 0.3], texture="wood")]),
+            obj("Ognisko%dPlomien" % (i + 1), [0, 0.75, 0], comps=[mesh("cone", [0.9, 1.2, 0.9], texture="white", color=[1.0, 0.55, 0.1], shadows=False)]),
+            obj("Ognisko%dSwiatlo" % (i + 1), [0, 1.8, 0], comps=[
+                {"type": "Light", "lightType": "Point", "color": [1.0, 0.6, 0.25], "intensity": 1.6, "range": 16},
+                {"type": "FireLightScript", "minIntensity": 1.1, "maxIntensity": 2.2,
+                 "fireLight": {"object": "Ognisko%dSwiatlo" % (i + 1), "component": "Light"}}])]))
+
+    # Scenery: kept clear of the road and its verges.
+    sc = cfg["scenery"]
+    kinds = sc["trees"]
+    placed = 0
+    tries = 0
+    while placed < sc["count"] and tries < sc["count"] * 40:
+        tries += 1
+        d = rnd.uniform(0, L)
+        sd = rnd.choice([-1, 1]) * rnd.uniform(W / 2 + sc["clear"], W / 2 + sc["clear"] + sc["band"])
+        p = along(route, d, side=sd)
+        if too_close(route, samples, p[0], p[2], W / 2 + sc["clear"] - 1):
+            continue
+        y, _ = nearest_road_y(route, samples_full, p[0], p[2])
+        kind = rnd.choice(kinds)
+        tint = rnd.choice(sc["tints"])
+        objects.append(tree("Drzewo%d" % (placed + 1), p[0], y, p[2], kind, rnd, tint))
+        placed += 1
+    for i in range(sc.get("rocks", 0)):
+        for _ in range(40):
+            d = rnd.uniform(0, L)
+            sd = rnd.choice([-1, 1]) * rnd.uniform(W / 2 + 6, W / 2 + 6 + sc["band"])
+            p = along(route, d, side=sd)
+            if not too_close(route, samples, p[0], p[2], W / 2 + 5):
+                break
+        y, _ = nearest_road_y(route, samples_full, p[0], p[2])
+        s = rnd.uniform(1.2, 3.2)
+        objects.append(obj("Skala%d" % (i + 1), [p[0], y + s * 0.3, p[2]], [rnd.uniform(0, 30), rnd.uniform(0, 360), rnd.uniform(0, 20)],
+                           comps=[mesh("sphere", [s * 1.6, s, s * 1.3], texture="rock", color=sc.get("rockTint", [0.8, 0.78, 0.75]))]))
+    # Canyon walls: tall slabs of rock along both sides, far enough out to leave run-off.
+    for i, (d0, d1, sidesign) in enumerate(cfg.get("walls", [])):
+        d = d0
+        k = 0
+        while d < d1:
+            off = sidesign * (W / 2 + cfg.get("wallGap", 22) + rnd.uniform(0, 6))
+            p = along(route, d, side=off)
+            if too_close(route, samples, p[0], p[2], W / 2 + cfg.get("wallGap", 22) - 4):
+                d += 14
+                continue
+            hgt = rnd.uniform(18, 34)
+            objects.append(obj("Sciana%d_%d" % (i + 1, k), [p[0], p[1] + hgt / 2 - 2, p[2]], [0, route.yaw(d) + rnd.uniform(-12, 12), 0],
+                               comps=[mesh("box", [rnd.uniform(8, 12), hgt, rnd.uniform(14, 20)], texture="rock", color=cfg.get("wallTint", [0.85, 0.5, 0.35]))]))
+            d += 14
+            k += 1
+    # A farm, a hut or a rest stop at a verge: gives the start a place.
+    for i, (d, sidesign) in enumerate(cfg.get("houses", [])):
+        p = along(route, d, side=sidesign * (W / 2 + 14))
+        yaw = route.yaw(d)
+        objects.append(obj("Dom%d" % (i + 1), p, [0, yaw, 0], children=[
+            obj("Dom%dSciany" % (i + 1), [0, 2.0, 0], comps=[mesh("box", [7, 4, 6], texture="concrete", color=[0.95, 0.9, 0.8])]),
+            obj("Dom%dDach" % (i + 1), [0, 5.2, 0], [0, 45, 0], comps=[mesh("cone", [7.2, 2.6, 7.2], color=[0.7, 0.25, 0.2], texture="white")])]))
+    for i, (d0, d1, sidesign) in enumerate(cfg.get("fences", [])):
+        d = d0
+        k = 0
+        while d < d1:
+            p = along(route, d, side=sidesign * (W / 2 + 2.2), up=0.5)
+            objects.append(obj("Plot%d_%d" % (i + 1, k), p, [0, route.yaw(d), 0], comps=[mesh("box", [0.15, 1.0, 3.6], texture="wood")]))
+            d += 4
+            k += 1
+
+    return {"name": cfg["sceneName"], "comment": "Generated by tools/levels/make_levels.py; edit the script, not this file.",
+            "objects": objects}, route
+
+
+# ---------------------------------------------------------------- the four levels
+
+DAY = {
+    "gAmbient": [[0.0, 0.22, 0.25, 0.36], [0.22, 0.3, 0.3, 0.38], [0.3, 0.5, 0.48, 0.45], [0.5, 0.6, 0.62, 0.66],
+                 [0.72, 0.55, 0.45, 0.4], [0.8, 0.3, 0.28, 0.38], [1.0, 0.22, 0.25, 0.36]],
+    "gSun": [[0.0, 0.05, 0.06, 0.12], [0.23, 0.2, 0.15, 0.1], [0.28, 1.0, 0.7, 0.45], [0.5, 1.0, 0.97, 0.9],
+             [0.72, 1.0, 0.65, 0.35], [0.78, 0.3, 0.18, 0.15], [1.0, 0.05, 0.06, 0.12]],
+    "gFog": [[0.0, 0.12, 0.14, 0.24], [0.25, 0.75, 0.6, 0.5], [0.5, 0.72, 0.82, 0.92], [0.75, 0.85, 0.55, 0.4],
+             [0.85, 0.2, 0.2, 0.3], [1.0, 0.12, 0.14, 0.24]],
+}
+
+
+def light(**kw):
+    base = {"sun": 1.1, "sunColor": [1, 0.97, 0.9], "zenith": [0.3, 0.5, 0.85], "horizon": [0.75, 0.85, 0.95],
+            "ground": [0.35, 0.4, 0.3], "ambient": [0.55, 0.58, 0.62], "fog": [0.72, 0.82, 0.92], "fogStart": 120, "fogEnd": 520}
+    base.update(DAY)
+    base.update(kw)
+    return base
+
+
+LEVELS = [
+    {  # 1: meadow roads, gentle and short
+        "file": "level1.json", "sceneName": "Kasmo rowerPoziom1", "title": "LEVEL 1 - MEADOWS", "seed": 11,
+        "route": {"seed": 11, "points": 56, "length": 1200, "aspect": 1.5,
+                  "wobble": [(2, 0.08, 0.4), (3, 0.1, 1.3), (5, 0.03, 0.2)], "heights": [(1, 1.2, 0.0), (3, 0.5, 1.0)]},
+        "roadWidth": 10, "roadTexture": "road", "banking": -300, "margin": 120, "farClip": 900,
+        "terrain": {"height": 5, "resolution": 160, "noise": 0.008, "blend": 22, "texture": "grass"},
+        "light": light(), "timeOfDay": 8.0,
+        "warunki": [0.4, 0.8, 1.19],
+        "clock": {"Minutes": 0, "Seconds": 40, "easyMinutes": 0, "easySeconds": 10, "normalMinutes": 0, "normalSeconds": 0,
+                  "czasdodany": 1, "Wygrana": 50, "Nagrodacheck": 10},
+        "cans": [(260, 1.0), (700, -1.0), (1000, 0.5)],
+        "ramps": [620], "obstacles": [(150, 1), (340, -1), (520, 1), (900, -1)],
+        "restart": [], "fires": [(1120, 1)],
+        "scenery": {"count": 90, "trees": ["round", "round", "pine"], "tints": [[0.55, 0.85, 0.45], [0.45, 0.75, 0.35], [0.6, 0.9, 0.5]],
+                    "clear": 9, "band": 60, "rocks": 8},
+        "houses": [(80, 1), (560, -1)], "fences": [(20, 140, -1), (480, 600, 1)],
+    },
+    {  # 2: a forest trail
+        "file": "level2.json", "sceneName": "Kasmo rowerPoziom2", "title": "LEVEL 2 - FOREST TRAIL", "seed": 23,
+        "route": {"seed": 23, "points": 80, "length": 1800, "aspect": 1.2,
+                  "wobble": [(2, 0.1, 0.9), (3, 0.07, 0.1), (4, 0.06, 2.2), (6, 0.025, 0.7)], "heights": [(2, 2.0, 0.3), (5, 0.8, 1.7)]},
+        "roadWidth": 9, "roadTexture": "dirt", "banking": -350, "kerbs": False, "margin": 120, "farClip": 700,
+        "terrain": {"height": 9, "resolution": 200, "noise": 0.01, "blend": 18, "texture": "grass"},
+        "light": light(fog=[0.55, 0.65, 0.55], fogStart=70, fogEnd=380, ambient=[0.5, 0.55, 0.5], horizon=[0.7, 0.8, 0.75]),
+        "timeOfDay": 10.0,
+        "warunki": [0.6, 1.2, 1.79],
+        "clock": {"Minutes": 1, "Seconds": 0, "easyMinutes": 0, "easySeconds": 10, "normalMinutes": 0, "normalSeconds": 0,
+                  "czasdodany": 1, "Wygrana": 80, "Nagrodacheck": 12},
+        "cans": [(300, 1.0), (820, -1.0), (1300, 0.0), (1600, 1.0)],
+        "ramps": [1000], "obstacles": [(200, 1), (420, -1), (700, 1), (1150, -1), (1450, 1), (1700, -1)],
+        "hurry": [1520],
+        "restart": [(560, 1, 40)], "restartGap": 10, "fires": [(150, -1), (900, 1), (1400, -1)],
+        "scenery": {"count": 210, "trees": ["pine", "pine", "pine", "round"], "tints": [[0.3, 0.55, 0.3], [0.25, 0.5, 0.28], [0.35, 0.6, 0.32]],
+                    "clear": 6, "band": 45, "rocks": 14},
+        "houses": [(60, -1)],
+    },
+    {  # 3: hills with jumps
+        "file": "level3.json", "sceneName": "Kasmo rowerPoziom3", "title": "LEVEL 3 - HILLS", "seed": 37,
+        "route": {"seed": 37, "points": 100, "length": 2500, "aspect": 1.6,
+                  "wobble": [(2, 0.09, 2.0), (3, 0.08, 0.5), (4, 0.05, 1.1), (7, 0.02, 0.3)],
+                  "heights": [(2, 7.0, 0.2), (3, 3.0, 1.4), (5, 1.2, 0.5)],
+                  "level": [(500, 35), (1150, 35), (1800, 35), (2250, 35)]},
+        "roadWidth": 10, "roadTexture": "road", "banking": -350, "margin": 140, "farClip": 1000,
+        "terrain": {"height": 22, "resolution": 240, "noise": 0.006, "blend": 30, "texture": "grass"},
+        "light": light(), "timeOfDay": 9.0,
+        "warunki": [0.8, 1.6, 2.49],
+        "clock": {"Minutes": 1, "Seconds": 15, "easyMinutes": 0, "easySeconds": 10, "normalMinutes": 0, "normalSeconds": 0,
+                  "czasdodany": 1, "Wygrana": 110, "Nagrodacheck": 15},
+        "cans": [(350, 0.0), (900, 1.0), (1400, -1.0), (2000, 0.5)],
+        "ramps": [500, 1150, 1800, 2250], "obstacles": [(250, 1), (700, -1), (1000, 1), (1350, -1), (1600, 1), (2100, -1)],
+        "restart": [(1300, -1, 50), (1950, 1, 50)], "restartGap": 12, "waterColor": [0.25, 0.45, 0.7], "fires": [(80, 1)],
+        "scenery": {"count": 120, "trees": ["round", "pine"], "tints": [[0.5, 0.8, 0.4], [0.4, 0.7, 0.35]],
+                    "clear": 9, "band": 70, "rocks": 30},
+        "houses": [(120, -1)], "fences": [(1000, 1100, -1)],
+    },
+    {  # 4: a canyon at dusk, longest and hardest
+        "file": "level4.json", "sceneName": "Kasmo rowerPoziom4", "title": "LEVEL 4 - CANYON AT DUSK", "seed": 53,
+        "route": {"seed": 53, "points": 130, "length": 3200, "aspect": 1.4,
+                  "wobble": [(2, 0.08, 0.3), (3, 0.1, 2.5), (5, 0.05, 0.9), (7, 0.022, 1.9)],
+                  "heights": [(1, 5.0, 0.6), (3, 3.0, 2.0), (6, 0.8, 0.1)],
+                  "level": [(900, 35), (2100, 35), (2800, 35)]},
+        "roadWidth": 9, "roadTexture": "road", "banking": -300, "margin": 140, "farClip": 900,
+        "terrain": {"height": 14, "resolution": 256, "noise": 0.009, "blend": 16, "texture": "sand"},
+        "light": light(sunColor=[1, 0.7, 0.45], zenith=[0.25, 0.3, 0.55], horizon=[0.95, 0.6, 0.4], ground=[0.45, 0.3, 0.22],
+                       ambient=[0.5, 0.42, 0.4], fog=[0.75, 0.5, 0.4], fogStart=90, fogEnd=450,
+                       gAmbient=[[0.0, 0.3, 0.3, 0.45], [0.25, 0.4, 0.36, 0.42], [0.5, 0.62, 0.58, 0.55], [0.7, 0.6, 0.45, 0.38],
+                                 [0.8, 0.38, 0.33, 0.45], [1.0, 0.3, 0.3, 0.45]],
+                       gFog=[[0.0, 0.16, 0.15, 0.26], [0.25, 0.7, 0.5, 0.42], [0.5, 0.8, 0.7, 0.6], [0.72, 0.85, 0.5, 0.35],
+                             [0.82, 0.3, 0.22, 0.3], [1.0, 0.16, 0.15, 0.26]]),
+        "timeOfDay": 17.5,
+        "warunki": [1.0, 2.1, 3.19],
+        "clock": {"Minutes": 1, "Seconds": 30, "easyMinutes": 0, "easySeconds": 10, "normalMinutes": 0, "normalSeconds": 0,
+                  "czasdodany": 1, "Wygrana": 150, "Nagrodacheck": 20},
+        "cans": [(400, 0.0), (1200, 1.0), (1700, -1.0), (2400, 0.0), (3000, 1.0)],
+        "ramps": [900, 2100, 2800], "obstacles": [(250, 1), (600, -1), (1100, 1), (1400, -1), (1900, 1), (2300, -1), (2600, 1), (3050, -1)],
+        "hurry": [1500, 2950],
+        "restart": [(700, 1, 50), (1600, -1, 50), (2450, 1, 50)], "restartGap": 10, "waterColor": [0.15, 0.35, 0.5],
+        "fires": [(120, 1), (1000, -1), (1800, 1), (2650, -1)],
+        "scenery": {"count": 40, "trees": ["dead", "dead", "pine"], "tints": [[0.45, 0.5, 0.3]], "clear": 8, "band": 14,
+                    "rocks": 60, "rockTint": [0.9, 0.55, 0.4]},
+        "walls": [(150, 650, -1), (150, 650, 1), (1250, 1550, -1), (1250, 1550, 1), (1950, 2400, 1), (2950, 3150, -1)],
+        "wallGap": 20, "wallTint": [0.85, 0.48, 0.32],
+    },
+]
+
+
+def main():
+    for cfg in LEVELS:
+        scene, route = level_scene(cfg)
+        path = os.path.join(ROOT, "data", "scenes", cfg["file"])
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(scene, f, ensure_ascii=False, indent=1)
+            f.write("\n")
+        print("%s: route %.0f m, %d objects" % (cfg["file"], route.length, len(scene["objects"])))
+
+
+if __name__ == "__main__":
+    main()
