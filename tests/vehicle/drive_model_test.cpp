@@ -3,6 +3,7 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/animation_controller.h"
 #include "vehicle/ride_fixture.h"
 
 using engine::Vec3;
@@ -261,6 +262,22 @@ TEST_F(Ride, SceneStartReadsTheSaveAndCountsTheLevelStart) {
     EXPECT_EQ(h.store().getInt("Licznikdoreklamy"), 2);
     EXPECT_FLOAT_EQ(car->m_CurrentTorque, 300);
     EXPECT_FALSE(h.obj("Bonus")->activeSelf());
+}
+
+TEST_F(Ride, GoatWalksAndRunsByMphAndStandsStillInTheAir) {
+    start(ridetest::VehicleOptions().withExtra(R"(,"Koza":"Goat")"));
+    auto* anim = h.comp<engine::AnimationController>("Goat");
+    struct Case {
+        float mph, airSteps, speed;
+    };
+    anim->setFloat("Speed", 7);
+    for (const Case c : {Case{1, 0, 7}, Case{0.5f, 0, 0}, Case{1, 0, 0}, Case{12, 0, 1}, Case{12.5f, 0, 3}, Case{12.5f, 5, 3},
+                         Case{12.5f, 6, 0}, Case{5, 4, 1}}) {
+        rb->setVelocity(Vec3(0, 0, ridetest::msForMph(c.mph)));
+        car->lecimy = c.airSteps;
+        car->onFrame();
+        EXPECT_FLOAT_EQ(anim->getFloat("Speed"), c.speed) << c.mph << " mph, " << c.airSteps << " steps in the air";
+    }
 }
 
 TEST(SpeedLabel, ShowsTheRoundedDisplayedSpeed) {

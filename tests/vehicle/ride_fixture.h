@@ -55,6 +55,7 @@ inline std::string vehicleScene(const VehicleOptions& o = {}) {
         {"name":"Speed","components":[{"type":"Text"}]},
         {"name":"Bonus"},{"name":"Mgla"},{"name":"ResetPoint","position":[50,0.5,20],"rotation":[0,90,0]},
         {"name":"Overlay"},{"name":"ResetButton","components":[{"type":"Button"}]},{"name":"Zone","components":[{"type":"RestartCollider"}]},
+        {"name":"Goat","components":[{"type":"AnimationController"}]},
         {"name":"Car","tag":"Player","position":[0,)" + std::to_string(o.height) + R"(,0],"components":[
             {"type":"RigidBody","mass":150,"angularDrag":0.5,"centerOfMass":[0,0.2,0]},
             {"type":"AudioSource","playOnAwake":false},
