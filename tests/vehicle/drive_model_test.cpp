@@ -129,6 +129,19 @@ TEST_F(Ride, BrakeReversesWhenSlowAndBrakesWhenFast) {
     EXPECT_FLOAT_EQ(wheel(0).motorTorque, 7);  // not driven, not rewritten at 20 mph
 }
 
+TEST_F(Ride, VelocityFollowsTheHeadingUnlessTheYawJumpedTenDegrees) {
+    start(ridetest::VehicleOptions().withExtra(R"(,"m_SteerHelper":1)"));
+    for (const auto& [yawChange, turned] : {std::pair{5.0f, 5.0f}, {-9.5f, -9.5f}, {10.0f, 0.0f}, {-30.0f, 0.0f}}) {
+        const float yaw = car->object().eulerAngles().y;
+        car->m_OldRotation = yaw - yawChange;
+        rb->setVelocity(Vec3(0, 0, 10));
+        car->Move(0, 0, 0, 0);
+        const Vec3 v = rb->velocity();
+        EXPECT_NEAR(std::atan2(v.x, v.z) * engine::kRad2Deg, turned, 0.05f) << yawChange;
+        EXPECT_FLOAT_EQ(car->m_OldRotation, yaw);
+    }
+}
+
 TEST_F(Ride, KeyJHeldZeroesTheWheelTorques) {
     start();
     car->power = 1;

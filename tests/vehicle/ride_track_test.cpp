@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/autopilot.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "vehicle/LicznikKalorii.h"
 #include "vehicle/ride_fixture.h"
@@ -50,14 +51,19 @@ TEST_F(TestTrack, FullThrottleReachesTheCapOnTheStraightInTenToFifteenSeconds) {
     h.seconds(1.1);  // the panel binds to the vehicle
     throttle(true);
     double reached = -1;
+    int gear = car->m_GearNum;
     for (int i = 0; i < 20 * 60 && reached < 0; ++i) {
         h.frame();
         if (car->m_CurrentSpedo >= 75.5f) reached = h.engine().time().time - 1.1;
+        EXPECT_LE(std::abs(car->m_GearNum - gear), 1);
+        gear = car->m_GearNum;
     }
     EXPECT_GE(reached, 10);
     EXPECT_LE(reached, 15);
     h.seconds(2);
     EXPECT_NEAR(car->m_CurrentSpedo, 76, 0.5f);
+    // The gears read mph against a cap given in km/h: 47 mph of 76 is in gear 3 of 0..4.
+    EXPECT_EQ(car->m_GearNum, 3);
 }
 
 TEST_F(TestTrack, ForwardSlipIsPositiveUnderWheelspinAndNegativeUnderHardBraking) {
@@ -97,6 +103,10 @@ TEST_F(TestTrack, AJumpFromTheKickerLandsUpright) {
     }
     EXPECT_GT(highest, 1.2f);
     EXPECT_GT(longestAir, 31);  // long enough for the bonus indicator
+    // Leaving the kicker plays the take-off sound, whose 3 s then keep the jump sound back.
+    auto* audio = h.comp<engine::AudioSource>("Rower");
+    EXPECT_EQ(audio->oneShotCount("takeoff"), 1);
+    EXPECT_EQ(audio->oneShotCount("cheer"), 0);
     EXPECT_EQ(car->lecimy, 0);
     EXPECT_GT(car->object().up().y, 0.97f);
     EXPECT_LT(car->object().position().z, 0);
