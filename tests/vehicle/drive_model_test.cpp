@@ -293,6 +293,19 @@ TEST_F(Ride, GoatWalksAndRunsByMphAndStandsStillInTheAir) {
     }
 }
 
+TEST(Revs, WithoutASavedTopSpeedTheCapIsZeroAndTheRevsStayFinite) {
+    testkit::PhysicsHarness h;
+    ASSERT_TRUE(h.load(ridetest::vehicleScene()));
+    h.frame(10);
+    auto* car = h.comp<CarController>("Car");
+    EXPECT_FLOAT_EQ(car->m_Topspeed, 0);
+    h.comp<engine::RigidBody>("Car")->setVelocity(Vec3(0, 0, 0));
+    for (int i = 0; i < 5; ++i) car->Move(0, 0, 0, 0);
+    EXPECT_TRUE(std::isfinite(car->Revs));
+    EXPECT_TRUE(std::isfinite(car->m_GearFactor));
+    EXPECT_EQ(car->m_GearNum, 0);
+}
+
 TEST(SpeedLabel, ShowsTheRoundedDisplayedSpeed) {
     testkit::PhysicsHarness h;
     ridetest::firstRunStore(h.store());

@@ -35,6 +35,18 @@ struct TestTrack : ::testing::Test {
     void throttle(bool on) { on ? h.press("PrzyciskGaz") : h.release("PrzyciskGaz"); }
 };
 
+TEST_F(TestTrack, TheBendsAreBankedWithTheOutsideRaised) {
+    h.frame();
+    auto height = [&](float x, float z) {
+        engine::RaycastHit hit;
+        EXPECT_TRUE(engine::raycast(h.engine(), Vec3(x, 30, z), Vec3(0, -1, 0), 60, hit));
+        return hit.point.y;
+    };
+    // The far bend turns about (45, 240) at a radius of 45 m; the near one about (45, -40).
+    EXPECT_GT(height(45, 240 + 49) - height(45, 240 + 41), 1);
+    EXPECT_GT(height(45, -40 - 49) - height(45, -40 - 41), 1);
+}
+
 TEST_F(TestTrack, ParkedWithTheHandbrakeOnTheSlopeStaysPut) {
     h.obj("KameraPoscigowa")->setActive(false);  // not riding: no reset comes for a standing rider
     h.frame();
