@@ -68,13 +68,19 @@ void Autopilot::sceneLoaded() {
     m_vehicle = nullptr;
     m_throttle = m_brake = m_reset = nullptr;
     m_throttleDown = m_brakeDown = m_resetDown = false;
+    m_route = nullptr;
     m_haveProgress = false;
     m_haveLastPos = false;
 }
 
 engine::Route* Autopilot::findRoute(engine::SceneObject& vehicle) const {
-    if (auto* t = vehicle.getComponent<game::WaypointProgressTracker>(); t && t->isActiveAndEnabled())
+    if (auto* t = vehicle.getComponent<game::WaypointProgressTracker>(); t && t->isActiveAndEnabled()) {
+        // The city's tracker sleeps until a track starts: until then ride the way to track 1.
+        if (t->Miasto)
+            if (engine::SceneObject* a = m_engine.find("AutopilotApproach1"))
+                if (engine::Route* r = a->getComponent<engine::Route>(); r && r->waypointCount() > 1) return r;
         if (engine::Route* r = t->circuit.get()) return r;
+    }
     engine::Route* first = nullptr;
     m_engine.forEachObject([&](engine::SceneObject& o) {
         if (!first && o.activeInHierarchy())
@@ -133,6 +139,10 @@ void Autopilot::beginFrame() {
     auto* car = v->getComponent<game::CarController>();
     engine::Route* route = findRoute(*v);
     if (!car || !route) return;
+    if (route != m_route) {  // a new route (the city's track taking over): find our place on it afresh
+        m_route = route;
+        m_haveProgress = false;
+    }
     const Vec3 pos = v->position();
 
     // Odometer: a jump of several metres in one frame is a reset, not riding.

@@ -60,6 +60,7 @@ private:
     engine::Engine& m_engine;
     engine::ObjRef m_vehicle;
     engine::ObjRef m_throttle, m_brake, m_reset;
+    const engine::Route* m_route = nullptr;  // compared only, never followed
     bool m_throttleDown = false, m_brakeDown = false, m_resetDown = false;
     bool m_haveProgress = false;
     float m_routeDistance = 0;

@@ -1,0 +1,21 @@
+#pragma once
+// A sign over a place in the city ("TRACK 1", "BIKES"): a label drawn over the spot in the
+// overlay while it is in front of the camera and near enough to read, bigger as it comes closer.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace game {
+
+class NapisToru : public engine::Component {
+public:
+    std::string text;
+    float height = 6;        // metres above the object
+    float range = 140;       // metres within which it shows
+    engine::Color color = engine::Color::white();
+
+    void onOverlay(engine::Overlay& o) override;
+};
+
+}  // namespace game

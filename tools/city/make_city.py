@@ -1,0 +1,391 @@
+#!/usr/bin/env python3
+"""Writes data/scenes/level5.json, the city: a street grid from CityBuilder, track 1 around two
+blocks next to the main start, tracks 2-4 in walled districts behind coin gates, two vehicle
+shops and a drink kiosk. Run from the repository root; commit the output."""
+import json
+import math
+
+PITCH = 52.0          # block 40 + street 12
+BLOCKS = 4
+EDGE = BLOCKS * PITCH + 6 + 2.5   # outer kerb of the grid
+SCENE = "Kasmo rowerPoziom5"
+
+
+def r2(v):
+    return [round(x, 3) for x in v]
+
+
+def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=None, parent=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if parent:
+        o["parent"] = parent
+    if pos is not None:
+        o["position"] = r2(pos)
+    if rot is not None:
+        o["rotation"] = r2(rot)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(prim, size, color=None, texture="white", shadows=True):
+    m = {"type": "MeshRenderer", "primitive": prim, "size": r2(size), "texture": texture}
+    if color:
+        m["color"] = color
+    if not shadows:
+        m["castShadows"] = False
+    return m
+
+
+def box(size, trigger=False):
+    c = {"type": "BoxCollider", "size": r2(size)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def loop(corners, radius=11.0, step=6.0):
+    """A closed loop through rectangle-like corners with rounded bends, as dense points."""
+    n = len(corners)
+    pts = []
+    for i in range(n):
+        a, b, c = corners[i - 1], corners[i], corners[(i + 1) % n]
+        din = [b[0] - a[0], b[2] - a[2]]
+        dout = [c[0] - b[0], c[2] - b[2]]
+        li, lo = math.hypot(*din), math.hypot(*dout)
+        din = [din[0] / li, din[1] / li]
+        dout = [dout[0] / lo, dout[1] / lo]
+        p0 = [b[0] - din[0] * radius, b[2] - din[1] * radius]
+        p1 = [b[0] + dout[0] * radius, b[2] + dout[1] * radius]
+        for k in range(5):  # quadratic bend from p0 over the corner to p1
+            t = k / 4
+            x = (1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * b[0] + t * t * p1[0]
+            z = (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * b[2] + t * t * p1[1]
+            pts.append([x, 0.0, z])
+        # the straight to the next corner
+        q0 = p1
+        q1 = [c[0] - dout[0] * radius, c[2] - dout[1] * radius]
+        ln = math.hypot(q1[0] - q0[0], q1[1] - q0[1])
+        m = max(1, int(ln // step))
+        for k in range(1, m):
+            t = k / m
+            pts.append([q0[0] + (q1[0] - q0[0]) * t, 0.0, q0[1] + (q1[1] - q0[1]) * t])
+    return pts
+
+
+def rotate_to(pts, first):
+    """The loop starting at the point nearest `first`."""
+    best = min(range(len(pts)), key=lambda i: (pts[i][0] - first[0]) ** 2 + (pts[i][2] - first[2]) ** 2)
+    return pts[best:] + pts[:best]
+
+
+def beacon(name, pos, color, label):
+    """A tall coloured column over a track start, seen over the roofs, with a sign board."""
+    return obj(name, pos, children=[
+        obj(name + "Slup", [0, 14, 0], comps=[mesh("cylinder", [0.9, 28, 0.9], color=color, shadows=False)]),
+        obj(name + "Kula", [0, 28.5, 0], comps=[mesh("sphere", [2.4, 2.4, 2.4], color=color, shadows=False)]),
+        obj(name + "Swiatlo", [0, 6, 0], comps=[{"type": "Light", "lightType": "Point", "color": color, "intensity": 1.4, "range": 18,
+                                                 "shadows": False}]),
+    ] + ([obj(name + "Napis", [0, 0, 0], comps=[{"type": "NapisToru", "text": label, "height": 7.5, "color": color}])] if label else []))
+
+
+def gate_arch(name, pos, yaw, width, color):
+    half = width / 2 + 0.8
+    return obj(name, pos, [0, yaw, 0], children=[
+        obj(name + "L", [-half, 2.6, 0], comps=[mesh("cylinder", [0.45, 5.2, 0.45], color=color)]),
+        obj(name + "P", [half, 2.6, 0], comps=[mesh("cylinder", [0.45, 5.2, 0.45], color=color)]),
+        obj(name + "Belka", [0, 5.0, 0], comps=[mesh("box", [2 * half + 0.6, 0.8, 0.3], texture="kerb")]),
+    ])
+
+
+def checkpoint(name, pos, yaw, width, target):
+    """An invisible line across the road: riding through it clears `target` a second later."""
+    return obj(name, [pos[0], 1.5, pos[2]], [0, yaw, 0], comps=[box([width, 3, 2], trigger=True),
+                                                               {"type": "Checkpoint", "checkpoint": target,
+                                                                "check": "CheckpointBanner"}])
+
+
+def district(n, origin, out, price, colour, objects, wall_names):
+    """Track n's walled district outside the grid: a loop road, a gate with its barrier on the
+    city side, the start just inside the gate and the finish on the loop's way back."""
+    ox, oz = origin
+    ux, uz = out
+    sx, sz = -uz, ux            # sideways, to the left looking out
+    def at(u, v, y=0.0):
+        return [ox + ux * u + sx * v, y, oz + uz * u + sz * v]
+    yaw_out = math.degrees(math.atan2(ux, uz))
+    u0, u1, v0, v1 = 34.0, 130.0, -58.0, 58.0
+    corners = [at(u0, v1), at(u1, v1), at(u1, v0), at(u0, v0)]
+    pts = loop(corners, radius=14)
+    # Start of the lap where the gate road meets the loop, heading to the left (+v).
+    pts = rotate_to(pts, at(u0, 0))
+    if (pts[1][0] - pts[0][0]) * sx + (pts[1][2] - pts[0][2]) * sz < 0:
+        pts = [pts[0]] + pts[1:][::-1]
+    objects.append(obj("Trasa%d" % n, comps=[{"type": "Route", "points": [r2(p) for p in pts], "smoothRoute": True}]))
+    objects.append(obj("Droga%d" % n, comps=[{"type": "RoadBuilder", "route": "Trasa%d" % n, "width": 10, "texture": "road",
+                                              "kerbs": True, "collider": False}]))
+    # The lane from the city through the gate to the loop.
+    lane_mid = at((u0 + 2) / 2, 0, 0.025)
+    objects.append(obj("Dojazd%d" % n, lane_mid, [0, yaw_out, 0], comps=[mesh("box", [10, 0.04, u0 + 2], texture="road")]))
+    # Walls all round, with the gate's gap.
+    wu0, wu1, wv = 8.0, u1 + 16, v1 + 16
+    def wall(name, a, b, h=4.0):
+        mid = [(a[0] + b[0]) / 2, h / 2, (a[2] + b[2]) / 2]
+        ln = math.hypot(b[0] - a[0], b[2] - a[2])
+        yaw = math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+        objects.append(obj(name, mid, [0, yaw, 0], comps=[box([1.0, h, ln]), mesh("box", [1.0, h, ln], texture="concrete",
+                                                                                 color=[0.78, 0.72, 0.66])]))
+        wall_names.append(name)
+    wall("Mur%dA" % n, at(wu0, -wv), at(wu0, -6))
+    wall("Mur%dB" % n, at(wu0, 6), at(wu0, wv))
+    wall("Mur%dC" % n, at(wu0, wv), at(wu1, wv))
+    wall("Mur%dD" % n, at(wu1, wv), at(wu1, -wv))
+    wall("Mur%dE" % n, at(wu1, -wv), at(wu0, -wv))
+    # The barrier in the gap, a gate arch over it, and the trigger that shows the gate panel.
+    objects.append(obj("Track%dBlokada" % n, at(wu0, 0, 0.75), [0, yaw_out + 90, 0], comps=[box([12, 1.5, 0.8]),
+                       mesh("box", [12, 1.5, 0.8], texture="kerb")]))
+    objects.append(gate_arch("Brama%d" % n, at(wu0, 0), yaw_out + 90, 12, colour))
+    objects.append(obj("BramaTrigger%d" % n, at(wu0 - 3.5, 0, 1.5), [0, yaw_out, 0], comps=[box([12, 3, 5], trigger=True), {
+        "type": "BlokadaBramy", "BlokadaCanvas": "GatePanel", "CoinstoUnlock": price, "UnlockButton": "UnlockButton",
+        "BlokadaText": {"object": "GateCaption", "component": "Text"}, "NumerBlokady": n}]))
+    # Start inside the gate; finish across the loop just before the lane on the way back.
+    objects.append(obj("Track%dStart" % n, at(wu0 + 8, 0)))
+    objects.append(checkpoint("Track%dStartLinia" % n, at(wu0 + 8, 0), yaw_out, 10, "Track%dStart" % n))
+    objects.append(beacon("Track%dWieza" % n, at(wu0 + 8, 7), colour, "TRACK %d" % n))
+    objects.append(obj("Track%dFinish" % n, at(u0, -16)))
+    objects.append(checkpoint("Track%dMeta" % n, at(u0, -16), yaw_out + 90, 12, "Track%dFinish" % n))
+    objects.append(gate_arch("Meta%d" % n, at(u0, -16), yaw_out + 90, 10, [0.95, 0.95, 0.95]))
+    # Inside the loop: a few trees and some crates on the verges; a kicker on the far straight.
+    for k in range(8):
+        u = u0 + 20 + (k % 4) * 18
+        v = -30 + (k // 4) * 60
+        p = at(u, v)
+        objects.append(obj("Drzewo%d_%d" % (n, k), p, children=[
+            obj("Drzewo%d_%dPien" % (n, k), [0, 1.5, 0], comps=[mesh("cylinder", [0.5, 3, 0.5], texture="wood"), box([0.5, 3, 0.5])]),
+            obj("Drzewo%d_%dKorona" % (n, k), [0, 4.6, 0], comps=[mesh("sphere", [4.5, 4.0, 4.5], texture="leaves")])]))
+    ramp_at = at(u1, 0, 0.45)
+    objects.append(obj("Skocznia%d" % n, ramp_at, [-9, yaw_out + 90 * (1 if n != 3 else 1), 0],
+                       comps=[box([7, 0.4, 6]), mesh("box", [7, 0.4, 6], texture="wood", color=[0.95, 0.75, 0.45])]))
+    objects.append(obj("Pospieszacz%d" % n, at(u1 - 2, 30, 1.5), [0, yaw_out + 90, 0], tag="Pospieszacz",
+                       comps=[box([12, 3, 30], trigger=True)]))
+    for k, (u, v) in enumerate([(u0 + 40, v1 + 5.8), (u1 - 30, v0 - 5.8)]):
+        objects.append(obj("Przeszkoda%d_%d" % (n, k), at(u, v, 0.55), [0, 15 * k, 0], tag="Przeszkody",
+                           comps=[box([1.1, 1.1, 1.1]), mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]))
+    return pts
+
+
+def gradient(keys):
+    return [[round(k[0], 3)] + [round(c, 3) for c in k[1:]] for k in keys]
+
+
+GAMB = [[0.0, 0.16, 0.18, 0.3], [0.22, 0.25, 0.25, 0.35], [0.3, 0.5, 0.48, 0.45], [0.5, 0.62, 0.64, 0.68],
+        [0.72, 0.55, 0.45, 0.4], [0.8, 0.25, 0.24, 0.34], [1.0, 0.16, 0.18, 0.3]]
+GSUN = [[0.0, 0.04, 0.05, 0.1], [0.23, 0.2, 0.15, 0.1], [0.28, 1.0, 0.7, 0.45], [0.5, 1.0, 0.97, 0.9],
+        [0.72, 1.0, 0.65, 0.35], [0.78, 0.3, 0.18, 0.15], [1.0, 0.04, 0.05, 0.1]]
+GFOG = [[0.0, 0.08, 0.1, 0.18], [0.25, 0.75, 0.6, 0.5], [0.5, 0.72, 0.8, 0.9], [0.75, 0.85, 0.55, 0.4],
+        [0.85, 0.18, 0.18, 0.28], [1.0, 0.08, 0.1, 0.18]]
+
+
+def vehicle(prefab, name, rider, pos, yaw):
+    return {
+        "prefab": prefab, "name": name, "position": r2(pos), "rotation": [0, yaw, 0],
+        "overrides": {".": {
+            "CarController": {"kaaamera": "KameraPoscigowa", "PredkoscText": {"object": "SpeedText", "component": "Text"}},
+            "CarUserControl": {"kaaaamera": "KameraPoscigowa"},
+            "CarSelfRighting": {"odnośnik": "PunktResetu", "amage": "amage", "ResetButton": "ResetButton",
+                                "kaaacmera": "KameraPoscigowa", "arrow": "Strzalka" + name, "Miasto": True}}},
+        "addComponents": [
+            {"type": "WaypointProgressTracker", "circuit": "Trasa1", "dzielnikprogres": 1000, "TimerowyText": "DistanceText",
+             "Miasto": True, "target": "CelTrasy"},
+            {"type": "CarAudio", "lowAccelClip": "motor_low_accel", "lowDecelClip": "motor_low_decel", "highAccelClip": "motor_high_accel",
+             "highDecelClip": "motor_high_decel", "szum": "rolling", "wolno": "slow_ride"}]}
+
+
+def start_pose(name, rig_name, pos, yaw, side=0.0):
+    """A start point and its fly-in pose: behind, above and `side` metres to the right, looking
+    at the rider. The glide must not cross a start or finish line: the rig's feeler would clear it."""
+    f = [math.sin(math.radians(yaw)), math.cos(math.radians(yaw))]
+    rt = [f[1], -f[0]]
+    rig = [pos[0] - f[0] * 20 + rt[0] * side, 9.5, pos[2] - f[1] * 20 + rt[1] * side]
+    look = [pos[0] - rig[0], 1 - rig[1], pos[2] - rig[2]]
+    pitch = math.degrees(math.atan2(-look[1], math.hypot(look[0], look[2])))
+    ryaw = math.degrees(math.atan2(look[0], look[2]))
+    return [obj(name, pos, [0, yaw, 0]), obj(rig_name, rig, [pitch, ryaw, 0])]
+
+
+def main():
+    objects = []
+    objects.append(obj("Slonce", rot=[50, 170, 0], comps=[{"type": "Light", "lightType": "Directional", "intensity": 1.1,
+                                                           "color": [1, 0.97, 0.9], "shadows": True}]))
+    objects.append(obj("Niebo", comps=[{"type": "Sky", "zenithColor": [0.3, 0.5, 0.85], "horizonColor": [0.75, 0.85, 0.95],
+                                        "groundColor": [0.35, 0.38, 0.32], "sunSize": 0.04, "exposure": 1.8}]))
+    objects.append(obj("Otoczenie", comps=[{"type": "RenderSettings", "ambientColor": [0.55, 0.58, 0.62], "fog": True,
+                                            "fogColor": [0.72, 0.8, 0.9], "fogStart": 150, "fogEnd": 600,
+                                            "sun": "Slonce", "sky": "Niebo", "shadowDistance": 90}]))
+    objects.append(obj("PresetOswietlenia", comps=[{"type": "LightingPreset", "AmbientColor": gradient(GAMB),
+                                                    "DirectionalColor": gradient(GSUN), "FogColor": gradient(GFOG)}]))
+    objects.append(obj("Oswietlenie", comps=[{"type": "LightingManager", "DirectionalLight": {"object": "Slonce", "component": "Light"},
+                                              "Preset": {"object": "PresetOswietlenia", "component": "LightingPreset"},
+                                              "TimeOfDay": 15}]))
+    objects.append(obj("Muzyka", comps=[{"type": "AudioSource", "clip": "music", "loop": True, "volume": 0.45, "playOnAwake": True,
+                                         "spatialBlend": 0.0}, {"type": "MuzykaKontroler"}]))
+    # Grass under the whole map, the grid on top of it.
+    objects.append(obj("Ziemia", [104, -0.5, 104], comps=[box([900, 1, 900]), mesh("box", [900, 1, 900], texture="grass")]))
+    objects.append(obj("StrefaRestartuDno", [104, -40, 104], comps=[box([2000, 20, 2000], trigger=True), {"type": "RestartCollider"}]))
+    objects.append(obj("Miasto", comps=[
+        {"type": "CityBuilder", "blocksX": BLOCKS, "blocksZ": BLOCKS, "blockSize": 40, "streetWidth": 12, "pavementWidth": 2.5,
+         "pavementHeight": 0.06, "seed": 5, "parks": [2, 0, 0, 2], "square": [1, 2], "alleys": [3, 1, 0, 2, 3, 1],
+         "minHeight": 8, "maxHeight": 32, "lightSpacing": 36,
+         "buildingColours": [0.85, 0.75, 0.6, 0.75, 0.45, 0.35, 0.9, 0.88, 0.82, 0.6, 0.65, 0.72, 0.8, 0.6, 0.45,
+                             0.55, 0.6, 0.5, 0.95, 0.8, 0.55]},
+        {"type": "Latarnie", "oswietlenie": "Oswietlenie"}]))
+
+    # Track 1: around the two south-western blocks, next to the main start.
+    t1 = loop([[0, 0, 0], [104, 0, 0], [104, 0, 52], [0, 0, 52]], radius=10)
+    t1 = rotate_to(t1, [30, 0, 0])
+    objects.append(obj("Trasa1", comps=[{"type": "Route", "points": [r2(p) for p in t1], "smoothRoute": True}]))
+    objects.append(obj("Track1Start", [30, 0, 0]))
+    objects.append(checkpoint("Track1StartLinia", [30, 0, 0], 90, 12, "Track1Start"))
+    objects.append(beacon("Track1Wieza", [30, 0, -7.5], [1.0, 0.8, 0.1], "TRACK 1"))
+    objects.append(gate_arch("Start1", [30, 0, 0], 90, 12, [1.0, 0.8, 0.1]))
+    # The finish lies behind the main start: reached only by riding the lap.
+    objects.append(obj("Track1Finish", [10, 0, 0]))
+    objects.append(checkpoint("Track1Meta", [10, 0, 0], 90, 12, "Track1Finish"))
+    objects.append(gate_arch("Meta1", [10, 0, 0], 90, 12, [0.95, 0.95, 0.95]))
+    # What the autopilot rides from the main start until the tracker takes over at the start line.
+    objects.append(obj("AutopilotApproach1", comps=[{"type": "Route", "points": [[20, 0, 0], [45, 0, 0], [70, 0, 0], [90, 0, 0]],
+                                                     "smoothRoute": False}]))
+
+    walls = []
+    t2 = district(2, (EDGE, 130.0), (1, 0), 100, [0.2, 0.7, 1.0], objects, walls)
+    t3 = district(3, (130.0, EDGE), (0, 1), 200, [0.3, 0.9, 0.35], objects, walls)
+    t4 = district(4, (-8.5, 78.0), (-1, 0), 300, [0.9, 0.3, 0.8], objects, walls)
+
+    # Start points, fly-in poses, reset point, cameras.
+    objects += start_pose("GlownyStarter", "PozycjaNajazdowkiStart", [20, 0.3, 0], 90, side=14)
+    objects += start_pose("SklepRowerStarter", "PozycjaNajazdowkiRower", [153, 0.3, 66], 0)
+    objects += start_pose("SklepGokardStarter", "PozycjaNajazdowkiGokart", [49, 0.3, 166], 0)
+    objects.append(obj("PunktResetu", [20, 0.4, 0], [0, 90, 0], comps=[{"type": "ResetPointFollower", "behind": 20}]))
+    objects.append(obj("KameraPoscigowa", [16.4, 2.5, 0], [21, 90, 0],
+                       comps=[{"type": "Camera", "fieldOfView": 62, "farClip": 900}, {"type": "CameraMoja"}, {"type": "AudioListener"}]))
+    objects.append(obj("Najazdowka", [0, 9.5, -14], comps=[
+        {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 1},
+        {"type": "SphereCollider", "radius": 1.0, "isTrigger": True},
+        {"type": "Najazdowka", "smooth": 1.5, "gracz": "CelNajazdu", "kaamera": "KameraPoscigowa", "kaamera2": "KameraNajazdu",
+         "trigerKamery": "TrigerKamery1", "trigerKamery2": "TrigerKamery2", "trigerKamery3": "TrigerKamery3", "intro": "Intro"}],
+        children=[obj("KameraNajazdu", [0, 0, 0], [0, 0, 0],
+                      comps=[{"type": "Camera", "fieldOfView": 62, "farClip": 900}, {"type": "AudioListener"}])]))
+    # The rig glides to a point over the rider and hands over when it reaches the box around it.
+    objects.append(obj("CelNajazdu", [0, 2.6, -4.2], parent="Rower"))
+    objects.append(obj("TrigerKamery1"))
+    objects.append(obj("TrigerKamery2"))
+    objects.append(obj("TrigerKamery3"))
+    objects.append(obj("CelDotyk", [0, 2.6, -4.2], parent="Rower", comps=[box([3, 3, 3], trigger=True),
+                                                                          {"type": "TrigerKamery", "trigerKamery": "TrigerKamery1"}]))
+    objects.append(obj("Starter", comps=[{"type": "Starter", "starterek": "starterek", "starterek1": "starterek1", "kamerka": "KameraPoscigowa",
+                                          "gogo": "gogo", "Pojazd1": "Rower", "Pojazd2": "Gokart", "Pojazd3": "KozaPojazd",
+                                          "Najazdowka": "Najazdowka", "PozycjaNajazdowkiStart": "PozycjaNajazdowkiStart",
+                                          "PozycjaNajazdowkiGokart": "PozycjaNajazdowkiGokart", "PozycjaNajazdowkiRower": "PozycjaNajazdowkiRower",
+                                          "GlownyStarter": "GlownyStarter", "SklepGokardStarter": "SklepGokardStarter",
+                                          "SklepRowerStarter": "SklepRowerStarter"}]))
+    for prefab, name, rider in (("bicycle", "Rower", "Rowerzysta"), ("gokart", "Gokart", "Kierowca"), ("goat", "KozaPojazd", "Jezdziec")):
+        objects.append(vehicle(prefab, name, rider, [20, 0.3, 0], 90))
+        objects.append(obj(name + "Zderzenia", [0, 0, 0], parent=name, comps=[
+            box([1.0, 1.3, 2.0], trigger=True) | {"center": [0, 0.9, 0]},
+            {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0},
+            {"type": "Uderzenie", "impact": "knock", "gogo": "gogo"}]))
+        # The guidance arrow over the rider, turning to the tracker's look-ahead target.
+        objects.append(obj("Strzalka" + name, [0, 2.3, 0.4], parent=name, tag="Arrow", children=[
+            obj("Grot" + name, [0, 0, 0.55], [90, 0, 0], comps=[mesh("cone", [0.45, 0.7, 0.45], color=[1, 0.85, 0.1], shadows=False)]),
+            obj("Trzon" + name, [0, 0, -0.1], [90, 0, 0], comps=[mesh("cylinder", [0.2, 0.7, 0.2], color=[1, 0.85, 0.1], shadows=False)])],
+            comps=[{"type": "Strzalka", "target": "CelTrasy"}]))
+        objects.append(obj("Teksturator" + name, comps=[{"type": "Teksturator", "Postac": name + "/" + rider,
+                                                         "textures": ["helmet%d" % i for i in range(6)],
+                                                         "Bodytextures": ["body%d" % i for i in range(4)]}]))
+
+    objects.append(obj("CelTrasy", [30, 0, 0]))
+
+    # Shops: a bicycle shop, a go-kart shop and a drink kiosk, each a stall with its trigger in front.
+    def stall(name, pos, yaw, colour, sign):
+        return obj(name, pos, [0, yaw, 0], children=[
+            obj(name + "Budka", [0, 1.6, 2.2], comps=[mesh("box", [5, 3.2, 3], color=colour), box([5, 3.2, 3])]),
+            obj(name + "Daszek", [0, 3.4, 1.6], comps=[mesh("box", [5.6, 0.25, 4.2], texture="kerb")]),
+            obj(name + "Znak", [0, 0, 0], comps=[{"type": "NapisToru", "text": sign, "height": 4.5, "color": colour}])])
+    objects.append(stall("SklepRower", [163.3, 0.06, 78], 270, [0.2, 0.6, 1.0], "BIKES"))
+    objects.append(obj("SklepRowerTrigger", [163.3, 1.5, 78], comps=[box([2.4, 3, 3.5], trigger=True), {
+        "type": "Sklep", "ShopCanvas": "ShopPanel", "ShopText": {"object": "ShopText", "component": "Text"}, "RodzajSklepu": 1}]))
+    objects.append(stall("SklepGokart", [59.3, 0.06, 182], 270, [0.95, 0.4, 0.2], "GO-KARTS"))
+    objects.append(obj("SklepGokartTrigger", [59.3, 1.5, 182], comps=[box([2.4, 3, 3.5], trigger=True), {
+        "type": "Sklep", "ShopCanvas": "ShopPanel", "ShopText": {"object": "ShopText", "component": "Text"}, "RodzajSklepu": 2}]))
+    objects.append(stall("Kiosk", [78, 0.06, 111.3], 180, [0.3, 0.85, 0.4], "ENERGY DRINK"))
+    objects.append(obj("KioskTrigger", [78, 1.5, 111.3], comps=[box([3.5, 3, 2.4], trigger=True), {
+        "type": "Sklep", "ShopCanvas": "DrinkShopPanel", "ShopText": {"object": "DrinkShopText", "component": "Text"}, "RodzajSklepu": 3}]))
+    objects.append(obj("DrinkShopCan", [78, 1.0, 113.6], comps=[
+        {"type": "AudioSource", "clip": "can_pickup", "playOnAwake": False},
+        {"type": "EnergyCanPicker", "Sklep": True, "Puszka": "DrinkShopCanModel"}],
+        children=[obj("DrinkShopCanModel", [0, 0, 0], comps=[mesh("cylinder", [0.45, 0.8, 0.45], color=[0.1, 0.55, 1.0])])]))
+
+    # Cans on the streets, obstacles, hurry zones.
+    cans = [[60, 0.9, 3.0], [104 - 2.5, 0.9, 26], [40, 0.9, 52 + 2.5], [156, 0.9, 30], [120, 0.9, 104 - 3], [3, 0.9, 140]]
+    for i, p in enumerate(cans):
+        objects.append(obj("Puszka%d" % (i + 1), p, comps=[
+            {"type": "SphereCollider", "radius": 1.4, "isTrigger": True},
+            {"type": "AudioSource", "clip": "can_pickup", "playOnAwake": False, "spatialBlend": 0.0},
+            {"type": "EnergyCanPicker", "Puszka": "Puszka%dModel" % (i + 1)}],
+            children=[obj("Puszka%dModel" % (i + 1), [0, 0, 0], comps=[mesh("cylinder", [0.45, 0.8, 0.45], color=[0.1, 0.55, 1.0])])]))
+    crates = [[78, 0.55, -4.3], [104 + 4.3, 0.55, 20], [25, 0.55, 52 - 4.3], [130, 0.55, 156 + 4.3], [156 - 4.3, 0.55, 120]]
+    for i, p in enumerate(crates):
+        objects.append(obj("Przeszkoda%d" % (i + 1), p, [0, 20 * i, 0], tag="Przeszkody",
+                           comps=[box([1.1, 1.1, 1.1]), mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]))
+    objects.append(obj("Pospieszacz1", [104, 1.5, 30], tag="Pospieszacz", comps=[box([12, 3, 30], trigger=True)]))
+    objects.append(obj("Pospieszacz2", [60, 1.5, 52], [0, 90, 0], tag="Pospieszacz", comps=[box([12, 3, 30], trigger=True)]))
+
+    # The clock in city mode: held until a track starts, then that track's budget.
+    objects.append(obj("CP1"))
+    objects.append(obj("CP2"))
+    objects.append(obj("CP3"))
+    objects.append(obj("BonusCzasu", active=False))
+    tracks = {1: (t1, 3, 0, 50), 2: (t2, 3, 30, 100), 3: (t3, 3, 30, 150), 4: (t4, 3, 30, 100)}
+    timer = {"type": "Timer", "Miasto": True, "BlokadaOdejmowaniaMiasto": True, "TimerText": "TimerText",
+             "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText",
+             "Minutes": 3, "Seconds": 0, "easyMinutes": 0, "easySeconds": 0, "normalMinutes": 0, "normalSeconds": 0,
+             "gameOver": "GameOverPanel", "pausePanel": "PausePanel", "youWin": "WinPanel", "check": "CheckpointBanner",
+             "checkpoint1": "CP1", "checkpoint2": "CP2", "checkpoint3": "CP3", "bonus": "BonusCzasu", "endoftime": "EndOfTime",
+             "yourstats": "YourStatsPanel", "MonetyAnim": "MonetyAnim", "monety": "coin", "gameover": "gameover",
+             "CanvasBlokada": "GatePanel", "GetCoinButton": "GetCoinButton"}
+    for n, (pts, mins, secs, award) in tracks.items():
+        timer.update({"Track%dMinutes" % n: mins, "Track%dSeconds" % n: secs,
+                      "Track%dcircuit" % n: {"object": "Trasa%d" % n, "component": "Route"}, "Track%ddzielnik" % n: 1000,
+                      "Track%dStart" % n: "Track%dStart" % n, "Track%dFinish" % n: "Track%dFinish" % n, "WygranaTrack%d" % n: award})
+        if n > 1:
+            timer["Track%dBlokada" % n] = "Track%dBlokada" % n
+    objects.append(obj("LevelClock", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0}, timer]))
+    objects.append(obj("ControlPanel", comps=[{"type": "OblusgaGazu", "StrzalkaLewa": "StrzalkaLewa", "StrzalkaPrawa": "StrzalkaPrawa",
+                                               "Hamulec1": "Hamulec1", "Hamulec2": "Hamulec2", "BoostButton": "BoostButton"}]))
+    objects.append({"prefab": "level_hud", "name": "Hud",
+                    "overrides": {"LevelHud/CheckpointsPanel": {"active": False},
+                                  "LevelHud/Gauge": {"active": False}, "LevelHud/GaugeRing": {"active": False}}})
+    objects.append(obj("NextLap", active=False))
+    objects.append(obj("Intro", active=False, parent="Hud", comps=[
+        {"type": "UiRect", "anchor": "Center", "position": [0, 150], "size": [900, 110]},
+        {"type": "Text", "text": "CITY", "fontSize": 64, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
+    objects.append(obj("Wskazowka", parent="Hud", comps=[
+        {"type": "UiRect", "anchor": "Bottom", "position": [0, -250], "size": [900, 50]},
+        {"type": "Text", "text": "RIDE THROUGH A YELLOW, BLUE, GREEN OR PINK TOWER TO START A TRACK", "fontSize": 26, "bold": True,
+         "color": [1, 1, 1, 1], "outlineWidth": 3},
+        {"type": "ZnikaPoStarcie", "toru": ["Track1Start", "Track2Start", "Track3Start", "Track4Start"]}]))
+
+    scene = {"name": SCENE, "comment": "Generated by tools/city/make_city.py; edit the script, not this file.", "objects": objects}
+    with open("data/scenes/level5.json", "w") as f:
+        json.dump(scene, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
