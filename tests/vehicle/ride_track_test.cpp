@@ -152,3 +152,30 @@ TEST_F(TestTrack, TheAutopilotResetsWhenItIsStuck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TestTrack, AFullLockTurnAtTheCapLeansInAndStaysUpright) {
+    h.seconds(1.1);
+    rb->teleport(Vec3(-200, 0.05f, -150), engine::Quat(1, 0, 0, 0));  // open grass beside the track
+    rb->setVelocity(Vec3(0, 0, 76 / 3.6f));
+    throttle(true);
+    h.seconds(1);
+    for (const float axis : {1.0f, -1.0f}) {
+        h.input().overrideAxis("Horizontal", axis);
+        float turned = 0, lowest = 1, yaw = car->object().eulerAngles().y;
+        for (int i = 0; i < 3 * 60; ++i) {
+            h.frame();
+            const float now = car->object().eulerAngles().y;
+            turned += engine::deltaAngle(yaw, now);
+            yaw = now;
+            lowest = std::min(lowest, car->object().up().y);
+        }
+        EXPECT_GT(turned * axis, 270) << axis;  // crisp: more than three quarters round in 3 s
+        EXPECT_GT(lowest, 0.85f) << axis;
+        // It leans into the turn, as a rider would.
+        EXPECT_LT(car->object().right().y * axis, -0.05f) << axis;
+    }
+}
+
+}  // namespace
