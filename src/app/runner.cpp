@@ -63,6 +63,20 @@ nlohmann::json reportJson(engine::Engine& e, const RunOptions& opt, double wallS
     return j;
 }
 
+// A headless run without a time limit ends by itself once the ride is decided: a second after
+// a win (the game stands still on the win panel), or back in the menu after the clock ran out.
+// An hour of frames is the last resort for a rider that never gets anywhere.
+bool rideDecided(engine::Engine& eng, int startIndex, double& decidedAt) {
+    const auto result = eng.report().text("result");
+    const double now = eng.time().unscaledTime;
+    if (result == "won") {
+        if (decidedAt < 0) decidedAt = now;
+        if (now - decidedAt >= 1.0) return true;
+    }
+    if (result == "time-up" && startIndex != 0 && eng.scenes().loadedIndex() == 0) return true;
+    return now > 3600;
+}
+
 }  // namespace
 
 int run(const RunOptions& opt) {
@@ -145,6 +159,7 @@ int run(const RunOptions& opt) {
     if (!eng.scenes().loadNow(startPath, startIndex, &err)) return 2;
     front->sceneStarted();
 
+    double decidedAt = -1;
     while (!eng.quitRequested()) {
         const float dt = front->beginFrame();
         if (front->closeRequested()) break;
@@ -154,8 +169,9 @@ int run(const RunOptions& opt) {
         eng.frame(dt);
         front->endFrame();
         if (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) break;
-        // A frozen game (time scale 0) still ends when the script or the frame budget says so.
-        if (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 600) break;
+        // A frozen game (time scale 0: a shop, a pause, the win panel) still ends a timed run.
+        if (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 60) break;
+        if (opt.headless && opt.seconds < 0 && rideDecided(eng, startIndex, decidedAt)) break;
     }
 
     if (!opt.screenshot.empty()) front->screenshot(opt.screenshot);
