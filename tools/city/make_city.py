@@ -351,7 +351,7 @@ def main():
     objects.append(obj("CP2"))
     objects.append(obj("CP3"))
     objects.append(obj("BonusCzasu", active=False))
-    tracks = {1: (t1, 3, 0, 50), 2: (t2, 3, 30, 100), 3: (t3, 3, 30, 150), 4: (t4, 3, 30, 100)}
+    tracks = {1: (t1, 1, 30, 50), 2: (t2, 2, 30, 100), 3: (t3, 2, 30, 150), 4: (t4, 2, 30, 100)}
     timer = {"type": "Timer", "Miasto": True, "BlokadaOdejmowaniaMiasto": True, "TimerText": "TimerText",
              "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText",
              "Minutes": 3, "Seconds": 0, "easyMinutes": 0, "easySeconds": 0, "normalMinutes": 0, "normalSeconds": 0,
