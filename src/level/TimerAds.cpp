@@ -9,8 +9,9 @@
 namespace game {
 
 namespace {
+// A level entered directly never ran the menu's initialise: the buttons start the client themselves.
 void showInterstitial(engine::Engine& e) {
-    engine::AdsClient& ads = engine::adsClient(e);
+    engine::AdsClient& ads = engine::readyAdsClient(e);
     if (ads.isInterstitialLoaded())
         ads.showInterstitial();
     else
@@ -22,7 +23,7 @@ void Timer::ShowDefaultAd() { showInterstitial(engine()); }
 void Timer::ShowDefaultAdQuit() { showInterstitial(engine()); }
 
 void Timer::WatchRewardedAd() {
-    engine::AdsClient& ads = engine::adsClient(engine());
+    engine::AdsClient& ads = engine::readyAdsClient(engine());
     if (!ads.isRewardedVideoLoaded()) {
         engine::logInfo(ads.logTag() + " Reward video ad has not been cached.");
         return;

@@ -27,32 +27,32 @@ void PlayGamesScript::onStart() {
 void PlayGamesScript::SignIn() { engine::gameServicesClient(engine()).authenticate([](bool) {}); }
 
 void PlayGamesScript::UnlockAchievement(const std::string& id) {
-    if (auto* c = engine::GameServicesClient::active()) c->reportProgress(id, 100.0, [](bool) {});
+    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->reportProgress(id, 100.0, [](bool) {});
 }
 
 void PlayGamesScript::IncrementAchievement(const std::string& id, int stepsToIncrement) {
-    if (auto* c = engine::GameServicesClient::active()) c->incrementAchievement(id, stepsToIncrement, [](bool) {});
+    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->incrementAchievement(id, stepsToIncrement, [](bool) {});
 }
 
 void PlayGamesScript::AddScoreToLeaderboard(const std::string& leaderboardId, std::int64_t score) {
-    if (auto* c = engine::GameServicesClient::active()) c->reportScore(score, leaderboardId, [](bool) {});
+    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->reportScore(score, leaderboardId, [](bool) {});
 }
 
 void PlayGamesScript::ShowLeaderboardsUI() {
-    if (auto* c = engine::GameServicesClient::active()) c->showLeaderboardUI(c->identifiers().leaderboardId);
+    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->showLeaderboardUI(c->identifiers().leaderboardId);
 }
 
 void PlayGamesScript::ShowAchievementsUI() {
-    if (auto* c = engine::GameServicesClient::active()) c->showAchievementsUI();
+    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->showAchievementsUI();
 }
 
 std::string PlayGamesScript::LeaderboardId() {
-    const auto* c = engine::GameServicesClient::active();
+    const auto* c = engine::GameServicesClient::activeOrDefault();
     return c ? c->identifiers().leaderboardId : std::string();
 }
 
 std::string PlayGamesScript::AchievementId(int level) {
-    const auto* c = engine::GameServicesClient::active();
+    const auto* c = engine::GameServicesClient::activeOrDefault();
     if (!c || level < 1 || level > 4) return {};
     const auto& a = c->identifiers().achievements;
     return static_cast<size_t>(level) <= a.size() ? a[level - 1].id : std::string();

@@ -1,8 +1,8 @@
 #pragma once
 // The game's side of the game services: signs the player in when its scene starts and offers
 // class-level calls that any component makes without a reference (the level clock's
-// achievements, the menu's leaderboard). Calls made before any sign-in go to no provider and are
-// dropped, as a failed call would be.
+// achievements, the menu's leaderboard). Before any sign-in they go to the platform's own client,
+// started on the spot, so a level entered without the menu still records its achievements.
 #include <cstdint>
 #include <string>
 

@@ -10,7 +10,10 @@ namespace engine {
 namespace {
 double g_clock = 0;
 long g_frame = 0;
+Engine* g_current = nullptr;
 }  // namespace
+
+Engine* Engine::current() { return g_current; }
 
 double sequenceClock() { return g_clock; }
 long sequenceFrame() { return g_frame; }
@@ -39,9 +42,12 @@ Engine::Engine(EngineConfig cfg) : m_cfg(std::move(cfg)) {
     m_scene = std::make_unique<Scene>();
     m_scene->name = "";
     m_persistent.name = "persistent";
+    g_current = this;
 }
 
 Engine::~Engine() {
+    // Nothing torn down below may reach this engine as the current one.
+    if (g_current == this) g_current = nullptr;
     unloadScene();
     for (auto& o : m_persistent.objects) o->destroy();
     sweep();

@@ -32,6 +32,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     const EngineConfig& config() const { return m_cfg; }
+    // The engine of the running game (the last one made that still lives), for the game's few
+    // class-level calls that carry no component; null when none lives.
+    static Engine* current();
     Time& time() { return m_time; }
     const Time& time() const { return m_time; }
     Input& input() { return m_input; }

@@ -49,5 +49,9 @@ public:
 
 // The engine's client: the house ads, made on first use on an object kept across scene loads.
 AdsClient& adsClient(Engine& e);
+// The same client, initialised now if nothing has initialised it yet, for the ad buttons of a
+// scene that may have been entered without the menu. The menu's own initialise still counts as
+// its first (HouseAds::initialize).
+AdsClient& readyAdsClient(Engine& e);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // The game-services client as the game sees it: sign-in of the local player, achievements and
 // one leaderboard, and the screens for both. The local implementation (local_profile.h) signs in
-// the system user and keeps achievements and scores in the save's database.
+// the system user and keeps achievements and scores in a file beside the save.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +46,10 @@ public:
 
     // The active provider, or null before any activation.
     static GameServicesClient* active();
+    // The provider for class-level calls: the active one, else the running engine's own client,
+    // initialised and activated on the spot but not signed in, so that a level entered without
+    // the menu still records its achievements. Null only when no engine lives.
+    static GameServicesClient* activeOrDefault();
 
 protected:
     static void setActive(GameServicesClient* c);

@@ -55,13 +55,31 @@ void HouseAds::readConfig() {
 
 double HouseAds::now() const { return engine().time().unscaledTime; }
 
+AdsClient& readyAdsClient(Engine& e) {
+    auto& ads = static_cast<HouseAds&>(adsClient(e));
+    ads.initializeOnDemand();
+    return ads;
+}
+
 void HouseAds::initialize() {
     g_current = this;
     readConfig();
+    if (m_onDemand) {
+        m_onDemand = false;
+        for (Slot* s : {&m_interstitial, &m_rewarded})
+            if (s->state == State::Failed) startLoading(*s);
+        return;
+    }
     if (m_initialized) return;
     m_initialized = true;
     startLoading(m_interstitial);
     startLoading(m_rewarded);
+}
+
+void HouseAds::initializeOnDemand() {
+    if (m_initialized) return;
+    initialize();
+    m_onDemand = true;
 }
 
 void HouseAds::startLoading(Slot& s) {

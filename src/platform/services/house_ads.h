@@ -19,7 +19,11 @@ public:
     HouseAds();
     ~HouseAds() override;
 
+    // After an initialise on demand, the first real one also loads again what failed, so the
+    // listeners set with it hear the outcome as if it had come first.
     void initialize() override;
+    // Starts loading without listeners, for a scene entered without the menu; no-op once initialised.
+    void initializeOnDemand();
     void setInterstitialListener(AdListener l) override { m_interstitialListener = std::move(l); }
     void setRewardedVideoListener(AdListener l) override { m_rewardedListener = std::move(l); }
     bool isInterstitialLoaded() const override { return m_interstitial.state == State::Loaded; }
@@ -60,6 +64,7 @@ private:
     AdsConfig m_config;
     bool m_configRead = false;
     bool m_initialized = false;
+    bool m_onDemand = false;  // initialised by initializeOnDemand, not yet by initialize
     Slot m_interstitial;
     Slot m_rewarded;
     AdListener m_interstitialListener;

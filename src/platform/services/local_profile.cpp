@@ -21,6 +21,16 @@ const char* kObjectName = "GameServices";
 }  // namespace
 
 GameServicesClient* GameServicesClient::active() { return g_active; }
+
+GameServicesClient* GameServicesClient::activeOrDefault() {
+    if (g_active) return g_active;
+    Engine* e = Engine::current();
+    if (!e) return nullptr;
+    GameServicesClient& c = gameServicesClient(*e);
+    c.initialize(GameServicesClientConfig::defaults());
+    c.activate();
+    return &c;
+}
 void GameServicesClient::setActive(GameServicesClient* c) { g_active = c; }
 
 GameServicesClient& gameServicesClient(Engine& e) {
@@ -73,14 +83,20 @@ void LocalProfile::openDatabase() {
     if (m_dbTried) return;
     m_dbTried = true;
     const SaveFile* save = engine().system<SaveFile>();
-    if (!save || save->inMemoryOnly() || save->path().empty()) return;
-    // One file for the whole profile when the save is a file; a file of our own beside it otherwise.
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string path = save->path();
-    if (fs::is_directory(path, ec)) path = (fs::path(path) / "profile.sqlite").string();
+    // No save at all (tests, a save that has nowhere to live): the profile is memory alone.
+    if (!save || save->path().empty()) return;
+    const std::string path = (std::filesystem::path(save->path()).parent_path() / kFileName).string();
+    if (save->readOnly()) {
+        m_db.open(path, ProfileDb::Mode::ReadOnly);
+        logWarn("achievements and scores: the save is in use by another instance of rowerek; playing them from memory, "
+                "nothing will be saved to " + path);
+        return;
+    }
     std::string err;
-    if (!m_db.open(path, &err)) logWarn("achievements and scores stay in memory: " + err);
+    if (m_db.open(path, ProfileDb::Mode::ReadWrite, &err)) return;
+    // What the file holds still shows, even when it cannot take more.
+    m_db.open(path, ProfileDb::Mode::ReadOnly);
+    logWarn("achievements and scores: cannot write " + path + " (" + err + "); playing them from memory");
 }
 
 void LocalProfile::resolvePlayer() {
@@ -108,7 +124,8 @@ void LocalProfile::incrementAchievement(const std::string& id, int steps, Result
     for (const auto& info : m_ids.achievements)
         if (info.id == id) total = info.steps;
     ProfileDb::Achievement a = m_db.achievement(id);
-    a.steps = std::max(0, a.steps + std::max(0, steps));
+    // Steps past the total change nothing, and stopping there keeps a huge increment from overflowing.
+    a.steps = static_cast<int>(std::min<std::int64_t>(total, std::int64_t{a.steps} + std::max(0, steps)));
     a.percent = std::max(a.percent, std::min(100.0, 100.0 * a.steps / total));
     if (a.steps >= total) a.unlocked = true;
     m_db.setAchievement(id, a);
@@ -164,6 +181,7 @@ std::vector<std::string> LocalProfile::screenLines() const {
 }
 
 void LocalProfile::onFrame() {
+    m_db.drainLog();
     if (!m_pendingAuth.empty()) {
         auto pending = std::move(m_pendingAuth);
         m_pendingAuth.clear();

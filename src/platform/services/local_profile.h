@@ -1,7 +1,9 @@
 #pragma once
 // The local game-services client: signs in the system user (name from the environment or the
 // password database, a stable id derived from it, never under age), keeps achievements and the
-// leaderboard in the save's database (profile_db.h) and shows both as cards drawn by the game.
+// leaderboard in profile.sqlite beside the save (profile_db.h) and shows both as cards drawn by
+// the game. A save held by another instance leaves this file alone too: the profile is read
+// and then played from memory.
 #include <string>
 
 #include "platform/core/component.h"
@@ -33,6 +35,9 @@ public:
     Screen screen() const { return m_screen; }
     void closeScreen();
     const ProfileDb& db() const { return m_db; }
+    ProfileDb& db() { return m_db; }
+    // The profile's file inside a save folder.
+    static constexpr const char* kFileName = "profile.sqlite";
     // The lines the open screen shows (title first); empty when none is open.
     std::vector<std::string> screenLines() const;
 
