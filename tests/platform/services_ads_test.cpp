@@ -124,3 +124,23 @@ TEST(HouseAds, ConfigurationComesFromTheDataFolder) {
     EXPECT_FALSE(engine::parseServicesConfig("[1,2]", bad, &error));
     EXPECT_FALSE(error.empty());
 }
+
+TEST(HouseAds, AnInitialiseOnDemandLeavesTheFirstOutcomeToTheMenusListeners) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(R"({"name":"t","objects":[]})"));
+    auto c = config();
+    c.interstitialUnit.clear();
+    auto& ads = client(h, c);
+    ads.initializeOnDemand();
+    h.seconds(1.1);
+    ASSERT_TRUE(ads.isRewardedVideoLoaded());
+    Recorder rec;
+    ads.setInterstitialListener(rec.listener());
+    ads.initialize();
+    EXPECT_TRUE(ads.isRewardedVideoLoaded()) << "what loaded stays loaded";
+    h.seconds(1.1);
+    EXPECT_EQ(rec.events, std::vector<int>{engine::AdEventError});
+    ads.initialize();
+    h.seconds(1.1);
+    EXPECT_EQ(rec.events, std::vector<int>{engine::AdEventError}) << "a later visit of the menu hears nothing new";
+}
