@@ -12,7 +12,7 @@ class NapisToru : public engine::Component {
 public:
     std::string text;
     float height = 6;        // metres above the object
-    float range = 140;       // metres within which it shows
+    float range = 70;        // metres within which it shows
     engine::Color color = engine::Color::white();
 
     void onOverlay(engine::Overlay& o) override;

@@ -207,12 +207,12 @@ def vehicle(prefab, name, rider, pos, yaw):
              "highDecelClip": "motor_high_decel", "szum": "rolling", "wolno": "slow_ride"}]}
 
 
-def start_pose(name, rig_name, pos, yaw, side=0.0):
+def start_pose(name, rig_name, pos, yaw, side=0.0, back=20.0, up=9.5):
     """A start point and its fly-in pose: behind, above and `side` metres to the right, looking
     at the rider. The glide must not cross a start or finish line: the rig's feeler would clear it."""
     f = [math.sin(math.radians(yaw)), math.cos(math.radians(yaw))]
     rt = [f[1], -f[0]]
-    rig = [pos[0] - f[0] * 20 + rt[0] * side, 9.5, pos[2] - f[1] * 20 + rt[1] * side]
+    rig = [pos[0] - f[0] * back + rt[0] * side, up, pos[2] - f[1] * back + rt[1] * side]
     look = [pos[0] - rig[0], 1 - rig[1], pos[2] - rig[2]]
     pitch = math.degrees(math.atan2(-look[1], math.hypot(look[0], look[2])))
     ryaw = math.degrees(math.atan2(look[0], look[2]))
@@ -268,7 +268,7 @@ def main():
     t4 = district(4, (-8.5, 78.0), (-1, 0), 300, [0.9, 0.3, 0.8], objects, walls)
 
     # Start points, fly-in poses, reset point, cameras.
-    objects += start_pose("GlownyStarter", "PozycjaNajazdowkiStart", [20, 0.3, 0], 90, side=14)
+    objects += start_pose("GlownyStarter", "PozycjaNajazdowkiStart", [20, 0.3, 0], 90, side=20, back=6, up=11)
     objects += start_pose("SklepRowerStarter", "PozycjaNajazdowkiRower", [153, 0.3, 66], 0)
     objects += start_pose("SklepGokardStarter", "PozycjaNajazdowkiGokart", [49, 0.3, 166], 0)
     objects.append(obj("PunktResetu", [20, 0.4, 0], [0, 90, 0], comps=[{"type": "ResetPointFollower", "behind": 20}]))
@@ -301,7 +301,7 @@ def main():
             {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0},
             {"type": "Uderzenie", "impact": "knock", "gogo": "gogo"}]))
         # The guidance arrow over the rider, turning to the tracker's look-ahead target.
-        objects.append(obj("Strzalka" + name, [0, 2.3, 0.4], parent=name, tag="Arrow", children=[
+        objects.append(obj("Strzalka" + name, [0, 1.8, 2.6], parent=name, tag="Arrow", children=[
             obj("Grot" + name, [0, 0, 0.55], [90, 0, 0], comps=[mesh("cone", [0.45, 0.7, 0.45], color=[1, 0.85, 0.1], shadows=False)]),
             obj("Trzon" + name, [0, 0, -0.1], [90, 0, 0], comps=[mesh("cylinder", [0.2, 0.7, 0.2], color=[1, 0.85, 0.1], shadows=False)])],
             comps=[{"type": "Strzalka", "target": "CelTrasy"}]))
@@ -339,7 +339,7 @@ def main():
             {"type": "AudioSource", "clip": "can_pickup", "playOnAwake": False, "spatialBlend": 0.0},
             {"type": "EnergyCanPicker", "Puszka": "Puszka%dModel" % (i + 1)}],
             children=[obj("Puszka%dModel" % (i + 1), [0, 0, 0], comps=[mesh("cylinder", [0.45, 0.8, 0.45], color=[0.1, 0.55, 1.0])])]))
-    crates = [[78, 0.55, -4.3], [104 + 4.3, 0.55, 20], [25, 0.55, 52 - 4.3], [130, 0.55, 156 + 4.3], [156 - 4.3, 0.55, 120]]
+    crates = [[78, 0.55, -5.3], [104 + 5.3, 0.55, 36], [25, 0.55, 52 + 5.3], [130, 0.55, 156 + 4.3], [156 - 4.3, 0.55, 120]]
     for i, p in enumerate(crates):
         objects.append(obj("Przeszkoda%d" % (i + 1), p, [0, 20 * i, 0], tag="Przeszkody",
                            comps=[box([1.1, 1.1, 1.1]), mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]))
