@@ -1,8 +1,10 @@
 // The ride on the test track: how fast a headless ride runs (game seconds per wall second), and
 // what one fixed step of the whole game costs against the bare physics step of the same world.
-// Both rides are steered by the autopilot so the bicycle keeps lapping the loop.
+// Both rides are steered by the autopilot so the bicycle keeps lapping the loop; the baseline
+// times the physics world's own step inside the very same game steps.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/autopilot.h"
@@ -48,15 +50,31 @@ void BM_RideFixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RideFixedStep);
 
+// The same ride, timing only the physics world's own step inside each game step: two stopwatch
+// systems sit just before and just after the world in the engine's system order.
+struct Stopwatch final : engine::System {
+    std::chrono::steady_clock::time_point* mark;
+    explicit Stopwatch(std::chrono::steady_clock::time_point* m) : mark(m) {}
+    void fixedStep(double) override { *mark = std::chrono::steady_clock::now(); }
+};
+
 void BM_RideFixedStep_Baseline(benchmark::State& state) {
     TrackRide ride(kStep);
     ride.h.seconds(5);
-    engine::PhysicsWorld& world = *ride.h.world;
+    engine::Engine& e = ride.h.engine();
+    std::chrono::steady_clock::time_point before, after;
+    Stopwatch start(&before), stop(&after);
+    e.removeSystem(ride.h.world.get());
+    e.addSystem(&start);
+    e.addSystem(ride.h.world.get());
+    e.addSystem(&stop);
     for (auto _ : state) {
-        world.fixedStep(kStep);
-        world.afterFixedStep();
+        ride.h.frame();
+        state.SetIterationTime(std::chrono::duration<double>(after - before).count());
     }
+    e.removeSystem(&start);
+    e.removeSystem(&stop);
 }
-BENCHMARK(BM_RideFixedStep_Baseline);
+BENCHMARK(BM_RideFixedStep_Baseline)->UseManualTime();
 
 }  // namespace
