@@ -489,7 +489,8 @@ def level_scene(cfg):
         while d < d1:
             off = sidesign * (W / 2 + cfg.get("wallGap", 22) + rnd.uniform(0, 6))
             p = along(route, d, side=off)
-            if too_close(route, samples, p[0], p[2], W / 2 + cfg.get("wallGap", 22) - 4):
+            near_water = any(sg == sidesign and abs(d - rd) < ln / 2 + 25 for rd, sg, ln in cfg.get("restart", []))
+            if near_water or too_close(route, samples, p[0], p[2], W / 2 + cfg.get("wallGap", 22) - 4):
                 d += 14
                 continue
             hgt = rnd.uniform(18, 34)
@@ -542,7 +543,7 @@ LEVELS = [
         "file": "level1.json", "sceneName": "Kasmo rowerPoziom1", "title": "LEVEL 1 - MEADOWS", "seed": 11,
         "route": {"seed": 11, "points": 56, "length": 1200, "aspect": 1.5,
                   "wobble": [(2, 0.08, 0.4), (3, 0.1, 1.3), (5, 0.03, 0.2)], "heights": [(1, 1.2, 0.0), (3, 0.5, 1.0)]},
-        "roadWidth": 10, "roadTexture": "road", "banking": -300, "margin": 120, "farClip": 900,
+        "roadWidth": 10, "roadTexture": "road", "banking": 0, "margin": 120, "farClip": 900,
         "terrain": {"height": 5, "resolution": 160, "noise": 0.008, "blend": 22, "texture": "grass"},
         "light": light(), "timeOfDay": 8.0,
         "warunki": [0.4, 0.8, 1.19],
@@ -559,7 +560,7 @@ LEVELS = [
         "file": "level2.json", "sceneName": "Kasmo rowerPoziom2", "title": "LEVEL 2 - FOREST TRAIL", "seed": 23,
         "route": {"seed": 23, "points": 80, "length": 1800, "aspect": 1.2,
                   "wobble": [(2, 0.1, 0.9), (3, 0.07, 0.1), (4, 0.06, 2.2), (6, 0.025, 0.7)], "heights": [(2, 2.0, 0.3), (5, 0.8, 1.7)]},
-        "roadWidth": 9, "roadTexture": "dirt", "banking": -350, "kerbs": False, "margin": 120, "farClip": 700,
+        "roadWidth": 9, "roadTexture": "dirt", "banking": 0, "kerbs": False, "margin": 120, "farClip": 700,
         "terrain": {"height": 9, "resolution": 200, "noise": 0.01, "blend": 18, "texture": "grass"},
         "light": light(fog=[0.55, 0.65, 0.55], fogStart=70, fogEnd=380, ambient=[0.5, 0.55, 0.5], horizon=[0.7, 0.8, 0.75]),
         "timeOfDay": 10.0,
@@ -570,8 +571,8 @@ LEVELS = [
         "ramps": [1000], "obstacles": [(200, 1), (420, -1), (700, 1), (1150, -1), (1450, 1), (1700, -1)],
         "hurry": [1520],
         "restart": [(560, 1, 40)], "restartGap": 10, "fires": [(150, -1), (900, 1), (1400, -1)],
-        "scenery": {"count": 210, "trees": ["pine", "pine", "pine", "round"], "tints": [[0.3, 0.55, 0.3], [0.25, 0.5, 0.28], [0.35, 0.6, 0.32]],
-                    "clear": 6, "band": 45, "rocks": 14},
+        "scenery": {"count": 420, "trees": ["pine", "pine", "pine", "round"], "tints": [[0.3, 0.55, 0.3], [0.25, 0.5, 0.28], [0.35, 0.6, 0.32]],
+                    "clear": 5, "band": 32, "rocks": 14},
         "houses": [(60, -1)],
     },
     {  # 3: hills with jumps
@@ -580,7 +581,7 @@ LEVELS = [
                   "wobble": [(2, 0.09, 2.0), (3, 0.08, 0.5), (4, 0.05, 1.1), (7, 0.02, 0.3)],
                   "heights": [(2, 7.0, 0.2), (3, 3.0, 1.4), (5, 1.2, 0.5)],
                   "level": [(500, 35), (1150, 35), (1800, 35), (2250, 35)]},
-        "roadWidth": 10, "roadTexture": "road", "banking": -350, "margin": 140, "farClip": 1000,
+        "roadWidth": 10, "roadTexture": "road", "banking": 0, "margin": 140, "farClip": 1000,
         "terrain": {"height": 22, "resolution": 240, "noise": 0.006, "blend": 30, "texture": "grass"},
         "light": light(), "timeOfDay": 9.0,
         "warunki": [0.8, 1.6, 2.49],
@@ -599,7 +600,7 @@ LEVELS = [
                   "wobble": [(2, 0.08, 0.3), (3, 0.1, 2.5), (5, 0.05, 0.9), (7, 0.022, 1.9)],
                   "heights": [(1, 5.0, 0.6), (3, 3.0, 2.0), (6, 0.8, 0.1)],
                   "level": [(900, 35), (2100, 35), (2800, 35)]},
-        "roadWidth": 9, "roadTexture": "road", "banking": -300, "margin": 140, "farClip": 900,
+        "roadWidth": 9, "roadTexture": "road", "banking": 0, "margin": 140, "farClip": 900,
         "terrain": {"height": 14, "resolution": 256, "noise": 0.009, "blend": 16, "texture": "sand"},
         "light": light(sunColor=[1, 0.7, 0.45], zenith=[0.25, 0.3, 0.55], horizon=[0.95, 0.6, 0.4], ground=[0.45, 0.3, 0.22],
                        ambient=[0.5, 0.42, 0.4], fog=[0.75, 0.5, 0.4], fogStart=90, fogEnd=450,
@@ -618,8 +619,8 @@ LEVELS = [
         "fires": [(120, 1), (1000, -1), (1800, 1), (2650, -1)],
         "scenery": {"count": 40, "trees": ["dead", "dead", "pine"], "tints": [[0.45, 0.5, 0.3]], "clear": 8, "band": 14,
                     "rocks": 60, "rockTint": [0.9, 0.55, 0.4]},
-        "walls": [(150, 650, -1), (150, 650, 1), (1250, 1550, -1), (1250, 1550, 1), (1950, 2400, 1), (2950, 3150, -1)],
-        "wallGap": 20, "wallTint": [0.85, 0.48, 0.32],
+        "walls": [(60, 3150, -1), (60, 3150, 1)],
+        "wallGap": 17, "wallTint": [0.85, 0.48, 0.32],
     },
 ]
 
