@@ -15,6 +15,7 @@
 #include "platform/input/script.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
+#include "platform/render/skid_presenter.h"
 #include "platform/store/save_file.h"
 #include "presentation/GlobalControl.h"
 #include "progress/keys.h"
@@ -116,6 +117,8 @@ int run(const RunOptions& opt) {
     // Every run simulates and lays out its HUD, headless or not; the window frontend draws the UI.
     auto physics = engine::PhysicsWorld::install(eng);
     auto ui = engine::UiSystem::install(eng);
+    // Skid marks and smoke only where something draws them; the skid sound in every run.
+    auto skids = engine::SkidPresenter::install(eng, !opt.headless || !opt.screenshot.empty());
     std::unique_ptr<Autopilot> autopilot = opt.autopilot ? Autopilot::install(eng) : nullptr;
 
     auto front = makeFrontend(eng, opt);
