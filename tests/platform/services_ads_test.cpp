@@ -144,3 +144,45 @@ TEST(HouseAds, AnInitialiseOnDemandLeavesTheFirstOutcomeToTheMenusListeners) {
     h.seconds(1.1);
     EXPECT_EQ(rec.events, std::vector<int>{engine::AdEventError}) << "a later visit of the menu hears nothing new";
 }
+
+TEST(HouseAds, NothingCountsAsLoadedWhileTheOtherCardIsOnScreen) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(R"({"name":"t","objects":[]})"));
+    auto& ads = client(h, config());
+    ads.initialize();
+    h.seconds(1.1);
+    ASSERT_TRUE(ads.isRewardedVideoLoaded());
+    ads.showInterstitial();
+    EXPECT_FALSE(ads.isRewardedVideoLoaded()) << "a reward button would pay for a video that cannot start";
+    h.seconds(2.1);
+    EXPECT_TRUE(ads.isRewardedVideoLoaded());
+    ads.showRewardedVideo();
+    h.seconds(1.1);
+    EXPECT_FALSE(ads.isInterstitialLoaded());
+}
+
+namespace {
+struct BadConfigCase {
+    const char* name;
+    const char* text;
+};
+}  // namespace
+
+class BadServicesConfig : public ::testing::TestWithParam<BadConfigCase> {};
+
+TEST_P(BadServicesConfig, IsRefusedWithTheReason) {
+    engine::ServicesConfig out;
+    std::string error;
+    EXPECT_FALSE(engine::parseServicesConfig(GetParam().text, out, &error));
+    EXPECT_FALSE(out.loaded);
+    EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, BadServicesConfig,
+    ::testing::Values(BadConfigCase{"NegativeDelay", R"({"ads":{"loadDelaySeconds":-1}})"},
+                      BadConfigCase{"DelayAsText", R"({"ads":{"rewardedSeconds":"5"}})"},
+                      BadConfigCase{"StepsBeyondInt", R"({"gameServices":{"achievements":[{"id":"a","steps":3000000000}]}})"},
+                      BadConfigCase{"FractionalSteps", R"({"gameServices":{"achievements":[{"id":"a","steps":2.5}]}})"},
+                      BadConfigCase{"ZeroSteps", R"({"gameServices":{"achievements":[{"id":"a","steps":0}]}})"}),
+    [](const auto& i) { return std::string(i.param.name); });

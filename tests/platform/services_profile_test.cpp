@@ -179,6 +179,22 @@ TEST(LocalProfile, IncrementsNeverTakeStepsBackEvenWhenHuge) {
     EXPECT_DOUBLE_EQ(a.percent, 100.0);
 }
 
+TEST(LocalProfile, RecordsNothingUnderAnEmptyIdentifier) {
+    TempDir dir;
+    {
+        Instance game(dir.path());
+        bool ok = true;
+        game.profile->reportProgress("", 100.0, [&](bool s) { ok = s; });
+        EXPECT_FALSE(ok);
+        game.profile->incrementAchievement("", 1, {});
+        game.profile->reportScore(50, "", {});
+        EXPECT_FALSE(game.profile->db().achievement("").unlocked);
+        EXPECT_FALSE(game.profile->db().hasScore("", game.profile->localUser().id));
+        EXPECT_FALSE(game.profile->db().hasScore("", "local"));
+    }
+    EXPECT_FALSE(stored(dir / engine::LocalProfile::kFileName, "").unlocked);
+}
+
 TEST(LocalPlayer, IdIsStablePerUser) {
     EXPECT_EQ(engine::localPlayerId("ala"), engine::localPlayerId("ala"));
     EXPECT_NE(engine::localPlayerId("ala"), engine::localPlayerId("ola"));

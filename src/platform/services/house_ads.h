@@ -26,9 +26,11 @@ public:
     void initializeOnDemand();
     void setInterstitialListener(AdListener l) override { m_interstitialListener = std::move(l); }
     void setRewardedVideoListener(AdListener l) override { m_rewardedListener = std::move(l); }
-    bool isInterstitialLoaded() const override { return m_interstitial.state == State::Loaded; }
+    // Loaded means it can be shown now: never while the other card is on screen, since a
+    // rewarded button would then pay for a video that cannot start.
+    bool isInterstitialLoaded() const override { return m_interstitial.state == State::Loaded && showing() == Showing::None; }
     void showInterstitial() override;
-    bool isRewardedVideoLoaded() const override { return m_rewarded.state == State::Loaded; }
+    bool isRewardedVideoLoaded() const override { return m_rewarded.state == State::Loaded && showing() == Showing::None; }
     void showRewardedVideo() override;
     std::string logTag() const override { return "[" + m_config.logTag + "]"; }
 

@@ -112,6 +112,11 @@ void LocalProfile::authenticate(ResultCallback done) {
 }
 
 void LocalProfile::reportProgress(const std::string& id, double percent, ResultCallback done) {
+    // A configuration short of an identifier hands over an empty one: nothing to record it under.
+    if (id.empty()) {
+        if (done) done(false);
+        return;
+    }
     ProfileDb::Achievement a = m_db.achievement(id);
     if (std::isfinite(percent)) a.percent = std::max(a.percent, std::min(percent, 100.0));
     if (a.percent >= 100.0) a.unlocked = true;
@@ -120,6 +125,10 @@ void LocalProfile::reportProgress(const std::string& id, double percent, ResultC
 }
 
 void LocalProfile::incrementAchievement(const std::string& id, int steps, ResultCallback done) {
+    if (id.empty()) {
+        if (done) done(false);
+        return;
+    }
     int total = 1;
     for (const auto& info : m_ids.achievements)
         if (info.id == id) total = info.steps;
@@ -133,6 +142,10 @@ void LocalProfile::incrementAchievement(const std::string& id, int steps, Result
 }
 
 void LocalProfile::reportScore(std::int64_t score, const std::string& board, ResultCallback done) {
+    if (board.empty()) {
+        if (done) done(false);
+        return;
+    }
     if (m_player.id.empty()) resolvePlayer();
     m_db.submit(board, m_player.id.empty() ? "local" : m_player.id, score);
     if (done) done(m_authenticated);

@@ -1,16 +1,42 @@
 #include "platform/services/services_config.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/core/log.h"
 
 namespace engine {
 
+namespace {
+
+using nlohmann::json;
+
+// A duration of the house ads: a number of seconds, not negative.
+double seconds(const json& a, const char* key, double fallback) {
+    if (!a.contains(key)) return fallback;
+    const json& v = a.at(key);
+    if (!v.is_number() || v.get<double>() < 0)
+        throw std::invalid_argument(std::string("ads.") + key + " must be a number of seconds, 0 or more");
+    return v.get<double>();
+}
+
+// Steps to unlock an achievement by increments: a whole number from 1 that fits an int.
+int steps(const json& e, const std::string& id) {
+    if (!e.contains("steps")) return 1;
+    const json& v = e.at("steps");
+    if (!v.is_number_integer() || v.get<std::int64_t>() < 1 || v.get<std::int64_t>() > std::numeric_limits<int>::max())
+        throw std::invalid_argument("steps of achievement '" + id + "' must be a whole number from 1");
+    return static_cast<int>(v.get<std::int64_t>());
+}
+
+}  // namespace
+
 bool parseServicesConfig(const std::string& text, ServicesConfig& out, std::string* error) {
-    using nlohmann::json;
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         if (error) *error = "not a JSON object";
@@ -24,11 +50,11 @@ bool parseServicesConfig(const std::string& text, ServicesConfig& out, std::stri
             c.ads.appKey = a.value("appKey", "");
             c.ads.interstitialUnit = a.value("interstitialUnit", "");
             c.ads.rewardedUnit = a.value("rewardedVideoUnit", "");
-            c.ads.loadDelaySeconds = a.value("loadDelaySeconds", c.ads.loadDelaySeconds);
-            c.ads.interstitialSeconds = a.value("interstitialSeconds", c.ads.interstitialSeconds);
-            c.ads.closeButtonDelaySeconds = a.value("closeButtonDelaySeconds", c.ads.closeButtonDelaySeconds);
-            c.ads.rewardedSeconds = a.value("rewardedSeconds", c.ads.rewardedSeconds);
-            c.ads.rewardedLingerSeconds = a.value("rewardedLingerSeconds", c.ads.rewardedLingerSeconds);
+            c.ads.loadDelaySeconds = seconds(a, "loadDelaySeconds", c.ads.loadDelaySeconds);
+            c.ads.interstitialSeconds = seconds(a, "interstitialSeconds", c.ads.interstitialSeconds);
+            c.ads.closeButtonDelaySeconds = seconds(a, "closeButtonDelaySeconds", c.ads.closeButtonDelaySeconds);
+            c.ads.rewardedSeconds = seconds(a, "rewardedSeconds", c.ads.rewardedSeconds);
+            c.ads.rewardedLingerSeconds = seconds(a, "rewardedLingerSeconds", c.ads.rewardedLingerSeconds);
         }
         if (j.contains("gameServices")) {
             const json& g = j.at("gameServices");
@@ -39,7 +65,7 @@ bool parseServicesConfig(const std::string& text, ServicesConfig& out, std::stri
                     AchievementInfo a;
                     a.id = e.value("id", "");
                     a.title = e.value("title", a.id);
-                    a.steps = std::max(1, e.value("steps", 1));
+                    a.steps = steps(e, a.id);
                     c.games.achievements.push_back(std::move(a));
                 }
         }
