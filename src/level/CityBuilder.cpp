@@ -54,6 +54,7 @@ void CityBuilder::addBox(Sub sub, const Vec3& centre, const Vec3& size, const Co
     const size_t first = m.positions.size();
     Mat4 t = glm::translate(Mat4(1), centre) * glm::mat4_cast(engine::fromEuler(eulerDeg));
     engine::appendMesh(m, engine::makeBox(size), t);
+    m.colors.resize(first);  // appendMesh pads the colours of a coloured mesh; ours come next
     // Textures repeat by the metre instead of stretching over each face.
     for (size_t v = first; v < m.positions.size(); ++v) {
         const Vec3 p = m.positions[v], n = m.normals[v];
@@ -241,7 +242,7 @@ void CityBuilder::buildPark(float x0, float z0, float x1, float z1, unsigned& rn
         engine::MeshData& m = m_parts[Leaves];
         const size_t first = m.positions.size();
         engine::appendMesh(m, engine::makeSphere(r, 8, 6), glm::translate(Mat4(1), Vec3(x, h + th + r * 0.7f, z)));
-        for (size_t v = first; v < m.positions.size(); ++v) m.colors.push_back(engine::Vec4(1));
+        m.colors.resize(m.positions.size(), engine::Vec4(1));
         addCollider("Drzewo", Vec3(x, h + th / 2, z), Vec3(0.5f, th, 0.5f));
     }
 }
