@@ -240,7 +240,6 @@ void CityBuilder::buildPark(float x0, float z0, float x1, float z1, unsigned& rn
         const float th = rnd(rng, 2.2f, 3.5f), r = rnd(rng, 1.6f, 2.6f);
         addBox(Painted, Vec3(x, h + th / 2, z), Vec3(0.4f, th, 0.4f), kTrunk);
         engine::MeshData& m = m_parts[Leaves];
-        const size_t first = m.positions.size();
         engine::appendMesh(m, engine::makeSphere(r, 8, 6), glm::translate(Mat4(1), Vec3(x, h + th + r * 0.7f, z)));
         m.colors.resize(m.positions.size(), engine::Vec4(1));
         addCollider("Drzewo", Vec3(x, h + th / 2, z), Vec3(0.5f, th, 0.5f));
