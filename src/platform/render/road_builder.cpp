@@ -69,7 +69,7 @@ void RoadBuilder::build() {
             const float turn = glm::radians(deltaAngle(std::atan2(a.x, a.z) * kRad2Deg, std::atan2(b.x, b.z) * kRad2Deg));
             const float len = 0.5f * (glm::length(a) + glm::length(b));
             const float roll = std::clamp(banking * (len > 1e-4f ? turn / len : 0.0f), -12.0f, 12.0f);
-            right = angleAxis(roll, t) * right;
+            right = angleAxis(-roll, t) * right;  // about the forward axis a positive angle lifts the right edge
         }
         if (i > 0) dist += glm::length(c - m_centre[(i - 1) % count]);
         sec[i] = {c + Vec3(0, lift, 0), right, dist};
