@@ -18,19 +18,7 @@ using engine::Quat;
 using engine::Vec3;
 
 float CarController::smooth(float current, float target, float& rate, float smoothTime, float dt) {
-    const float T = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / T;
-    const float x = omega * dt;
-    const float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float c = current - target;
-    const float tmp = (rate + omega * c) * dt;
-    rate = (rate - omega * tmp) * k;
-    float result = target + (c + tmp) * k;
-    if ((target - current > 0.0f) == (result > target)) {
-        result = target;
-        rate = 0;
-    }
-    return result;
+    return engine::smoothDamp(current, target, rate, smoothTime, dt);
 }
 
 float CarController::stepAngle(float current, float target, float maxDelta) {
