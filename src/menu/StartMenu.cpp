@@ -67,17 +67,15 @@ void StartMenu::onFrame() {
 
     const float h = in.axisRaw("Horizontal");
     const bool frozen = wait->activeSelf();
-    if (h < -0.08f && !frozen) {
-        wybortrudnosci = 1;
+    // Left is easy, right is normal; one beep per push of the stick.
+    auto choose = [&](float difficulty) {
+        wybortrudnosci = difficulty;
         if (zagralo < 1 && !press->activeSelf()) audio->playOneShot(wybor, 0.7f);
         zagralo = 1;
-    } else if (h > 0.08f && !frozen) {
-        wybortrudnosci = -1;
-        if (zagralo < 1 && !press->activeSelf()) audio->playOneShot(wybor, 0.7f);
-        zagralo = 1;
-    } else if (h > -0.08f && h < 0.08f) {
-        zagralo = 0;
-    }
+    };
+    if (h < -0.08f && !frozen) choose(1);
+    else if (h > 0.08f && !frozen) choose(-1);
+    else if (h > -0.08f && h < 0.08f) zagralo = 0;
     const engine::Color dim{1, 1, 1, 0.45f}, full{1, 1, 1, 1};
     if (wybortrudnosci > 0) {
         normalButton->setColor(dim);
