@@ -317,13 +317,13 @@ def main():
             obj(name + "Budka", [0, 1.6, 2.2], comps=[mesh("box", [5, 3.2, 3], color=colour), box([5, 3.2, 3])]),
             obj(name + "Daszek", [0, 3.4, 1.6], comps=[mesh("box", [5.6, 0.25, 4.2], texture="kerb")]),
             obj(name + "Znak", [0, 0, 0], comps=[{"type": "NapisToru", "text": sign, "height": 4.5, "color": colour}])])
-    objects.append(stall("SklepRower", [163.3, 0.06, 78], 270, [0.2, 0.6, 1.0], "BIKES"))
+    objects.append(stall("SklepRower", [163.3, 0.06, 78], 90, [0.2, 0.6, 1.0], "BIKES"))
     objects.append(obj("SklepRowerTrigger", [163.3, 1.5, 78], comps=[box([2.4, 3, 3.5], trigger=True), {
         "type": "Sklep", "ShopCanvas": "ShopPanel", "ShopText": {"object": "ShopText", "component": "Text"}, "RodzajSklepu": 1}]))
-    objects.append(stall("SklepGokart", [59.3, 0.06, 182], 270, [0.95, 0.4, 0.2], "GO-KARTS"))
+    objects.append(stall("SklepGokart", [59.3, 0.06, 182], 90, [0.95, 0.4, 0.2], "GO-KARTS"))
     objects.append(obj("SklepGokartTrigger", [59.3, 1.5, 182], comps=[box([2.4, 3, 3.5], trigger=True), {
         "type": "Sklep", "ShopCanvas": "ShopPanel", "ShopText": {"object": "ShopText", "component": "Text"}, "RodzajSklepu": 2}]))
-    objects.append(stall("Kiosk", [78, 0.06, 111.3], 180, [0.3, 0.85, 0.4], "ENERGY DRINK"))
+    objects.append(stall("Kiosk", [78, 0.06, 111.3], 0, [0.3, 0.85, 0.4], "ENERGY DRINK"))
     objects.append(obj("KioskTrigger", [78, 1.5, 111.3], comps=[box([3.5, 3, 2.4], trigger=True), {
         "type": "Sklep", "ShopCanvas": "DrinkShopPanel", "ShopText": {"object": "DrinkShopText", "component": "Text"}, "RodzajSklepu": 3}]))
     objects.append(obj("DrinkShopCan", [78, 1.0, 113.6], comps=[
@@ -372,11 +372,16 @@ def main():
                     "overrides": {"LevelHud/CheckpointsPanel": {"active": False},
                                   "LevelHud/Gauge": {"active": False}, "LevelHud/GaugeRing": {"active": False}}})
     objects.append(obj("NextLap", active=False))
+    # The gate panel names the track; the prices are not on it, so say them.
+    objects.append(obj("GateCeny", parent="GatePanel", comps=[
+        {"type": "UiRect", "anchor": "Center", "position": [0, 0], "size": [480, 50]},
+        {"type": "Text", "text": "TRACK2 100, TRACK3 200, TRACK4 300 COINS", "fontSize": 24, "bold": True,
+         "color": [1, 0.82, 0.15, 1], "outlineWidth": 2}]))
     objects.append(obj("Intro", active=False, parent="Hud", comps=[
         {"type": "UiRect", "anchor": "Center", "position": [0, 150], "size": [900, 110]},
         {"type": "Text", "text": "CITY", "fontSize": 64, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
     objects.append(obj("Wskazowka", parent="Hud", comps=[
-        {"type": "UiRect", "anchor": "Bottom", "position": [0, -250], "size": [900, 50]},
+        {"type": "UiRect", "anchor": "Top", "position": [0, 112], "size": [900, 50], "pivot": [0.5, 0]},
         {"type": "Text", "text": "RIDE THROUGH A YELLOW, BLUE, GREEN OR PINK TOWER TO START A TRACK", "fontSize": 26, "bold": True,
          "color": [1, 1, 1, 1], "outlineWidth": 3},
         {"type": "ZnikaPoStarcie", "toru": ["Track1Start", "Track2Start", "Track3Start", "Track4Start"]}]))
