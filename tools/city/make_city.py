@@ -286,8 +286,10 @@ def main():
     objects.append(obj("TrigerKamery1"))
     objects.append(obj("TrigerKamery2"))
     objects.append(obj("TrigerKamery3"))
-    objects.append(obj("CelDotyk", [0, 2.6, -4.2], parent="Rower", comps=[box([3, 3, 3], trigger=True),
-                                                                          {"type": "TrigerKamery", "trigerKamery": "TrigerKamery1"}]))
+    # One box on each vehicle: whichever is chosen ends the fly-in (an inactive one cannot).
+    for nm in ("Rower", "Gokart", "KozaPojazd"):
+        objects.append(obj("CelDotyk" + nm, [0, 2.6, -4.2], parent=nm, comps=[box([3, 3, 3], trigger=True),
+                                                                             {"type": "TrigerKamery", "trigerKamery": "TrigerKamery1"}]))
     objects.append(obj("Starter", comps=[{"type": "Starter", "starterek": "starterek", "starterek1": "starterek1", "kamerka": "KameraPoscigowa",
                                           "gogo": "gogo", "Pojazd1": "Rower", "Pojazd2": "Gokart", "Pojazd3": "KozaPojazd",
                                           "Najazdowka": "Najazdowka", "PozycjaNajazdowkiStart": "PozycjaNajazdowkiStart",
