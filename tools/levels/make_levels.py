@@ -164,6 +164,11 @@ def mesh(prim, size, color=None, texture=None, shadows=True):
     return m
 
 
+def mesh_tint(color):
+    """The terrain's own renderer, only to tint it: the builder hands it the mesh."""
+    return {"type": "MeshRenderer", "color": color}
+
+
 def box_collider(size, trigger=False, center=None):
     c = {"type": "BoxCollider", "size": r2(size)}
     if trigger:
@@ -278,7 +283,7 @@ def level_scene(cfg):
                                         "banking": cfg["banking"], "kerbs": cfg.get("kerbs", True), "collider": True}]))
     th = cfg["terrain"]
     objects.append(obj("Teren", [cx, -th["height"] * th.get("sink", 0.5), cz],
-                       comps=[{"type": "TerrainBuilder", "size": round(span), "height": th["height"], "resolution": th["resolution"],
+                       comps=([mesh_tint(th["tint"])] if "tint" in th else []) + [{"type": "TerrainBuilder", "size": round(span), "height": th["height"], "resolution": th["resolution"],
                                "seed": cfg["seed"], "noiseScale": th["noise"], "road": "Droga", "flattenWidth": W / 2 + 3,
                                "blendWidth": th["blend"], "texture": th["texture"], "metresPerTile": 6, "collider": True}]))
     # Below everything: a rider who leaves the world is put back on the road.
@@ -304,7 +309,7 @@ def level_scene(cfg):
     tl = math.sqrt(sum(x * x for x in to_cel))
     u = [x / tl for x in to_cel]
 
-    objects.append(obj("PunktResetu", along(route, start_d, up=0.4), [0, yaw0, 0], comps=[{"type": "ResetPointFollower", "behind": 20}]))
+    objects.append(obj("PunktResetu", along(route, start_d, up=0.4), [0, yaw0, 0], comps=[{"type": "ResetPointFollower", "behind": 25}]))
     objects.append(obj("KameraPoscigowa", [cel[0], cel[1], cel[2]], [21, yaw0, 0],
                        comps=[{"type": "Camera", "fieldOfView": 62, "farClip": cfg["farClip"]}, {"type": "CameraMoja"}, {"type": "AudioListener"}]))
     objects.append(obj("CelNajazdu", cel))
@@ -394,7 +399,7 @@ def level_scene(cfg):
                                   "LevelHud/BoostButton/BoostText": {"tag": "Untagged"},
                                   "LevelHud/BoostButton/BoostText/BoostCount": {"tag": "BoostText"}}})
     objects.append(obj("Intro", active=False, parent="Hud", comps=[
-        {"type": "UiRect", "anchor": "Center", "position": [0, 150], "size": [900, 110]},
+        {"type": "UiRect", "anchor": "Center", "position": [0, -150], "size": [900, 110]},
         {"type": "Text", "text": cfg["title"], "fontSize": 64, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
 
     # Ramps: a full-width kicker, level with the road where it starts, and a hurry zone before it.
@@ -561,7 +566,7 @@ LEVELS = [
         "route": {"seed": 23, "points": 80, "length": 1800, "aspect": 1.2,
                   "wobble": [(2, 0.1, 0.9), (3, 0.07, 0.1), (4, 0.06, 2.2), (6, 0.025, 0.7)], "heights": [(2, 2.0, 0.3), (5, 0.8, 1.7)]},
         "roadWidth": 9, "roadTexture": "dirt", "banking": 0, "kerbs": False, "margin": 120, "farClip": 700,
-        "terrain": {"height": 9, "resolution": 200, "noise": 0.01, "blend": 18, "texture": "grass"},
+        "terrain": {"height": 9, "resolution": 200, "noise": 0.01, "blend": 18, "texture": "grass", "tint": [0.62, 0.78, 0.55]},
         "light": light(fog=[0.55, 0.65, 0.55], fogStart=70, fogEnd=380, ambient=[0.5, 0.55, 0.5], horizon=[0.7, 0.8, 0.75]),
         "timeOfDay": 10.0,
         "warunki": [0.6, 1.2, 1.79],
@@ -571,8 +576,8 @@ LEVELS = [
         "ramps": [1000], "obstacles": [(200, 1), (420, -1), (700, 1), (1150, -1), (1450, 1), (1700, -1)],
         "hurry": [1520],
         "restart": [(560, 1, 40)], "restartGap": 10, "fires": [(150, -1), (900, 1), (1400, -1)],
-        "scenery": {"count": 420, "trees": ["pine", "pine", "pine", "round"], "tints": [[0.3, 0.55, 0.3], [0.25, 0.5, 0.28], [0.35, 0.6, 0.32]],
-                    "clear": 5, "band": 32, "rocks": 14},
+        "scenery": {"count": 650, "trees": ["pine", "pine", "pine", "round"], "tints": [[0.3, 0.55, 0.3], [0.25, 0.5, 0.28], [0.35, 0.6, 0.32]],
+                    "clear": 4, "band": 28, "rocks": 14},
         "houses": [(60, -1)],
     },
     {  # 3: hills with jumps
