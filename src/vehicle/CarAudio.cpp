@@ -50,6 +50,12 @@ void CarAudio::StopSound() {
     m_StartedSound = false;
 }
 
+void CarAudio::onStart() {
+    // One motor sound per vehicle: a scene that adds its own CarAudio to a prefab that already
+    // has one would otherwise play every clip twice, out of step.
+    if (object().getComponent<CarAudio>() != this) setEnabled(false);
+}
+
 void CarAudio::onFrame() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) throw engine::MissingReference("no main camera");

@@ -34,6 +34,7 @@ public:
 
     void StartSound();
     void StopSound();
+    void onStart() override;
     void onFrame() override;
 
 private:

@@ -104,3 +104,14 @@ TEST(CarAudio, SimpleStyleUsesOneSourceAtFullVolume) {
     EXPECT_EQ(r.audio->m_HighAccel->volume(), 1);
     EXPECT_FALSE(r.audio->m_LowAccel);
 }
+
+TEST(CarAudio, ASecondOneOnTheSameVehicleStaysQuiet) {
+    std::string s = scene();
+    const std::string second = R"(,{"type":"CarAudio","lowAccelClip":"motor_low_accel","lowDecelClip":"motor_low_decel",
+         "highAccelClip":"motor_high_accel","highDecelClip":"motor_high_decel","szum":"rolling","wolno":"slow_ride"}]}]})";
+    s.replace(s.size() - 4, 4, second);  // after the first CarAudio, before the lists close
+    Rig r(s);
+    r.h.frame(3);
+    EXPECT_TRUE(r.audio->m_StartedSound);
+    EXPECT_EQ(r.h.obj("Bike")->getComponents<AudioSource>().size(), 7u);  // the vehicle's own and one set of six
+}

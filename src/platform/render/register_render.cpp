@@ -56,7 +56,11 @@ void registerRender() {
         .field("horizonColor", &Sky::horizonColor)
         .field("groundColor", &Sky::groundColor)
         .field("sunSize", &Sky::sunSize)
-        .field("exposure", &Sky::exposure);
+        .field("exposure", &Sky::exposure)
+        .field("followSun", &Sky::followSun)
+        .field("nightZenithColor", &Sky::nightZenithColor)
+        .field("nightHorizonColor", &Sky::nightHorizonColor)
+        .field("nightGroundColor", &Sky::nightGroundColor);
     r.add<RenderSettings>("RenderSettings")
         .field("ambientColor", &RenderSettings::ambientColor)
         .field("fog", &RenderSettings::fog)

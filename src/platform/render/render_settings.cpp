@@ -1,5 +1,7 @@
 #include "platform/render/render_settings.h"
 
+#include <algorithm>
+
 #include "platform/core/object.h"
 #include "platform/render/instance_list.h"
 #include "platform/render/light.h"
@@ -30,6 +32,30 @@ Sky* Sky::active() {
     for (Sky* s : InstanceList<Sky>::items())
         if (s->isActiveAndEnabled()) return s;
     return nullptr;
+}
+
+float Sky::daylight(const Vec3& sunDirection) {
+    // Elevation of the sun: its light points down by day. Twilight spans about 6° below to 12° above.
+    const float e = -sunDirection.y;
+    const float t = std::clamp((e + 0.1f) / 0.3f, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+void Sky::onStart() {
+    m_dayZenith = zenithColor;
+    m_dayHorizon = horizonColor;
+    m_dayGround = groundColor;
+}
+
+void Sky::onFrame() {
+    if (!followSun) return;
+    RenderSettings* rs = RenderSettings::active();
+    const Light* sun = rs ? rs->sunLight() : nullptr;
+    if (!sun) return;
+    const float k = daylight(sun->direction());
+    zenithColor = lerp(nightZenithColor, m_dayZenith, k);
+    horizonColor = lerp(nightHorizonColor, m_dayHorizon, k);
+    groundColor = lerp(nightGroundColor, m_dayGround, k);
 }
 
 RenderSettings::RenderSettings() { InstanceList<RenderSettings>::add(this); }

@@ -27,13 +27,27 @@ public:
     Color groundColor{0.55f, 0.6f, 0.62f, 1};
     float sunSize = 0.04f;
     float exposure = 1.3f;  // the "_Exposure" property
+    // With followSun the colours above are the daytime sky; each frame the drawn ones fade to the
+    // night colours as the sun (RenderSettings' sun) sinks below the horizon, so a scene whose sun
+    // goes round gets a dark sky at night.
+    bool followSun = false;
+    Color nightZenithColor{0.02f, 0.03f, 0.08f, 1};
+    Color nightHorizonColor{0.07f, 0.09f, 0.16f, 1};
+    Color nightGroundColor{0.03f, 0.04f, 0.05f, 1};
 
     void setFloat(std::string_view name, float v);
     float getFloat(std::string_view name, float fallback = 0) const;
     static Sky* active();
+    // 1 with the sun well above the horizon, 0 well below it (the sun's forward axis pointing
+    // up); a smooth twilight between.
+    static float daylight(const Vec3& sunDirection);
+
+    void onStart() override;
+    void onFrame() override;
 
 private:
     std::map<std::string, float, std::less<>> m_floats;
+    Color m_dayZenith, m_dayHorizon, m_dayGround;
 };
 
 class RenderSettings : public Component {
