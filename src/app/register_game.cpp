@@ -1,5 +1,6 @@
 #include "app/register_game.h"
 
+#include "platform/core/registry.h"
 #include "platform/register_platform.h"
 
 namespace game {
@@ -17,6 +18,8 @@ void registerAll() {
     registerPresentation();
     registerCabinet();
     registerVehicleSound();
+    // Scene files are read on a loader thread: settle the type questions here, once.
+    engine::Registry::global().freeze();
 }
 
 }  // namespace game

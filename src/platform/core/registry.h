@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -164,7 +165,16 @@ public:
     // Makes a component of a registered type, with its hook mask set.
     std::unique_ptr<Component> make(const std::string& name) const;
 
+    // Whether components of a registered type are (or derive from) `wanted`. Scene files are read
+    // on a loader thread, where no component may be made, so the answers for every registered
+    // type are worked out once on the game thread (`freeze`, after registration); a type added
+    // later is probed on first use, which only tests do, on the game thread.
+    bool isA(const std::string& typeName, std::type_index wanted) const;
+    void freeze();
+
 private:
+    mutable std::mutex m_isAMutex;
+    mutable std::map<std::pair<std::string, std::type_index>, bool> m_isA;
     std::map<std::string, std::unique_ptr<TypeInfo>> m_types;
     std::map<std::type_index, TypeInfo*> m_byType;
 };

@@ -337,18 +337,7 @@ private:
         return -1;
     }
 
-    bool componentIsA(const std::string& typeName, std::type_index wanted) {
-        const TypeInfo* want = Registry::global().findByType(wanted);
-        if (!want) return false;
-        const auto key = std::make_pair(typeName, want->name);
-        if (auto it = m_isA.find(key); it != m_isA.end()) return it->second;
-        bool r = false;
-        if (const TypeInfo* t = Registry::global().find(typeName); t && t->make) {
-            auto probe = t->make();
-            r = want->isA(probe.get());
-        }
-        return m_isA[key] = r;
-    }
+    bool componentIsA(const std::string& typeName, std::type_index wanted) { return Registry::global().isA(typeName, wanted); }
 
     // Index of the component on object `obj` that a component reference names; -1 if none.
     int findComponent(const SceneDesc& d, int obj, const std::string& type, std::type_index wanted, int index) {
@@ -560,7 +549,6 @@ private:
     std::vector<SceneIssue>& m_issues;
     std::string m_file;
     std::map<std::string, json> m_prefabs;
-    std::map<std::pair<std::string, std::string>, bool> m_isA;
     int m_scopeCounter = 0;
 
 public:

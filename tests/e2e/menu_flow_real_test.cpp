@@ -1,0 +1,109 @@
+// The whole flow on the real scenes: the menu on a fresh save, level 1 ridden and won by the
+// autopilot, the award in the menu's balance, level 2 and an upgrade bought with it through the
+// menu's buttons, and the next ride starting with them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/autopilot.h"
+#include "harness/harness.h"
+#include "level/Timer.h"
+#include "menu/MenuGlowne.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+#include "vehicle/CarController.h"
+
+namespace {
+
+class RealFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        physics = engine::PhysicsWorld::install(h.engine());
+        ui = engine::UiSystem::install(h.engine());
+        pilot = app::Autopilot::install(h.engine());
+    }
+    void TearDown() override {
+        pilot.reset();
+        ui.reset();
+        h.engine().unloadScene();
+        physics.reset();
+    }
+    template <class F>
+    bool until(F done, double gameSeconds) {
+        const double end = h.engine().time().unscaledTime + gameSeconds;
+        while (!done() && h.engine().time().unscaledTime < end) h.frame();
+        return done();
+    }
+    void tap(const std::string& button) {
+        ASSERT_TRUE(h.press(button)) << button;
+        h.release(button);
+        h.frame();
+    }
+    std::string scene() { return h.engine().scenes().activeSceneName(); }
+    // Levels load on a worker thread: wait for them by the clock on the wall, frame by frame,
+    // as the menu's loading screen does.
+    bool loaded(int index) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (h.engine().scenes().loadedIndex() != index && std::chrono::steady_clock::now() < end) {
+            h.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return h.engine().scenes().loadedIndex() == index;
+    }
+
+    testkit::Harness h;
+    std::unique_ptr<engine::PhysicsWorld> physics;
+    std::unique_ptr<engine::UiSystem> ui;
+    std::unique_ptr<app::Autopilot> pilot;
+};
+
+}  // namespace
+
+TEST_F(RealFlow, WinLevelOneThenBuyLevelTwoAndAnUpgrade) {
+    auto& s = h.store();
+    auto& scenes = h.engine().scenes();
+    ASSERT_TRUE(scenes.loadNow(scenes.buildList()[0], 0));
+    h.frame();
+    EXPECT_EQ(s.getInt("FirstTime"), 1);
+    EXPECT_EQ(s.getInt("TopSpeed"), 76);
+
+    tap("StartButon");
+    ASSERT_TRUE(loaded(1));
+    ASSERT_TRUE(until([&] { return h.engine().report().text("result") == "won"; }, 400)) << "level 1 not won";
+    auto* clock = h.engine().findAny("LevelClock")->getComponent<game::Timer>();
+    const int award = s.getInt("Coins");
+    EXPECT_GE(award, clock->Wygrana);
+    EXPECT_EQ(s.getInt("Coinpoints"), award);
+
+    tap("WinEndButton");
+    ASSERT_TRUE(until([&] { return scenes.loadedIndex() == 0; }, 5));
+    h.frame(2);
+    EXPECT_EQ(h.comp<engine::Text>("Cointext")->text(), std::to_string(award));
+
+    auto* menu = h.engine().findAny("MenuGlowne") ? h.engine().findAny("MenuGlowne")->getComponent<game::MenuGlowne>() : nullptr;
+    if (!menu)
+        h.engine().forEachObject([&](engine::SceneObject& o) {
+            if (!menu) menu = o.getComponent<game::MenuGlowne>();
+        });
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(award, menu->level2cost + menu->TractionCost) << "one win of level 1 should pay for level 2 and the traction upgrade";
+    tap("NastepnyEtapButton");
+    tap("Level2Buy");
+    EXPECT_EQ(s.getInt("Level2"), 2);
+    tap("PartsButton");
+    tap("TractionUp");
+    EXPECT_EQ(s.getInt("Traction"), 3);
+    tap("BackButton");
+    EXPECT_EQ(s.getInt("Coins"), award - menu->level2cost - menu->TractionCost);
+
+    tap("StartButon");
+    ASSERT_TRUE(loaded(2)) << "still in " << scene();
+    h.frame(2);
+    // The bicycle of level 2 starts with the bought traction: three times the low-speed drive.
+    engine::SceneObject* bike = h.engine().findWithTag("Player");
+    ASSERT_NE(bike, nullptr);
+    EXPECT_FLOAT_EQ(bike->getComponent<game::CarController>()->przyspieszenie1ster, 3.0f);
+    EXPECT_FLOAT_EQ(bike->getComponent<game::CarController>()->m_Topspeed, 76.0f);
+}
