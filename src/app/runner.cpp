@@ -173,7 +173,7 @@ int run(const RunOptions& opt) {
         front->endFrame();
         if (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) break;
         // A frozen game (time scale 0: a shop, a pause, the win panel) still ends a timed run.
-        if (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 60) break;
+        if (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 5) break;
         if (opt.headless && opt.seconds < 0 && rideDecided(eng, startIndex, decidedAt)) break;
     }
 
