@@ -12,6 +12,9 @@
 #include "app/frontend.h"
 #include "app/runner.h"
 #include "harness/harness.h"
+#include "harness/physics_harness.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
@@ -179,4 +182,30 @@ TEST(TestTrackLook, TheSkyIsBrightAtNoonAndDarkAtMidnight) {
     EXPECT_GT(top[0], 0.6f) << "noon";
     EXPECT_LT(top[1], 0.25f) << "midnight";
     EXPECT_GT(top[0], top[1] * 3);
+}
+
+TEST(TestTrackLook, TheHurryZoneShowsThePromptAndAnObstacleKnocks) {
+    testkit::PhysicsHarness h;
+    progress::applyFirstRun(h.store());
+    ASSERT_TRUE(h.loadFile("testtrack.json"));
+    auto* rb = h.comp<engine::RigidBody>("Rower");
+    auto* knock = h.comp<engine::AudioSource>("PlayerBody");
+    ASSERT_TRUE(rb && knock);
+    engine::SceneObject* gogo = h.obj("gogo");
+    ASSERT_TRUE(gogo);
+    h.frame(5);
+    EXPECT_FALSE(gogo->activeSelf()) << "hidden until a hurry zone";
+    auto standAt = [&](float x, float z) {
+        rb->teleport(Vec3(x, 0.3f, z), engine::fromEuler(Vec3(0)));
+        rb->setVelocity(Vec3(0));
+        h.frame(3);
+    };
+    standAt(0, 150);
+    EXPECT_TRUE(gogo->activeSelf()) << "inside the hurry zone";
+    EXPECT_EQ(knock->oneShotCount("knock"), 0);
+    standAt(0, 100);
+    EXPECT_FALSE(gogo->activeSelf()) << "out of it again";
+    standAt(7.6f, 60);  // brushing the first crate
+    EXPECT_EQ(knock->oneShotCount("knock"), 1);
+    EXPECT_FALSE(gogo->activeSelf());
 }
