@@ -2,6 +2,7 @@
 #include "platform/core/registry.h"
 #include "presentation/AttractRider.h"
 #include "presentation/FPSDisplay.h"
+#include "presentation/FollowPlayer.h"
 #include "presentation/FireLightScript.h"
 #include "presentation/GlobalControl.h"
 #include "presentation/LightingManager.h"
@@ -28,6 +29,7 @@ void registerWorldPresentation() {
         .field("fireLight", &FireLightScript::fireLight);
     r.add<Uderzenie>("Uderzenie").clip("impact", &Uderzenie::impact).field("gogo", &Uderzenie::gogo);
     r.add<FPSDisplay>("FPSDisplay");
+    r.add<FollowPlayer>("FollowPlayer").field("offset", &FollowPlayer::offset);
     r.add<AttractRider>("AttractRider")
         .field("route", &AttractRider::route)
         .field("speed", &AttractRider::speed)

@@ -282,7 +282,8 @@ def main():
         children=[obj("KameraNajazdu", [0, 0, 0], [0, 0, 0],
                       comps=[{"type": "Camera", "fieldOfView": 62, "farClip": 900}, {"type": "AudioListener"}])]))
     # The rig glides to a point over the rider and hands over when it reaches the box around it.
-    objects.append(obj("CelNajazdu", [0, 2.6, -4.2], parent="Rower"))
+    # The point follows whichever vehicle was chosen: the goat is never moved to a shop start.
+    objects.append(obj("CelNajazdu", [20, 2.9, -4.2], comps=[{"type": "FollowPlayer", "offset": [0, 2.6, -4.2]}]))
     objects.append(obj("TrigerKamery1"))
     objects.append(obj("TrigerKamery2"))
     objects.append(obj("TrigerKamery3"))
