@@ -199,12 +199,11 @@ def vehicle(prefab, name, rider, pos, yaw):
             "CarController": {"kaaamera": "KameraPoscigowa", "PredkoscText": {"object": "SpeedText", "component": "Text"}},
             "CarUserControl": {"kaaaamera": "KameraPoscigowa"},
             "CarSelfRighting": {"odnośnik": "PunktResetu", "amage": "amage", "ResetButton": "ResetButton",
-                                "kaaacmera": "KameraPoscigowa", "arrow": "Strzalka" + name, "Miasto": True}}},
+                                "kaaacmera": "KameraPoscigowa", "arrow": "Strzalka" + name, "Miasto": True}},
+            name + "/PlayerBody": {"Uderzenie": {"gogo": "gogo"}}},
         "addComponents": [
             {"type": "WaypointProgressTracker", "circuit": "Trasa1", "dzielnikprogres": 1000, "TimerowyText": "DistanceText",
-             "Miasto": True, "target": "CelTrasy"},
-            {"type": "CarAudio", "lowAccelClip": "motor_low_accel", "lowDecelClip": "motor_low_decel", "highAccelClip": "motor_high_accel",
-             "highDecelClip": "motor_high_decel", "szum": "rolling", "wolno": "slow_ride"}]}
+             "Miasto": True, "target": "CelTrasy"}]}
 
 
 def start_pose(name, rig_name, pos, yaw, side=0.0, back=20.0, up=9.5):

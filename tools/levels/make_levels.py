@@ -344,11 +344,10 @@ def level_scene(cfg):
             "overrides": {".": {
                 "CarController": {"kaaamera": "KameraPoscigowa", "PredkoscText": {"object": "SpeedText", "component": "Text"}},
                 "CarUserControl": {"kaaaamera": "KameraPoscigowa"},
-                "CarSelfRighting": {"odnośnik": "PunktResetu", "amage": "amage", "ResetButton": "ResetButton", "kaaacmera": "KameraPoscigowa"}}},
+                "CarSelfRighting": {"odnośnik": "PunktResetu", "amage": "amage", "ResetButton": "ResetButton", "kaaacmera": "KameraPoscigowa"}},
+                name + "/PlayerBody": {"Uderzenie": {"gogo": "gogo"}}},
             "addComponents": [
-                {"type": "WaypointProgressTracker", "circuit": "Trasa", "dzielnikprogres": 1000, "TimerowyText": "DistanceText"},
-                {"type": "CarAudio", "lowAccelClip": "motor_low_accel", "lowDecelClip": "motor_low_decel", "highAccelClip": "motor_high_accel",
-                 "highDecelClip": "motor_high_decel", "szum": "rolling", "wolno": "slow_ride"}]})
+                {"type": "WaypointProgressTracker", "circuit": "Trasa", "dzielnikprogres": 1000, "TimerowyText": "DistanceText"}]})
         # Knocks on obstacles and the hurry prompt: a feeler a little larger than the body.
         objects.append(obj(name + "Zderzenia", [0, 0, 0], parent=name, comps=[
             box_collider([1.0, 1.3, 2.0], trigger=True, center=[0, 0.9, 0]),
