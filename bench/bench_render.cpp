@@ -1,8 +1,13 @@
 // A rendered frame of a representative level (terrain, a road loop, fifty boxes, a vehicle made
 // of primitives, the sun with its shadow map) against a frame that only clears and presents.
 // Drawn at 1280x720 in an invisible window; on a machine without GL the benchmarks are skipped.
+// BENCH_RENDER_SCALE, BENCH_SHADOW_SIZE and BENCH_NO_SHADOWS try the renderer's options; with
+// LP_NUM_THREADS the software renderer's thread count.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -47,6 +52,14 @@ std::string levelScene() {
     return R"({"name": "bench level", "objects": [)" + objs + "]}";
 }
 
+// CPU time of every thread of the process (the software renderer's workers too), in ms. On a
+// machine shared with other work the wall time swings; this is the work a frame costs.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 struct GlWorld {
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<testkit::Harness> harness;
@@ -68,6 +81,8 @@ struct GlWorld {
         harness = std::make_unique<testkit::Harness>();
         engine::RendererOptions ro{window->gles()};
         if (std::getenv("BENCH_NO_SHADOWS")) ro.shadows = false;
+        if (const char* v = std::getenv("BENCH_SHADOW_SIZE")) ro.shadowMapSize = std::atoi(v);
+        if (const char* v = std::getenv("BENCH_RENDER_SCALE")) ro.renderScale = static_cast<float>(std::atof(v));
         renderer = std::make_unique<engine::Renderer>(harness->engine(), ro);
         if (!renderer->init()) {
             renderer.reset();
@@ -94,11 +109,26 @@ void BM_RenderFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL context here");
         return;
     }
+    const double cpu0 = processCpuMs();
+    double tr = 0, ts = 0, tf = 0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         w.renderer->render();
+        auto t1 = std::chrono::steady_clock::now();
         w.window->swap();
+        auto t2 = std::chrono::steady_clock::now();
         w.renderer->finish();
+        auto t3 = std::chrono::steady_clock::now();
+        tr += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        ts += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        tf += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
+    // t_render: what the drawing thread spends (on a software renderer, vertex and triangle set-up);
+    // t_finish: the wait for the pixels still being filled after it.
+    state.counters["t_render"] = tr / state.iterations();
+    state.counters["t_swap"] = ts / state.iterations();
+    state.counters["t_finish"] = tf / state.iterations();
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / std::max<double>(static_cast<double>(state.iterations()), 1);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = w.renderer->stats().drawCalls;
     state.counters["tris"] = static_cast<double>(w.renderer->stats().triangles);
@@ -113,11 +143,13 @@ void BM_RenderFrame_Baseline(benchmark::State& state) {
         state.SkipWithError("no OpenGL context here");
         return;
     }
+    const double cpu0 = processCpuMs();
     for (auto _ : state) {
         w.renderer->clear(0.5f, 0.7f, 0.9f);
         w.window->swap();
         w.renderer->finish();
     }
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / std::max<double>(static_cast<double>(state.iterations()), 1);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderFrame_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 // The frontend of a run with a window (or, for --headless --screenshot, an invisible one): real
 // frame times, devices, the 3D renderer and the UI drawn on its GL context.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "app/frontend.h"
@@ -31,6 +32,9 @@ public:
         if (!m_window) return false;
         engine::RendererOptions ro;
         ro.gles = m_window->gles();
+        // On a software renderer the 3D view is drawn at a reduced resolution unless told otherwise.
+        ro.renderScale = opt.renderScale;
+        if (const char* s = std::getenv("ROWEREK_RENDER_SCALE"); s && ro.renderScale <= 0) ro.renderScale = static_cast<float>(std::atof(s));
         m_renderer = std::make_unique<engine::Renderer>(m_engine, ro);
         if (!m_renderer->init()) return false;
         // The UI draws over the 3D frame, so it has to come after the renderer in the loop.

@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     cli.add_option("--audio-capture", opt.audioCapture, "Write what was heard as WAV to FILE");
     cli.add_option("--script", opt.script, "Replay timed input from a JSON file; the report then carries the store");
     cli.add_option("--game-data", opt.dataDir, "Folder of the game's data (scenes, prefabs, config)");
+    cli.add_option("--render-scale", opt.renderScale, "Draw the 3D view at this fraction of the window's size (1: full; default: by GL driver)")
+        ->check(CLI::Range(0.0, 1.0));
 
     std::vector<std::string> checkFiles;
     CLI::App* check = cli.add_subcommand("check", "Validate scene files (default: every scene and prefab under data/)");

@@ -19,6 +19,7 @@ struct RunOptions {
     std::string audioCapture;
     std::string script;
     int width = 1280, height = 720;
+    float renderScale = 0;      // --render-scale: 3D view resolution; 0 chosen for the GL driver
 };
 
 // Runs the game; returns the process exit code.

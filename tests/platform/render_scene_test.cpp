@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitives.h"
 #include "platform/render/render_settings.h"
 #include "render_gl_fixture.h"
 
@@ -83,6 +85,39 @@ TEST_F(RenderScene, SkyBrightnessFollowsExposure) {
         const Vec3 a = dim.mean(0, y0, w, y1), b = bright.mean(0, y0, w, y1);
         EXPECT_GT(b.r + b.g + b.b, (a.r + a.g + a.b) * 1.5f) << "band " << band;
     }
+}
+
+TEST_F(RenderScene, ReducedResolutionDrawsTheSameView) {
+    ASSERT_TRUE(h.load(kScene));
+    h.frame();
+    renderer->setRenderScale(1);
+    const Frame full = draw();
+    renderer->setRenderScale(0.5f);
+    const Frame half = draw();
+    ASSERT_EQ(half.width, full.width);
+    EXPECT_TRUE(reddish(half.at(half.width / 2, half.height / 2))) << str(half.at(half.width / 2, half.height / 2));
+    // Stretched back to the window: the same picture, only softer at the edges.
+    for (int band = 0; band < 4; ++band) {
+        const int y0 = full.height * band / 4, y1 = full.height * (band + 1) / 4;
+        EXPECT_LT(glm::length(full.mean(0, y0, full.width, y1) - half.mean(0, y0, half.width, y1)), 0.05f) << "band " << band;
+    }
+}
+
+TEST_F(RenderScene, LargeMeshIsDrawnOnlyWhereItIsInView) {
+    ASSERT_TRUE(h.load(kScene));
+    h.frame();
+    // A finely cut ground, far larger than the view: only its pieces in view are drawn.
+    auto* ground = h.comp<MeshRenderer>("Ground");
+    ASSERT_NE(ground, nullptr);
+    ground->setMesh(makePlane(400, 400, 96));
+    const Frame f = draw();
+    const std::int64_t total = 96 * 96 * 2;
+    EXPECT_LT(renderer->stats().triangles, total / 2);
+    const Vec3 g = Camera::main()->worldToScreen(Vec3(-2.5f, 0, -2.5f));
+    EXPECT_TRUE(greenish(f.at(static_cast<int>(g.x), static_cast<int>(g.y)))) << str(f.at(static_cast<int>(g.x), static_cast<int>(g.y)));
+    const Vec3 far = Camera::main()->worldToScreen(Vec3(30, 0, 120));
+    ASSERT_GT(far.z, 0);
+    EXPECT_TRUE(greenish(f.at(static_cast<int>(far.x), static_cast<int>(far.y)))) << str(f.at(static_cast<int>(far.x), static_cast<int>(far.y)));
 }
 
 TEST_F(RenderScene, NoCameraClearsToBlackWithoutFailing) {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/core/engine.h"
@@ -39,21 +41,82 @@ struct Instance {
     float color[4];
 };
 
+// A piece of a large sub-mesh with its own bounds, so the parts of a terrain or a long road out
+// of view cost no vertex work: a software renderer shades and sets up every triangle it is given
+// on the drawing thread, on or off the screen.
+struct Chunk {
+    std::uint32_t first = 0, count = 0;
+    Vec3 lo{0}, hi{0};
+};
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<MeshData::Range> ranges;
+    std::vector<std::vector<Chunk>> chunks;  // per sub-mesh; empty: drawn whole
     std::weak_ptr<const MeshData> source;
     long lastUsed = 0;
 };
 
 struct DrawItem {
     GpuMesh* mesh;
-    std::uint32_t range;
+    std::uint32_t first, count;  // index range
     GLuint texture;
     Vec2 tiling;
     Mat4 model;
     Color color;
 };
+
+// Sub-meshes with more triangles than this are cut into chunks of about a quarter of it.
+constexpr std::uint32_t kChunkTriangles = 2048;
+
+// Reorders the triangles [first, end) of `idx` by the cell of a grid over the XZ plane their
+// centre falls in, and returns one chunk per non-empty cell, in row order so that neighbours
+// along X stay contiguous and merge into one draw.
+std::vector<Chunk> cutIntoChunks(std::vector<std::uint32_t>& idx, std::uint32_t first, std::uint32_t end, const MeshData& md) {
+    const std::uint32_t tris = (end - first) / 3;
+    Vec3 lo(1e30f), hi(-1e30f);
+    auto centre = [&](std::uint32_t t) {
+        const std::uint32_t* i = &idx[first + t * 3];
+        return (md.positions[i[0]] + md.positions[i[1]] + md.positions[i[2]]) / 3.0f;
+    };
+    for (std::uint32_t t = 0; t < tris; ++t) {
+        const Vec3 c = centre(t);
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    const float ex = std::max(hi.x - lo.x, 1e-3f), ez = std::max(hi.z - lo.z, 1e-3f);
+    const float cells = static_cast<float>(tris) / (kChunkTriangles / 4);
+    const float side = std::sqrt(ex * ez / std::max(cells, 1.0f));
+    const int gx = std::clamp(static_cast<int>(std::ceil(ex / side)), 1, 64);
+    const int gz = std::clamp(static_cast<int>(std::ceil(ez / side)), 1, 64);
+    std::vector<std::uint32_t> cellOf(tris), start(static_cast<size_t>(gx * gz) + 1, 0);
+    for (std::uint32_t t = 0; t < tris; ++t) {
+        const Vec3 c = centre(t);
+        const int cx = std::min(static_cast<int>((c.x - lo.x) / ex * gx), gx - 1);
+        const int cz = std::min(static_cast<int>((c.z - lo.z) / ez * gz), gz - 1);
+        cellOf[t] = static_cast<std::uint32_t>(cz * gx + cx);
+        ++start[cellOf[t] + 1];
+    }
+    for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    std::vector<std::uint32_t> sorted(static_cast<size_t>(tris) * 3);
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::uint32_t t = 0; t < tris; ++t) {
+        const std::uint32_t at = fill[cellOf[t]]++ * 3;
+        for (int k = 0; k < 3; ++k) sorted[at + k] = idx[first + t * 3 + k];
+    }
+    std::copy(sorted.begin(), sorted.end(), idx.begin() + first);
+    std::vector<Chunk> out;
+    for (size_t c = 0; c + 1 < start.size(); ++c) {
+        if (start[c] == start[c + 1]) continue;
+        Chunk ch{first + start[c] * 3, (start[c + 1] - start[c]) * 3, Vec3(1e30f), Vec3(-1e30f)};
+        for (std::uint32_t i = ch.first; i < ch.first + ch.count; ++i) {
+            ch.lo = glm::min(ch.lo, md.positions[idx[i]]);
+            ch.hi = glm::max(ch.hi, md.positions[idx[i]]);
+        }
+        out.push_back(ch);
+    }
+    return out;
+}
 
 GLuint compile(GLenum type, const std::string& src, std::string& log) {
     GLuint s = glCreateShader(type);
@@ -120,6 +183,16 @@ std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
     return p;
 }
 
+// Centre and half extent of the world box around local bounds (lo, hi) moved by `model`.
+void worldBox(const Mat4& model, const Vec3& lo, const Vec3& hi, Vec3& centre, Vec3& extent) {
+    centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
+    const Vec3 e = (hi - lo) * 0.5f;
+    const glm::mat3 a(model);
+    extent = Vec3(std::abs(a[0][0]) * e.x + std::abs(a[1][0]) * e.y + std::abs(a[2][0]) * e.z,
+                  std::abs(a[0][1]) * e.x + std::abs(a[1][1]) * e.y + std::abs(a[2][1]) * e.z,
+                  std::abs(a[0][2]) * e.x + std::abs(a[1][2]) * e.y + std::abs(a[2][2]) * e.z);
+}
+
 bool boxVisible(const std::array<Vec4, 6>& planes, const Vec3& centre, const Vec3& extent) {
     for (const Vec4& p : planes) {
         const float r = extent.x * std::abs(p.x) + extent.y * std::abs(p.y) + extent.z * std::abs(p.z);
@@ -137,13 +210,18 @@ struct Renderer::Impl {
     bool ready = false;
     bool software = false;
     std::string name;
-    Program lit, shadow, sky;
+    Program lit, shadow, sky, present;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     GLuint emptyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     GLuint whiteTex = 0;
+    // The 3D view drawn at a fraction of the screen's pixels and stretched onto it (software GL).
+    float scale = 1;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
+    bool sceneFailed = false;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
     std::vector<DrawItem> items, casters;
@@ -164,8 +242,14 @@ struct Renderer::Impl {
         if (auto img = TextureLibrary::global().image(ref.name); img && img->width > 0) {
             glGenTextures(1, &id);
             glBindTexture(GL_TEXTURE_2D, id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            // The library made the smaller levels on its worker; asking the driver for them would
+            // cost a software renderer a blit shader compilation on the first frame.
+            GLint level = 0;
+            for (const auto& l : img->mips)
+                glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
             // Trilinear filtering costs a software renderer dearly; one mip level per pixel looks nearly the same.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -214,6 +298,8 @@ struct Renderer::Impl {
                 out.count += 3;
             }
             g.ranges.push_back(out);
+            g.chunks.emplace_back();
+            if (out.count / 3 > kChunkTriangles) g.chunks.back() = cutIntoChunks(idx, out.first, out.first + out.count, md);
         }
         if (idx.empty()) return nullptr;
         glGenVertexArrays(1, &g.vao);
@@ -242,6 +328,51 @@ struct Renderer::Impl {
         return &meshes.emplace(id, std::move(g)).first->second;
     }
 
+    // Binds nothing; makes sure the scaled target for a view of vp's size exists. False: draw
+    // straight to the screen.
+    bool useSceneTarget(const Vec4& vp) {
+        if (scale >= 0.999f || sceneFailed) return false;
+        const int w = std::max(1, static_cast<int>(std::lround(vp.z * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(vp.w * scale)));
+        if (sceneFbo && w == sceneW && h == sceneH) return true;
+        freeSceneTarget();
+        glGenTextures(1, &sceneColor);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            logWarn("renderer: no scaled scene target on this driver; drawing at full resolution");
+            freeSceneTarget();
+            sceneFailed = true;
+            return false;
+        }
+        sceneW = w;
+        sceneH = h;
+        return true;
+    }
+
+    void freeSceneTarget() {
+        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+        if (sceneColor) glDeleteTextures(1, &sceneColor);
+        if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneW = sceneH = 0;
+    }
+
     void freeMesh(GpuMesh& g) {
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
@@ -262,7 +393,8 @@ struct Renderer::Impl {
         if (list.empty()) return;
         std::sort(list.begin(), list.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            if (a.range != b.range) return a.range < b.range;
+            if (a.first != b.first) return a.first < b.first;
+            if (a.count != b.count) return a.count < b.count;
             if (a.texture != b.texture) return a.texture < b.texture;
             if (a.tiling.x != b.tiling.x) return a.tiling.x < b.tiling.x;
             return a.tiling.y < b.tiling.y;
@@ -291,7 +423,7 @@ struct Renderer::Impl {
         while (start < list.size()) {
             size_t end = start + 1;
             const DrawItem& f = list[start];
-            while (end < list.size() && list[end].mesh == f.mesh && list[end].range == f.range &&
+            while (end < list.size() && list[end].mesh == f.mesh && list[end].first == f.first && list[end].count == f.count &&
                    (!withMaterial || (list[end].texture == f.texture && list[end].tiling == f.tiling)))
                 ++end;
             glBindVertexArray(f.mesh->vao);
@@ -307,11 +439,10 @@ struct Renderer::Impl {
                 }
                 glUniform2f((*prog)["uTiling"], f.tiling.x, f.tiling.y);
             }
-            const auto& r = f.mesh->ranges[f.range];
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<size_t>(r.first) * 4), static_cast<GLsizei>(end - start));
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(f.count), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<size_t>(f.first) * 4), static_cast<GLsizei>(end - start));
             ++stats.drawCalls;
-            stats.triangles += static_cast<std::int64_t>(r.count / 3) * static_cast<std::int64_t>(end - start);
+            stats.triangles += static_cast<std::int64_t>(f.count / 3) * static_cast<std::int64_t>(end - start);
             start = end;
         }
     }
@@ -328,6 +459,7 @@ Renderer::~Renderer() {
     for (auto& [n, id] : m->textures)
         if (id != m->whiteTex) glDeleteTextures(1, &id);
     glDeleteTextures(1, &m->whiteTex);
+    m->freeSceneTarget();
     glDeleteTextures(1, &m->shadowTex);
     glDeleteFramebuffers(1, &m->shadowFbo);
     glDeleteBuffers(1, &m->instanceBuffer);
@@ -335,6 +467,7 @@ Renderer::~Renderer() {
     glDeleteProgram(m->lit.id);
     glDeleteProgram(m->shadow.id);
     glDeleteProgram(m->sky.id);
+    glDeleteProgram(m->present.id);
 }
 
 bool Renderer::init() {
@@ -347,7 +480,8 @@ bool Renderer::init() {
     std::string log;
     if (!link(m->lit, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log) ||
         !link(m->shadow, shaders::kShadowVertex, shaders::kShadowFragment, m->opt.gles, log) ||
-        !link(m->sky, shaders::kSkyVertex, shaders::kSkyFragment, m->opt.gles, log)) {
+        !link(m->sky, shaders::kSkyVertex, shaders::kSkyFragment, m->opt.gles, log) ||
+        !link(m->present, shaders::kPresentVertex, shaders::kPresentFragment, m->opt.gles, log)) {
         logError("renderer: shaders do not compile on '" + m->name + "': " + log);
         return false;
     }
@@ -360,7 +494,11 @@ bool Renderer::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    // Over the levels' 80-90 m shadow boxes 1024 texels still draw a rider's arms and legs, 512
+    // only a blob; the lookup costs the same either way, and filling the larger map costs a
+    // software renderer a few tenths of a millisecond.
     m->shadowSize = m->opt.shadowMapSize > 0 ? m->opt.shadowMapSize : (m->software ? 1024 : 2048);
+    setRenderScale(m->opt.renderScale);
     if (m->opt.shadows) {
         glGenTextures(1, &m->shadowTex);
         glBindTexture(GL_TEXTURE_2D, m->shadowTex);
@@ -388,6 +526,8 @@ bool Renderer::init() {
     glUseProgram(m->lit.id);
     glUniform1i(m->lit["uTex"], 0);
     glUniform1i(m->lit["uShadow"], 1);
+    glUseProgram(m->present.id);
+    glUniform1i(m->present["uScene"], 0);
     glUseProgram(0);
     m->ready = true;
     g_current = this;
@@ -395,6 +535,29 @@ bool Renderer::init() {
 }
 
 bool Renderer::ready() const { return m->ready; }
+
+float Renderer::softwareRenderScale(int threads) {
+    // llvmpipe fills pixels on all its threads but sets up triangles on one, so with many threads
+    // the pixel count hardly matters and 0.6 costs little; with two, the pixels are most of the
+    // frame and half the width keeps the game above 60 frames a second.
+    return threads > 2 ? 0.6f : 0.5f;
+}
+
+void Renderer::setRenderScale(float s) {
+    if (s > 0) {
+        m->scale = std::clamp(s, 0.25f, 1.0f);
+        return;
+    }
+    if (!m->software) {
+        m->scale = 1;
+        return;
+    }
+    // llvmpipe draws with LP_NUM_THREADS threads, by default one per core.
+    int threads = static_cast<int>(std::thread::hardware_concurrency());
+    if (const char* t = std::getenv("LP_NUM_THREADS")) threads = std::atoi(t);
+    m->scale = softwareRenderScale(threads);
+}
+float Renderer::renderScale() const { return m->scale; }
 Renderer* Renderer::current() { return g_current; }
 const RenderStats& Renderer::stats() const { return m->stats; }
 bool Renderer::softwareRenderer() const { return m->software; }
@@ -485,15 +648,10 @@ void Renderer::Impl::renderFrame() {
     casters.clear();
     for (MeshRenderer* mr : MeshRenderer::all()) {
         if (!mine(mr)) continue;
-        Vec3 lo, hi;
+        Vec3 lo, hi, c, we;
         mr->localBounds(lo, hi);
         const Mat4 model = mr->object().worldMatrix();
-        const Vec3 c = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
-        const Vec3 e = (hi - lo) * 0.5f;
-        const glm::mat3 a(model);
-        const Vec3 we(std::abs(a[0][0]) * e.x + std::abs(a[1][0]) * e.y + std::abs(a[2][0]) * e.z,
-                      std::abs(a[0][1]) * e.x + std::abs(a[1][1]) * e.y + std::abs(a[2][1]) * e.z,
-                      std::abs(a[0][2]) * e.x + std::abs(a[1][2]) * e.y + std::abs(a[2][2]) * e.z);
+        worldBox(model, lo, hi, c, we);
         const bool visible = boxVisible(planes, c, we);
         const bool casts = shadowsOn && mr->castShadows && boxVisible(shadowPlanes, c, we);
         if (!visible && !casts) {
@@ -507,12 +665,31 @@ void Renderer::Impl::renderFrame() {
         for (std::uint32_t r = 0; r < g->ranges.size(); ++r) {
             if (g->ranges[r].count == 0) continue;
             const Material& mat = mats.empty() ? Material{} : mats[std::min<size_t>(r, mats.size() - 1)];
-            DrawItem it{g, r, 0, mat.tiling, model, mat.color};
-            if (visible) {
-                it.texture = texture(mat.mainTexture);
-                items.push_back(it);
+            DrawItem it{g, g->ranges[r].first, g->ranges[r].count, visible ? texture(mat.mainTexture) : 0, mat.tiling, model, mat.color};
+            if (g->chunks[r].empty()) {
+                if (visible) items.push_back(it);
+                if (casts) casters.push_back(it);
+                continue;
             }
-            if (casts) casters.push_back(it);
+            // Only the chunks in view; neighbours in index order go out as one draw.
+            auto add = [&](std::vector<DrawItem>& list, const Chunk& ch, bool& open) {
+                if (open && list.back().first + list.back().count == ch.first) {
+                    list.back().count += ch.count;
+                    return;
+                }
+                it.first = ch.first;
+                it.count = ch.count;
+                list.push_back(it);
+                open = true;
+            };
+            bool openItem = false, openCaster = false;
+            for (const Chunk& ch : g->chunks[r]) {
+                worldBox(model, ch.lo, ch.hi, c, we);
+                if (visible && boxVisible(planes, c, we)) add(items, ch, openItem);
+                else openItem = false;
+                if (casts && boxVisible(shadowPlanes, c, we)) add(casters, ch, openCaster);
+                else openCaster = false;
+            }
         }
     }
 
@@ -527,6 +704,9 @@ void Renderer::Impl::renderFrame() {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, shadowSize, shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
+        // The outermost texels stay clear, so every lookup past the box reads "lit".
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(1, 1, shadowSize - 2, shadowSize - 2);
         // Casters are drawn two-sided: planes and open meshes shadow from either side.
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -534,13 +714,22 @@ void Renderer::Impl::renderFrame() {
         glUseProgram(shadow.id);
         glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
         drawGroups(casters, &shadow, false);
+        glDisable(GL_SCISSOR_TEST);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.z), static_cast<GLsizei>(vp.w));
     const Color cc = cam->clearColor;
     glClearColor(cc.r, cc.g, cc.b, 1);
+    const bool scaled = useSceneTarget(vp);
+    if (scaled) {
+        // The blit covers the view; the rest of the screen, if any, still shows the clear colour.
+        if (vp.x > 0.5f || vp.y > 0.5f || vp.z < sw - 0.5f || vp.w < sh - 0.5f) glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glViewport(0, 0, sceneW, sceneH);
+    } else {
+        glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.z), static_cast<GLsizei>(vp.w));
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Our triangles wind clockwise seen from the front; the Z mirror keeps that on screen.
     glEnable(GL_CULL_FACE);
@@ -553,8 +742,9 @@ void Renderer::Impl::renderFrame() {
     const Mat4 shadowMat = bias * lightViewProj;
     glUniformMatrix4fv(lit["uShadowMat"], 1, GL_FALSE, glm::value_ptr(shadowMat));
     glUniform1f(lit["uShadowOn"], shadowsOn ? 1.0f : 0.0f);
+    // Bound even while shadows are off: the lookup is then weighted by zero, but must be defined.
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTex : 0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
     glUniform3fv(lit["uSunDir"], 1, glm::value_ptr(sunDir));
     glUniform3fv(lit["uSunColor"], 1, glm::value_ptr(sunColor));
     const Vec3 amb = rgb(rs.ambientColor);
@@ -611,6 +801,21 @@ void Renderer::Impl::renderFrame() {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
         glDepthMask(GL_TRUE);
+    }
+
+    if (scaled) {
+        // A textured quad rather than a framebuffer blit: a software renderer runs a plain
+        // one-texture rectangle on its fast path, several times quicker than its scaled blit.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.z), static_cast<GLsizei>(vp.w));
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(present.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats.drawCalls;
     }
 
     // Leave neutral state for whatever draws the UI next.

@@ -17,6 +17,10 @@ class Engine;
 struct RendererOptions {
     bool gles = false;        // the context is OpenGL ES 3.0 (shader version line)
     int shadowMapSize = 0;    // 0: chosen by the GL driver (smaller on a software renderer)
+    // Fraction of the screen's width and height the 3D view is drawn at, then stretched to the
+    // screen; the UI is always drawn at full resolution. 0: chosen for the GL driver (see
+    // softwareRenderScale; 1 on hardware); 1: full resolution.
+    float renderScale = 0;
     bool shadows = true;
     int maxLights = 8;
 };
@@ -50,6 +54,11 @@ public:
     bool softwareRenderer() const;  // llvmpipe, softpipe, swrast
     std::string rendererName() const;
     int shadowMapSize() const;
+    // See RendererOptions::renderScale; 0 goes back to the driver's choice.
+    // The choice on a software renderer with `threads` drawing threads.
+    static float softwareRenderScale(int threads);
+    void setRenderScale(float scale);
+    float renderScale() const;
     // The GL texture name for a generated texture (0 if unknown), for the UI's images.
     unsigned textureId(const std::string& name);
 

@@ -16,19 +16,22 @@ layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMat;
 uniform vec2 uTiling;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uShadowOn;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
 uniform vec4 uFog;
 uniform vec3 uCamPos;
-// Point and spot lights and fog are worked out per vertex: per pixel they cost a software
-// renderer most of its frame, and the meshes are fine enough for soft light pools.
-out vec3 vLight;
-out float vFog;
-out vec3 vNormal;
+// All lighting and fog are worked out per vertex: a software renderer spends most of its frame
+// per pixel, and the meshes are fine enough for smooth shading and soft light pools. What the
+// shadow can take away is kept apart in vSun, so the pixel only scales it by the shadow lookup.
+out vec4 vLit;    // rgb: light that no shadow touches, times the vertex colour; a: fog factor
+out vec3 vSun;    // the shadowable part of the sun
 out vec2 vUv;
-out vec4 vColor;
 out vec3 vShadow;
 void main() {
     mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -36,9 +39,8 @@ void main() {
     // Exact for rotation times scale: divide by the squared axis lengths instead of inverting.
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
-    vNormal = n;
     vUv = aUv * uTiling;
-    vColor = aColor * iColor;
+    vec3 albedo = aColor.rgb * iColor.rgb;
     // Offsetting along the normal keeps lit faces free of shadow acne.
     vec4 s = uShadowMat * vec4(w.xyz + n * 0.06, 1.0);
     vShadow = s.xyz / s.w;
@@ -55,7 +57,10 @@ void main() {
         }
         light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
     }
-    vLight = light;
+    // Sky light from above, a little less from below; shadows keep a third of the sun.
+    vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
+    float kept = mix(1.0, 0.35, uShadowOn);
+    vSun = albedo * sun * (1.0 - kept);
     float f = 1.0;
     if (uFog.x > 0.5) {
         float dist = length(uCamPos - w.xyz);
@@ -63,36 +68,25 @@ void main() {
         else if (uFog.x < 2.5) f = exp(-uFog.w * dist);
         else f = exp(-(uFog.w * dist) * (uFog.w * dist));
     }
-    vFog = f;
+    vLit = vec4(albedo * (uAmbient * (0.78 + 0.22 * n.y) + sun * kept + light), f);
     gl_Position = uViewProj * w;
 }
 )";
 
+// One texture fetch, one shadow lookup and the fog blend: the least a pixel can cost.
 inline constexpr const char* kLitFragment = R"(
 uniform sampler2D uTex;
 uniform highp sampler2DShadow uShadow;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform float uShadowOn;
 uniform vec3 uFogColor;
-in vec3 vLight;
-in float vFog;
-in vec3 vNormal;
+in vec4 vLit;
+in vec3 vSun;
 in vec2 vUv;
-in vec4 vColor;
 in vec3 vShadow;
 out vec4 fragColor;
 void main() {
-    vec4 albedo = texture(uTex, vUv) * vColor;
-    vec3 n = normalize(vNormal);
-    float ndl = max(dot(n, -uSunDir), 0.0);
-    float lit = 1.0;
-    if (uShadowOn > 0.5 && ndl > 0.0 && all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0))))
-        lit = texture(uShadow, vShadow);
-    // Sky light from above, a little less from below; shadows keep a third of the sun.
-    vec3 light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * ndl * mix(0.35, 1.0, lit) + vLight;
-    fragColor = vec4(mix(uFogColor, albedo.rgb * light, vFog), 1.0);
+    // Past the shadow box the lookup lands on the map's border, which is kept clear (lit).
+    vec3 c = texture(uTex, vUv).rgb * (vLit.rgb + vSun * texture(uShadow, vShadow));
+    fragColor = vec4(mix(uFogColor, c, vLit.a), 1.0);
 }
 )";
 
@@ -113,16 +107,19 @@ void main() {}
 )";
 
 inline constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+// The view ray through a corner; rays are affine across the screen, so interpolating them is exact.
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-uniform mat4 uInvViewProj;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -131,7 +128,7 @@ uniform vec3 uSunColor;
 uniform float uSunSize;
 uniform float uExposure;
 uniform vec4 uFogColor;
-in vec2 vNdc;
+in vec3 vRay;
 out vec4 fragColor;
 vec3 softClip(vec3 c) {
     // Linear up to 0.8, then eased toward white, so a high exposure brightens without banding.
@@ -139,17 +136,39 @@ vec3 softClip(vec3 c) {
     return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
 }
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     float y = dir.y;
-    vec3 c = y > 0.0 ? mix(uHorizon, uZenith, pow(y, 0.6)) : mix(uHorizon, uGround, pow(min(-y * 3.0, 1.0), 0.7));
+    // One pow for both halves of the gradient; whole powers are multiplied out, which a software
+    // renderer does far faster than pow.
+    bool up = y > 0.0;
+    float t = pow(up ? y : min(-y * 3.0, 1.0), up ? 0.6 : 0.7);
+    vec3 c = mix(uHorizon, up ? uZenith : uGround, t);
     float s = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(s, 24.0) * 0.25 + smoothstep(1.0 - uSunSize * 0.05, 1.0 - uSunSize * 0.04, s) * 1.5);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    c += uSunColor * (s8 * s8 * s8 * 0.25 + smoothstep(1.0 - uSunSize * 0.05, 1.0 - uSunSize * 0.04, s) * 1.5);
     c = softClip(c * (uExposure / 1.3));
     // The horizon melts into the fog, so distant ground and sky meet without a seam.
-    if (uFogColor.a > 0.5) c = mix(c, uFogColor.rgb, pow(1.0 - abs(y), 10.0) * 0.85);
+    float h = 1.0 - abs(y), h2 = h * h, h4 = h2 * h2;
+    if (uFogColor.a > 0.5) c = mix(c, uFogColor.rgb, h4 * h4 * h2 * 0.85);
     fragColor = vec4(c, 1.0);
+}
+)";
+
+// Stretches the 3D view drawn at a reduced resolution over its viewport.
+inline constexpr const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vUv = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPresentFragment = R"(
+uniform sampler2D uScene;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uScene, vUv);
 }
 )";
 

@@ -235,6 +235,29 @@ const std::map<std::string, std::function<TextureImage()>, std::less<>>& painter
 
 }  // namespace
 
+void buildMips(TextureImage& img) {
+    img.mips.clear();
+    img.mips.reserve(16);
+    int w = img.width, h = img.height;
+    const std::vector<std::uint8_t>* src = &img.rgba;
+    while (w > 1 || h > 1) {
+        const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+        TextureImage::Level l{nw, nh, std::vector<std::uint8_t>(static_cast<size_t>(nw) * nh * 4)};
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+                    const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+                    auto at = [&](int xx, int yy) { return static_cast<int>((*src)[(static_cast<size_t>(yy) * w + xx) * 4 + c]); };
+                    l.rgba[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+        img.mips.push_back(std::move(l));
+        src = &img.mips.back().rgba;
+        w = nw;
+        h = nh;
+    }
+}
+
 TextureImage paintTexture(std::string_view name) {
     auto& p = painters();
     auto it = p.find(name);
@@ -289,7 +312,9 @@ std::shared_ptr<const TextureImage> paintOnce(TextureLibrary::Impl& d, std::stri
     }
     d.inProgress[std::string(name)] = true;
     lock.unlock();
-    auto img = std::make_shared<const TextureImage>(paintTexture(name));
+    auto painted = std::make_shared<TextureImage>(paintTexture(name));
+    buildMips(*painted);
+    std::shared_ptr<const TextureImage> img = std::move(painted);
     lock.lock();
     d.images[std::string(name)] = img;
     d.inProgress[std::string(name)] = false;

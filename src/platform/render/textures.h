@@ -13,7 +13,18 @@ namespace engine {
 struct TextureImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // rows top to bottom
+    // Smaller copies, each half the one before, down to 1x1 (filled for the library's images).
+    // Made with the painting on the worker: mipmaps made by the GL driver cost a software
+    // renderer a shader compilation on the first frame.
+    struct Level {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    std::vector<Level> mips;
 };
+
+// Fills img.mips by averaging 2x2 blocks.
+void buildMips(TextureImage& img);
 
 class TextureLibrary {
 public:
