@@ -25,8 +25,9 @@ constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Glyphs are rasterised at these sizes and scaled from the nearest larger one.
 constexpr float kFontSizes[] = {16, 26, 40, 64, 100};
-// Basic Latin, Latin-1 and Latin Extended-A: the game's Polish names and labels.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0};
+// Basic Latin, Latin-1 and the Polish letters of Latin Extended-A (Ą Ć Ę Ł Ń Ś Ź Ż): the game's
+// names and labels. The whole of Extended-A would double the font texture.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0104, 0x0107, 0x0118, 0x0119, 0x0141, 0x0144, 0x015A, 0x015B, 0x0179, 0x017C, 0};
 
 ImU32 toU32(const Color& c) {
     auto ch = [](float v) { return static_cast<int>(std::lround(clamp01(std::isfinite(v) ? v : 0.0f) * 255)); };
@@ -55,6 +56,8 @@ public:
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.LogFilename = nullptr;
+        // No rows of padding up to a power of two: a third of the texture at these sizes.
+        io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
         loadFonts(io);
         const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
         m_backend = ImGui_ImplOpenGL3_Init(glsl);
@@ -69,6 +72,12 @@ public:
         io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
         io.DeltaTime = 1.0f / 60.0f;
         ImGui_ImplOpenGL3_NewFrame();
+        // Once the font texture is on the GPU its CPU copies and the font files are dead weight
+        // (tens of megabytes with the large sizes).
+        if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) {
+            io.Fonts->ClearTexData();
+            io.Fonts->ClearInputData();
+        }
         ImGui::NewFrame();
         ImDrawList* dl = ImGui::GetForegroundDrawList();
         for (const UiDrawCommand& c : commands) {
@@ -102,7 +111,9 @@ private:
                 ImFont* f = nullptr;
                 if (haveFiles) {
                     ImFontConfig cfg;
-                    cfg.OversampleH = 2;
+                    // One sample per pixel: the texture is half the size, the text as sharp at
+                    // the sizes drawn.
+                    cfg.OversampleH = 1;
                     cfg.OversampleV = 1;
                     f = io.Fonts->AddFontFromFileTTF(bold ? kBoldFont : kRegularFont, size, &cfg, kGlyphRanges);
                 }
