@@ -147,7 +147,25 @@ private:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px.width, px.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            // Smaller levels averaged here: glGenerateMipmap costs a software renderer a blit
+            // shader compilation (about 0.1 s) on the first frame that shows an image.
+            GLint level = 0;
+            for (int w = px.width, h = px.height; w > 1 || h > 1;) {
+                const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+                std::vector<std::uint8_t> half(static_cast<size_t>(nw) * nh * 4);
+                for (int y = 0; y < nh; ++y)
+                    for (int x = 0; x < nw; ++x)
+                        for (int c = 0; c < 4; ++c) {
+                            auto at = [&](int xx, int yy) { return px.rgba[(static_cast<size_t>(std::min(yy, h - 1)) * w + std::min(xx, w - 1)) * 4 + c]; };
+                            half[(static_cast<size_t>(y) * nw + x) * 4 + c] =
+                                static_cast<std::uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+                        }
+                px.rgba = std::move(half);
+                w = nw;
+                h = nh;
+                glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
+            }
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
         } else {
             logWarn("UI: no texture named '" + name + "'; drawn as a flat colour");
         }
