@@ -1,0 +1,78 @@
+// Start-up: the wall time of `rowerek --seconds 0 --fresh` from exec to exit, one frame of the
+// menu drawn, in a window (SDL's offscreen driver where there is no display) and headless; and
+// the peak resident memory of the windowed run. The game binary is found next to this one in the
+// build tree (../src/app/rowerek) or through ROWEREK_BIN.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string gameBinary() {
+    if (const char* b = std::getenv("ROWEREK_BIN")) return b;
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const auto p = self.parent_path().parent_path() / "src" / "app" / "rowerek";
+    return std::filesystem::exists(p) ? p.string() : std::string{};
+}
+
+// Runs the game once; false if it could not run or failed. peakKb: its peak resident set.
+bool runOnce(const std::string& bin, bool headless, long& peakKb) {
+    std::vector<std::string> args = {bin, "--seconds", "0", "--fresh"};
+    if (headless) args.emplace_back("--headless");
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) != pid) return false;
+    peakKb = ru.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void startup(benchmark::State& state, bool headless) {
+    const std::string bin = gameBinary();
+    if (bin.empty()) {
+        state.SkipWithError("no rowerek binary next to the benchmarks (set ROWEREK_BIN)");
+        return;
+    }
+    long peak = 0, worst = 0;
+    if (!runOnce(bin, headless, peak)) {  // warms the page cache and the driver's shader cache
+        state.SkipWithError("rowerek --seconds 0 --fresh failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!runOnce(bin, headless, peak)) {
+            state.SkipWithError("rowerek --seconds 0 --fresh failed");
+            return;
+        }
+        worst = std::max(worst, peak);
+    }
+    state.counters["peak_rss_mib"] = static_cast<double>(worst) / 1024.0;
+}
+
+void BM_StartupWindow(benchmark::State& state) { startup(state, false); }
+BENCHMARK(BM_StartupWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+
+void BM_StartupHeadless(benchmark::State& state) { startup(state, true); }
+BENCHMARK(BM_StartupHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+
+}  // namespace
