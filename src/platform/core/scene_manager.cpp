@@ -20,15 +20,64 @@ SceneManager::~SceneManager() { m_async.clear(); }
 namespace {
 ParseOptions optionsFor(const Engine& e) { return ParseOptions{e.config().dataDir + "/prefabs"}; }
 
+// The scene's own name is the first key of its file; reading on only that far keeps the start
+// of the game from parsing every level in the build list.
+struct NameOnly : nlohmann::json::json_sax_t {
+    int depth = 0;
+    bool nameNext = false;
+    std::string name;
+    bool found = false;
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t& v) override {
+        if (nameNext) {
+            name = v;
+            found = true;
+            return false;  // stop reading: the rest of the file is not needed
+        }
+        return value();
+    }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        nameNext = false;
+        ++depth;
+        return true;
+    }
+    bool key(string_t& k) override {
+        nameNext = depth == 1 && k == "name";
+        return true;
+    }
+    bool end_object() override {
+        --depth;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        nameNext = false;
+        ++depth;
+        return true;
+    }
+    bool end_array() override {
+        --depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool value() {
+        nameNext = false;
+        return true;
+    }
+};
+
 std::string readName(const std::string& path) {
     std::ifstream in(path);
     if (!in) return std::filesystem::path(path).stem().string();
-    try {
-        auto j = nlohmann::json::parse(in);
-        if (j.is_object() && j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
-    } catch (const std::exception&) {
-    }
-    return std::filesystem::path(path).stem().string();
+    NameOnly sax;
+    nlohmann::json::sax_parse(in, &sax);
+    return sax.found ? sax.name : std::filesystem::path(path).stem().string();
 }
 }  // namespace
 
