@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "harness/harness.h"
 #include "level/Poziomujemny.h"
@@ -22,7 +23,8 @@ namespace {
 // A build list in which every level is a marked stand-in, so the test sees which one loads.
 std::vector<std::string> cabinetList() {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "rowerek_cabinet_test";
+    // One folder per test process: ctest runs the tests of this file side by side.
+    const fs::path dir = fs::temp_directory_path() / ("rowerek_cabinet_test_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::vector<std::string> list = {testkit::dataDir() + "/scenes/cabinet_wait.json", testkit::dataDir() + "/scenes/cabinet_title.json"};
     for (int i = 2; i <= 6; ++i) {
