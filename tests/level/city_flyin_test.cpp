@@ -16,7 +16,9 @@ bool rideGoesLive(int vehicle, int start) {
     h.store().setInt("NumerStartera", start);
     if (!h.loadFile("level5.json", 5)) return false;
     engine::SceneObject* chase = h.obj("KameraPoscigowa");
-    for (int i = 0; i < 60 * 50 && !chase->activeSelf(); ++i) h.frame();
+    h.frame();
+    EXPECT_FALSE(chase->activeSelf()) << "the fly-in holds the ride back at first";
+    for (int frames = 1; frames < 60 * 50 && !chase->activeSelf(); ++frames) h.frame();
     const bool live = chase->activeSelf();
     h.engine().unloadScene();
     return live;
