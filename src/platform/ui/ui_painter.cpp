@@ -45,6 +45,7 @@ public:
         ImGui::SetCurrentContext(m_ctx);
         for (auto& [name, tex] : m_textures)
             if (tex) glDeleteTextures(1, &tex);
+        if (m_fontTex) glDeleteTextures(1, &m_fontTex);
         if (m_backend) ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext(m_ctx);
     }
@@ -62,7 +63,41 @@ public:
         const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
         m_backend = ImGui_ImplOpenGL3_Init(glsl);
         if (!m_backend) logError("UI: the OpenGL backend of ImGui did not start; the UI will not be drawn");
+        else uploadFontAlpha(io);
         return m_backend;
+    }
+
+    // The backend would expand the atlas to RGBA (four times the memory, and the CPU copy in
+    // both forms at once); one channel read as white with alpha draws the same.
+    void uploadFontAlpha(ImGuiIO& io) {
+        unsigned char* px = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsAlpha8(&px, &w, &h);
+        if (!px) return;
+        glGenTextures(1, &m_fontTex);
+        glBindTexture(GL_TEXTURE_2D, m_fontTex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
+        // The backend makes its own font texture with its other objects; a 1x1 stand-in keeps
+        // it from converting the atlas, and is dropped for ours straight after.
+        static const unsigned char blank[4] = {255, 255, 255, 255};
+        unsigned char* alpha = io.Fonts->TexPixelsAlpha8;
+        io.Fonts->TexPixelsAlpha8 = nullptr;
+        io.Fonts->TexPixelsRGBA32 = reinterpret_cast<unsigned int*>(const_cast<unsigned char*>(blank));
+        io.Fonts->TexWidth = io.Fonts->TexHeight = 1;
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        io.Fonts->TexPixelsRGBA32 = nullptr;
+        io.Fonts->TexPixelsAlpha8 = alpha;
+        io.Fonts->TexWidth = w;
+        io.Fonts->TexHeight = h;
+        io.Fonts->SetTexID(texId(m_fontTex));
+        io.Fonts->ClearTexData();
+        io.Fonts->ClearInputData();
     }
 
     void draw(const std::vector<UiDrawCommand>& commands, int w, int h) override {
@@ -72,12 +107,6 @@ public:
         io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
         io.DeltaTime = 1.0f / 60.0f;
         ImGui_ImplOpenGL3_NewFrame();
-        // Once the font texture is on the GPU its CPU copies and the font files are dead weight
-        // (tens of megabytes with the large sizes).
-        if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) {
-            io.Fonts->ClearTexData();
-            io.Fonts->ClearInputData();
-        }
         ImGui::NewFrame();
         ImDrawList* dl = ImGui::GetForegroundDrawList();
         for (const UiDrawCommand& c : commands) {
@@ -299,6 +328,7 @@ private:
 
     ImGuiContext* m_ctx = nullptr;
     bool m_backend = false;
+    GLuint m_fontTex = 0;
     std::vector<ImFont*> m_fonts[2];
     std::map<std::string, GLuint> m_textures;
 };
