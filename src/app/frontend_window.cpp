@@ -28,13 +28,16 @@ public:
         wo.height = opt.height;
         wo.hidden = m_drawOnly;
         wo.vsync = !m_drawOnly;
-        m_window = engine::Window::create(wo);
-        if (!m_window) return false;
         engine::RendererOptions ro;
-        ro.gles = m_window->gles();
         // On a software renderer the 3D view is drawn at a reduced resolution unless told otherwise.
         ro.renderScale = opt.renderScale;
         if (const char* s = std::getenv("ROWEREK_RENDER_SCALE"); s && ro.renderScale <= 0) ro.renderScale = static_cast<float>(std::atof(s));
+        // Unless asked for full resolution the view gets its own target with depth; the renderer
+        // copes with a window without one on any driver.
+        if (ro.renderScale < 0.999f) wo.depthBits = 0;
+        m_window = engine::Window::create(wo);
+        if (!m_window) return false;
+        ro.gles = m_window->gles();
         m_renderer = std::make_unique<engine::Renderer>(m_engine, ro);
         if (!m_renderer->init()) return false;
         // The UI draws over the 3D frame, so it has to come after the renderer in the loop.

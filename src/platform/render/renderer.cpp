@@ -222,6 +222,7 @@ struct Renderer::Impl {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
     bool sceneFailed = false;
+    bool screenDepth = true;  // the window has a depth buffer to draw the view into directly
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
     std::vector<DrawItem> items, casters;
@@ -331,7 +332,7 @@ struct Renderer::Impl {
     // Binds nothing; makes sure the scaled target for a view of vp's size exists. False: draw
     // straight to the screen.
     bool useSceneTarget(const Vec4& vp) {
-        if (scale >= 0.999f || sceneFailed) return false;
+        if ((scale >= 0.999f && screenDepth) || sceneFailed) return false;
         const int w = std::max(1, static_cast<int>(std::lround(vp.z * scale)));
         const int h = std::max(1, static_cast<int>(std::lround(vp.w * scale)));
         if (sceneFbo && w == sceneW && h == sceneH) return true;
@@ -477,6 +478,11 @@ bool Renderer::init() {
     m->software = m->name.find("llvmpipe") != std::string::npos || m->name.find("softpipe") != std::string::npos ||
                   m->name.find("swrast") != std::string::npos || m->name.find("SWR") != std::string::npos;
     TextureLibrary::global().prepareAll();
+    GLint depthKind = GL_NONE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
+    glGetError();
+    m->screenDepth = depthKind != GL_NONE;
     std::string log;
     if (!link(m->lit, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log) ||
         !link(m->shadow, shaders::kShadowVertex, shaders::kShadowFragment, m->opt.gles, log) ||

@@ -18,6 +18,9 @@ struct WindowOptions {
     bool vsync = true;
     int frameCap = 120;       // frames per second when vsync is off or not honoured; 0: no cap
     bool fullscreen = false;
+    // 0 when the 3D view is drawn into a target of its own (it brings its depth buffer), so the
+    // window's would only hold memory.
+    int depthBits = 24;
 };
 
 class Window {
