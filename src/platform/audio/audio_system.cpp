@@ -72,7 +72,16 @@ struct AudioSystem::Impl {
     Vec3 listenerLast{0};
     bool listenerHasLast = false;
     std::jthread warm;
+    // Long clips (the music) are made only for a scene that names them: a few megabytes each.
+    std::vector<std::jthread> makers;
+    std::vector<std::string> asked;
     long frame = 0;
+
+    void makeLong(const std::string& clip) {
+        if (std::find(asked.begin(), asked.end(), clip) != asked.end()) return;
+        asked.push_back(clip);
+        makers.emplace_back([clip] { ClipLibrary::global().get(clip); });
+    }
 
     bool open();
     bool openLoopback();
@@ -112,7 +121,7 @@ bool AudioSystem::Impl::openLoopback() {
         return false;
     }
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, opt.sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+                            ALC_FREQUENCY, opt.sampleRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     context = alcCreateContext(device, attrs);
     loopback = context != nullptr;
     return loopback;
@@ -124,7 +133,9 @@ bool AudioSystem::Impl::open() {
         if (!openLoopback()) close();
     } else if (opt.device) {
         device = alcOpenDevice(nullptr);
-        if (device) context = alcCreateContext(device, nullptr);
+        // Our own distance fade and doppler need no effect sends, and speakers no HRTF tables.
+        const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_HRTF_SOFT, ALC_FALSE, 0};
+        if (device) context = alcCreateContext(device, attrs);
     }
     if (!context) {
         close();
@@ -173,8 +184,12 @@ ALuint AudioSystem::Impl::buffer(const std::string& clip) {
     // Long clips (the music) are left to the warm-up thread altogether.
     ClipLibrary& lib = ClipLibrary::global();
     const bool wait = loopback || !warm.joinable();
-    const Clip* c = wait ? lib.get(clip) : ClipLibrary::length(clip) > kMakeOnFrameSeconds ? lib.ready(clip) : lib.tryGet(clip);
-    if (!c) return 0;
+    const bool isLong = ClipLibrary::length(clip) > kMakeOnFrameSeconds;
+    const Clip* c = wait ? lib.get(clip) : isLong ? lib.ready(clip) : lib.tryGet(clip);
+    if (!c) {
+        if (isLong && !wait) makeLong(clip);
+        return 0;
+    }
     ALuint b = 0;
     alGenBuffers(1, &b);
     alBufferData(b, AL_FORMAT_MONO16, c->samples.data(), static_cast<ALsizei>(c->samples.size() * sizeof(std::int16_t)),
@@ -183,6 +198,8 @@ ALuint AudioSystem::Impl::buffer(const std::string& clip) {
         alDeleteBuffers(1, &b);
         b = 0;
         logWarn("audio: the mixer refused the clip " + clip);
+    } else {
+        lib.release(clip);  // the mixer keeps its own copy
     }
     buffers.emplace(clip, b);
     return b;
@@ -326,7 +343,7 @@ AudioSystem::AudioSystem(Engine& e, const AudioOptions& opt) : m_impl(std::make_
     m_impl->opt = opt;
     if (m_impl->opt.sampleRate < 8000 || m_impl->opt.sampleRate > 192000) m_impl->opt.sampleRate = 44100;
     if (m_impl->open() && opt.warmClips)
-        m_impl->warm = std::jthread([](std::stop_token st) { ClipLibrary::global().makeAll(st); });
+        m_impl->warm = std::jthread([](std::stop_token st) { ClipLibrary::global().makeAll(st, kMakeOnFrameSeconds); });
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::install(Engine& e, const AudioOptions& opt) {
@@ -348,6 +365,7 @@ AudioSystem::~AudioSystem() {
         m_impl->warm.request_stop();
         m_impl->warm.join();
     }
+    m_impl->makers.clear();
     for (AudioSource* s : audioRegistry().sources)
         if (s->voice().source) releaseVoice(*s);
     m_impl->close();
@@ -405,6 +423,15 @@ void AudioSystem::endFrame() {
             if (m.opt.keepMix) m.mix.insert(m.mix.end(), m.scratch.begin(), m.scratch.end());
         }
     }
+}
+
+void AudioSystem::sceneLoaded() {
+    Impl& m = *m_impl;
+    if (!m.context || !m.warm.joinable()) return;
+    // The scene's long clips get a head start while it settles in.
+    for (AudioSource* s : audioRegistry().sources)
+        if (m.mine(s) && ClipLibrary::length(s->clip().name) > kMakeOnFrameSeconds && !m.buffers.count(s->clip().name))
+            m.makeLong(s->clip().name);
 }
 
 void AudioSystem::releaseVoice(AudioSource& s) {

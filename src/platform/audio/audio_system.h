@@ -58,6 +58,7 @@ public:
 
     // Frame loop.
     void endFrame() override;
+    void sceneLoaded() override;
 
     // Called by a source that goes away while its mixer source lives.
     void releaseVoice(AudioSource& s);

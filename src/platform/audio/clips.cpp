@@ -21,7 +21,7 @@ constexpr ClipInfo kCatalog[] = {
 struct ClipLibrary::Entry {
     const ClipInfo* info;
     std::mutex lock;
-    std::atomic<int> state{0};
+    std::atomic<int> state{0};  // 0 not made, 2 made, 3 made and handed to the mixer
     Clip clip;
 };
 
@@ -92,14 +92,24 @@ const Clip* ClipLibrary::ready(std::string_view name) {
     return e && e->state.load(std::memory_order_acquire) == 2 ? &e->clip : nullptr;
 }
 
-void ClipLibrary::makeAll(std::stop_token stop) {
-    // Longest first: the music is wanted at once and is the only clip slow to make, so the game
-    // thread, which never waits for a clip being made here, makes any short one itself meanwhile.
+void ClipLibrary::release(std::string_view name) {
+    Entry* e = entry(name);
+    if (!e) return;
+    std::lock_guard<std::mutex> lk(e->lock);
+    if (e->state.load(std::memory_order_relaxed) != 2) return;
+    e->clip.samples = {};
+    e->state.store(3, std::memory_order_release);
+}
+
+void ClipLibrary::makeAll(std::stop_token stop, double maxSeconds) {
+    // Longest first: they are the slowest to make, so the game thread, which never waits for a
+    // clip being made here, makes any short one itself meanwhile.
     std::vector<Entry*> order;
     for (auto& e : m_entries) order.push_back(e.get());
     std::stable_sort(order.begin(), order.end(), [](Entry* a, Entry* b) { return a->info->seconds > b->info->seconds; });
     for (Entry* e : order) {
         if (stop.stop_requested()) return;
+        if (e->info->seconds > maxSeconds || e->state.load(std::memory_order_acquire) == 3) continue;
         make(*e, true);
     }
 }

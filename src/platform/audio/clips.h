@@ -46,8 +46,11 @@ public:
     const Clip* tryGet(std::string_view name);
     // Only a clip already made; never synthesizes.
     const Clip* ready(std::string_view name);
-    // Makes every clip not made yet, the short ones first; stops early when asked.
-    void makeAll(std::stop_token stop = {});
+    // Makes every clip not made yet, the short ones first; stops early when asked. Clips longer
+    // than maxSeconds are left to be made when a scene names them.
+    void makeAll(std::stop_token stop = {}, double maxSeconds = 1e9);
+    // Frees the samples once the mixer holds its own copy; get() would make them again.
+    void release(std::string_view name);
     size_t bytesInUse() const;
 
     ClipLibrary();
