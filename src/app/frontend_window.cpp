@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/frontend.h"
 #include "app/frontend_headless.h"
@@ -46,7 +49,13 @@ public:
         return true;
     }
 
-    void sceneStarted() override { attachUi(); }
+    void sceneStarted() override {
+        attachUi();
+#if defined(__GLIBC__)
+        // Loading leaves megabytes of freed builder and parser memory that glibc keeps mapped.
+        malloc_trim(0);
+#endif
+    }
 
     float beginFrame() override {
         // A headless screenshot run keeps the fixed frame time, so it repeats exactly.

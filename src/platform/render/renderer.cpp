@@ -256,6 +256,7 @@ struct Renderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            TextureLibrary::global().release(ref.name);  // the GL texture holds the pixels from now on
         } else {
             logWarn("unknown texture '" + ref.name + "'; drawing it white");
         }

@@ -269,6 +269,7 @@ struct TextureLibrary::Impl {
     std::condition_variable painted;
     std::map<std::string, std::shared_ptr<const TextureImage>, std::less<>> images;
     std::map<std::string, bool, std::less<>> inProgress;
+    std::map<std::string, bool, std::less<>> released;  // the worker does not paint these again
     std::thread worker;
     ~Impl() {
         if (worker.joinable()) worker.join();
@@ -302,8 +303,9 @@ void TextureLibrary::registerNames() {
 bool TextureLibrary::has(std::string_view name) const { return painters().count(name) > 0; }
 
 namespace {
-std::shared_ptr<const TextureImage> paintOnce(TextureLibrary::Impl& d, std::string_view name) {
+std::shared_ptr<const TextureImage> paintOnce(TextureLibrary::Impl& d, std::string_view name, bool skipReleased = false) {
     std::unique_lock lock(d.mutex);
+    if (skipReleased && d.released.count(name)) return nullptr;
     for (;;) {
         if (auto it = d.images.find(name); it != d.images.end()) return it->second;
         auto ip = d.inProgress.find(name);
@@ -335,8 +337,17 @@ void TextureLibrary::prepareAll() {
     Impl* raw = d.get();
     // The worker only touches the library's own state, which joins it before going away.
     d->worker = std::thread([raw] {
-        for (const auto& n : names()) paintOnce(*raw, n);
+        for (const auto& n : names()) paintOnce(*raw, n, true);
     });
+}
+
+void TextureLibrary::release(std::string_view name) {
+    auto d = impl();
+    std::lock_guard lock(d->mutex);
+    auto it = d->images.find(name);
+    if (it == d->images.end()) return;
+    d->images.erase(it);
+    d->released[std::string(name)] = true;
 }
 
 }  // namespace engine

@@ -38,6 +38,8 @@ public:
     std::shared_ptr<const TextureImage> image(std::string_view name);
     // Starts painting every image on a worker thread; image() waits only for one still being painted.
     void prepareAll();
+    // Drops the library's pixels of an image now held by the GPU; image() paints it again if asked.
+    void release(std::string_view name);
 
     struct Impl;
 
