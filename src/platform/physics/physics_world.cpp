@@ -38,7 +38,12 @@ void prune(std::vector<Ref<T>>& list) {
 SceneObject* RaycastHit::object() const { return collider ? &collider->object() : nullptr; }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& w) : world(w) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // A level touches a few hundred pairs at most; Bullet's default pools (4096 each) hold
+    // megabytes that a ride never uses, and they grow from the heap when a scene needs more.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
