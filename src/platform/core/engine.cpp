@@ -249,16 +249,7 @@ void Engine::destroyNow(SceneObject* o) {
 }
 
 void Engine::sweep() {
-    if (!m_needsSweep) {
-        // Removed components still need sweeping from their objects and lists.
-        bool any = false;
-        for (Component* c : m_components)
-            if (c->removed()) {
-                any = true;
-                break;
-            }
-        if (!any) return;
-    }
+    if (!m_needsSweep) return;
     m_needsSweep = false;
     // Destroy marked objects (children were marked with their parents).
     std::vector<SceneObject*> doomed;

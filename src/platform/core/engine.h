@@ -85,6 +85,8 @@ public:
     void unloadScene();
     void keep(SceneObject* o);
     void runStartPass();
+    // Something was destroyed or removed: the end of this frame sweeps.
+    void requestSweep() { m_needsSweep = true; }
     void sweep();
     std::vector<Component*>& components() { return m_components; }
 

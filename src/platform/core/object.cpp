@@ -128,6 +128,7 @@ void SceneObject::removeComponent(Component* c) {
             c->stopAllSequences();
             if (c->enabled() && m_activeInHierarchy && c->created()) m_engine->guarded(c, "disable", [c] { c->onDisable(); });
             c->markRemoved();
+            m_engine->requestSweep();
         }
 }
 
