@@ -29,7 +29,8 @@ struct RenderStats {
     int drawCalls = 0;
     int objects = 0;
     int culled = 0;
-    std::int64_t triangles = 0;
+    std::int64_t triangles = 0;        // both passes
+    std::int64_t casterTriangles = 0;  // of those, drawn into the shadow map
 };
 
 class Renderer : public System {
@@ -63,6 +64,11 @@ public:
     unsigned textureId(const std::string& name);
 
     static Renderer* current();
+
+    // Hands the GL driver's shader compiler code back to the system (it comes back by itself
+    // when a shader is compiled again). The renderer calls it after a scene's first frames.
+    static void releaseCompilerCode();
+    static constexpr int kCompilerCheckFrames = 600;
 
 private:
     struct Impl;

@@ -1,0 +1,88 @@
+#include "platform/render/driver_memory.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+struct CodeRange {
+    std::uintptr_t begin = 0, end = 0;
+};
+
+// The executable, non-writable, private file mappings whose path names `part`.
+std::vector<CodeRange> codeRanges(const std::string& part) {
+    std::vector<CodeRange> out;
+    if (part.empty()) return out;
+#if defined(__linux__)
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream in(line);
+        std::string range, perms, offset, dev, inode, path;
+        if (!(in >> range >> perms >> offset >> dev >> inode)) continue;
+        std::getline(in >> std::ws, path);
+        if (perms != "r-xp" || path.empty() || path[0] != '/') continue;
+        const auto slash = path.rfind('/');
+        if (path.find(part, slash) == std::string::npos) continue;
+        CodeRange r;
+        if (std::sscanf(range.c_str(), "%zx-%zx", &r.begin, &r.end) != 2 || r.end <= r.begin) continue;
+        out.push_back(r);
+    }
+#else
+    (void)part;
+#endif
+    return out;
+}
+
+}  // namespace
+
+std::size_t residentCodeBytes(const std::string& part) {
+    std::size_t total = 0;
+#if defined(__linux__)
+    const auto ranges = codeRanges(part);
+    if (ranges.empty()) return 0;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inRange = false;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t b = 0, e = 0;
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            std::sscanf(line.c_str(), "%zx-%zx", &b, &e) == 2 && line.find(' ') > line.find('-')) {
+            inRange = false;
+            for (const auto& r : ranges)
+                if (r.begin == b && r.end == e) inRange = true;
+            continue;
+        }
+        if (inRange && line.rfind("Rss:", 0) == 0) total += std::stoull(line.substr(4)) * 1024;
+    }
+#else
+    (void)part;
+#endif
+    return total;
+}
+
+std::size_t releaseCodePages(const std::string& part) {
+    std::size_t mapped = 0;
+#if defined(__linux__)
+    // Private, never-written code pages: dropping our mapping loses nothing, the next call into
+    // them maps them again from the file.
+    for (const auto& r : codeRanges(part))
+        if (madvise(reinterpret_cast<void*>(r.begin), r.end - r.begin, MADV_DONTNEED) == 0) mapped += r.end - r.begin;
+#else
+    (void)part;
+#endif
+    return mapped;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+// A software GL driver compiles shaders with a big code generator (LLVM on Mesa). Its machine
+// code is read-only pages of a shared library: once the shaders of a scene are built the game
+// does not run it, yet the pages stay in our resident set. These calls hand such pages back;
+// they remain in the system's file cache and fault back in (from memory, not disk) the next
+// time a shader is compiled.
+
+// Resident bytes of read-only code mapped from libraries whose file name contains `part`.
+std::size_t residentCodeBytes(const std::string& part);
+// Drops our mapping of those pages; returns the size of the code ranges it covered. Data pages
+// and anything writable are never touched.
+std::size_t releaseCodePages(const std::string& part);
+
+}  // namespace engine
