@@ -2,6 +2,9 @@
 // animation controller, material copies, textures and the procedural builders.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "harness/harness.h"
 #include "platform/core/assets.h"
 #include "platform/core/screen.h"
@@ -163,6 +166,124 @@ TEST(RenderBuilders, RoadCollidesWithTheMeshItDraws) {
     auto* col = h.comp<MeshCollider>("Road");
     ASSERT_NE(col, nullptr);
     EXPECT_EQ(col->mesh().indices.size(), h.comp<RoadBuilder>("Road")->meshData().indices.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The far cover of a terrain piece must meet full pieces and other covers without cracks: drawn
+// in any mix, every inner edge is shared by exactly two triangles and the ground stays whole.
+TEST(RenderBuilders, TerrainCoversMeetFullPiecesWithoutGaps) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(R"({"name": "b", "objects": [
+      {"name": "Road", "components": [{"type": "RoadBuilder", "width": 8, "collider": false,
+        "points": [[-60, 3, -60], [60, 3, -60], [60, 5, 60], [-60, 4, 60]]}]},
+      {"name": "Ground", "components": [{"type": "TerrainBuilder", "size": 300, "height": 6, "resolution": 90,
+        "noiseScale": 0.01, "road": "Road", "collider": false}]}]})"));
+    h.frame();
+    const MeshData& m = h.comp<TerrainBuilder>("Ground")->meshData();
+    ASSERT_FALSE(m.patches.empty());
+    size_t fineTris = 0, coarseTris = 0, covered = 0;
+    for (const auto& p : m.patches) {
+        fineTris += p.fine.count / 3;
+        if (p.coarse.count) {
+            ++covered;
+            coarseTris += p.coarse.count / 3;
+        }
+    }
+    EXPECT_EQ(fineTris * 3, m.indices.size());  // the pieces hold every triangle once
+    ASSERT_GT(covered, m.patches.size() / 2);
+    EXPECT_LT(coarseTris * 2, fineTris);
+
+    const float half = 150;
+    // An edge along the terrain's outer border, where only one triangle can have it.
+    auto outerEdge = [&](std::uint32_t u, std::uint32_t v) {
+        const Vec3 p = m.positions[u], q = m.positions[v];
+        auto at = [&](float a, float b) { return std::abs(std::abs(a) - half) < 1e-3f && std::abs(a - b) < 1e-3f; };
+        return at(p.x, q.x) || at(p.z, q.z);
+    };
+    // 0: all full, 1: every cover, 2 and 3: chequered both ways.
+    for (int mix = 0; mix < 4; ++mix) {
+        SCOPED_TRACE("mix " + std::to_string(mix));
+        std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+        double area = 0;
+        bool allUp = true;
+        for (size_t k = 0; k < m.patches.size(); ++k) {
+            const auto& p = m.patches[k];
+            const bool coarse = p.coarse.count && (mix == 1 || (mix >= 2 && (k % 2) == static_cast<size_t>(mix - 2)));
+            const auto& from = coarse ? m.coarseIndices : m.indices;
+            const auto r = coarse ? p.coarse : p.fine;
+            for (std::uint32_t i = r.first; i < r.first + r.count; i += 3) {
+                const std::uint32_t t[3] = {from[i], from[i + 1], from[i + 2]};
+                const Vec3 a = m.positions[t[0]], b = m.positions[t[1]], c = m.positions[t[2]];
+                // Clockwise seen from above (+X right, +Z towards the viewer's top).
+                const float cross = (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+                allUp = allUp && cross < 0;
+                area += std::abs(cross) * 0.5;
+                for (int e = 0; e < 3; ++e) ++edges[std::minmax(t[e], t[(e + 1) % 3])];
+            }
+        }
+        EXPECT_TRUE(allUp);
+        EXPECT_NEAR(area, 300.0 * 300.0, 1.0);
+        int cracks = 0;
+        for (const auto& [e, n] : edges) {
+            const bool outer = outerEdge(e.first, e.second);
+            if (n != (outer ? 1 : 2)) ++cracks;
+        }
+        EXPECT_EQ(cracks, 0);
+    }
+    // Beside the road the ground keeps its full cells even in the cover, so the road never sinks
+    // into it: a cell's own diagonal only appears where the cell itself is drawn.
+    std::set<std::pair<std::uint32_t, std::uint32_t>> coverEdges;
+    for (size_t i = 0; i + 2 < m.coarseIndices.size(); i += 3)
+        for (int e = 0; e < 3; ++e) coverEdges.insert(std::minmax(m.coarseIndices[i + e], m.coarseIndices[i + (e + 1) % 3]));
+    auto* road = h.comp<RoadBuilder>("Road");
+    const float cell = 300.0f / 90;
+    int samples = 0, kept = 0;
+    for (size_t i = 0; i < road->centreLine().size(); i += 5) {
+        const Vec3 c = road->centreLine()[i];
+        const auto gi = static_cast<std::uint32_t>((c.x + half) / cell), gj = static_cast<std::uint32_t>((c.z + half) / cell);
+        // Only cells of covered pieces count: a piece without a cover is always drawn whole.
+        const auto& p = m.patches[(gj / 16) * 6 + gi / 16];
+        if (!p.coarse.count) continue;
+        ++samples;
+        kept += coverEdges.count(std::minmax(gj * 91 + gi, (gj + 1) * 91 + gi + 1)) > 0;
+    }
+    EXPECT_GT(samples, 10);
+    EXPECT_EQ(kept, samples);
+}
+
+TEST(RenderMeshes, RoundPrimitivesHavePlainerFarStandIns) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(R"({"name": "f", "objects": [
+      {"name": "Crown", "components": [{"type": "MeshRenderer", "primitive": "sphere", "size": [4, 3, 4]}]},
+      {"name": "Trunk", "components": [{"type": "MeshRenderer", "primitive": "cylinder", "segments": 8}]},
+      {"name": "Plain", "components": [{"type": "MeshRenderer", "primitive": "cylinder", "segments": 5}]},
+      {"name": "Crate", "components": [{"type": "MeshRenderer", "primitive": "box"}]}]})"));
+    for (const char* name : {"Crown", "Trunk"}) {
+        SCOPED_TRACE(name);
+        auto* mr = h.comp<MeshRenderer>(name);
+        std::uint64_t id = 0;
+        auto far = mr->farMesh(id);
+        ASSERT_NE(far, nullptr);
+        EXPECT_NE(id, mr->meshId());
+        EXPECT_LT(far->indices.size(), mr->mesh()->indices.size());
+        // Same size: the stand-in fills the same bounds.
+        Vec3 lo, hi;
+        mr->localBounds(lo, hi);
+        Vec3 flo(1e9f), fhi(-1e9f);
+        for (const Vec3& p : far->positions) {
+            flo = glm::min(flo, p);
+            fhi = glm::max(fhi, p);
+        }
+        EXPECT_NEAR(fhi.y - flo.y, hi.y - lo.y, 1e-3f);
+        EXPECT_NEAR(fhi.x - flo.x, hi.x - lo.x, 0.2f * (hi.x - lo.x));
+    }
+    std::uint64_t id = 1;
+    EXPECT_EQ(h.comp<MeshRenderer>("Plain")->farMesh(id), nullptr);  // already plain
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(h.comp<MeshRenderer>("Crate")->farMesh(id), nullptr);
 }
 
 }  // namespace

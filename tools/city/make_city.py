@@ -34,8 +34,10 @@ def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=No
     return o
 
 
-def mesh(prim, size, color=None, texture="white", shadows=True):
+def mesh(prim, size, color=None, texture="white", shadows=True, segments=None):
     m = {"type": "MeshRenderer", "primitive": prim, "size": r2(size), "texture": texture}
+    if segments:
+        m["segments"] = segments
     if color:
         m["color"] = color
     if not shadows:
@@ -167,8 +169,8 @@ def district(n, origin, out, price, colour, objects, wall_names):
         v = -30 + (k // 4) * 60
         p = at(u, v)
         objects.append(obj("Drzewo%d_%d" % (n, k), p, children=[
-            obj("Drzewo%d_%dPien" % (n, k), [0, 1.5, 0], comps=[mesh("cylinder", [0.5, 3, 0.5], texture="wood"), box([0.5, 3, 0.5])]),
-            obj("Drzewo%d_%dKorona" % (n, k), [0, 4.6, 0], comps=[mesh("sphere", [4.5, 4.0, 4.5], texture="leaves")])]))
+            obj("Drzewo%d_%dPien" % (n, k), [0, 1.5, 0], comps=[mesh("cylinder", [0.5, 3, 0.5], texture="wood", segments=8), box([0.5, 3, 0.5])]),
+            obj("Drzewo%d_%dKorona" % (n, k), [0, 4.6, 0], comps=[mesh("sphere", [4.5, 4.0, 4.5], texture="leaves", segments=10)])]))
     ramp_at = at(u1, 0, 0.45)
     objects.append(obj("Skocznia%d" % n, ramp_at, [-9, yaw_out + 90 * (1 if n != 3 else 1), 0],
                        comps=[box([7, 0.4, 6]), mesh("box", [7, 0.4, 6], texture="wood", color=[0.95, 0.75, 0.45])]))

@@ -153,8 +153,10 @@ def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=No
     return o
 
 
-def mesh(prim, size, color=None, texture=None, shadows=True):
+def mesh(prim, size, color=None, texture=None, shadows=True, segments=None):
     m = {"type": "MeshRenderer", "primitive": prim, "size": r2(size)}
+    if segments:
+        m["segments"] = segments
     if color:
         m["color"] = color
     if texture:
@@ -196,16 +198,21 @@ def arch(name, route, d, width, color, label_color=None, active=True):
     return obj(name, along(route, d), [0, yaw, 0], children=kids, active=active)
 
 
+# Trees stand by the dozen along a track: a few facets less each keeps the frame light.
+TRUNK_SEGMENTS = 8
+CROWN_SEGMENTS = 10
+
+
 def tree(name, x, y, z, kind, rnd, tint):
     s = rnd.uniform(0.8, 1.35)
     if kind == "pine":
-        kids = [obj(name + "Pien", [0, 1.2 * s, 0], comps=[mesh("cylinder", [0.45 * s, 2.4 * s, 0.45 * s], texture="wood")]),
-                obj(name + "Korona", [0, 4.6 * s, 0], comps=[mesh("cone", [3.2 * s, 6.5 * s, 3.2 * s], texture="leaves", color=tint)])]
+        kids = [obj(name + "Pien", [0, 1.2 * s, 0], comps=[mesh("cylinder", [0.45 * s, 2.4 * s, 0.45 * s], texture="wood", segments=TRUNK_SEGMENTS)]),
+                obj(name + "Korona", [0, 4.6 * s, 0], comps=[mesh("cone", [3.2 * s, 6.5 * s, 3.2 * s], texture="leaves", color=tint, segments=CROWN_SEGMENTS)])]
     elif kind == "dead":
-        kids = [obj(name + "Pien", [0, 2.0 * s, 0], comps=[mesh("cylinder", [0.4 * s, 4.0 * s, 0.4 * s], texture="wood", color=[0.7, 0.6, 0.5])])]
+        kids = [obj(name + "Pien", [0, 2.0 * s, 0], comps=[mesh("cylinder", [0.4 * s, 4.0 * s, 0.4 * s], texture="wood", color=[0.7, 0.6, 0.5], segments=TRUNK_SEGMENTS)])]
     else:
-        kids = [obj(name + "Pien", [0, 1.3 * s, 0], comps=[mesh("cylinder", [0.5 * s, 2.6 * s, 0.5 * s], texture="wood")]),
-                obj(name + "Korona", [0, 3.8 * s, 0], comps=[mesh("sphere", [3.6 * s, 3.2 * s, 3.6 * s], texture="leaves", color=tint)])]
+        kids = [obj(name + "Pien", [0, 1.3 * s, 0], comps=[mesh("cylinder", [0.5 * s, 2.6 * s, 0.5 * s], texture="wood", segments=TRUNK_SEGMENTS)]),
+                obj(name + "Korona", [0, 3.8 * s, 0], comps=[mesh("sphere", [3.6 * s, 3.2 * s, 3.6 * s], texture="leaves", color=tint, segments=CROWN_SEGMENTS)])]
     return obj(name, [x, y - 0.2, z], [0, rnd.uniform(0, 360), 0], children=kids)
 
 

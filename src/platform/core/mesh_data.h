@@ -19,6 +19,20 @@ struct MeshData {
         std::uint32_t first = 0, count = 0;
     };
     std::vector<Range> submeshes;
+
+    // Optional: a big sub-mesh (a terrain) in square pieces, each with its triangles in `indices`
+    // and a coarser cover of the same ground in `coarseIndices` whose border runs through the
+    // same vertices, so coarse and full pieces meet without gaps. The renderer draws such a
+    // sub-mesh piece by piece and takes the coarse cover beyond `coarseBeyond` metres.
+    struct Patch {
+        std::uint32_t submesh = 0;
+        Range fine, coarse;  // into indices and coarseIndices; an empty coarse range: no cover
+        Vec3 lo{0}, hi{0};   // bounds of the piece, in the mesh's own space
+    };
+    std::vector<Patch> patches;
+    std::vector<std::uint32_t> coarseIndices;
+    float coarseBeyond = 0;
+
     bool empty() const { return indices.empty(); }
 };
 

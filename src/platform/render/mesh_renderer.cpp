@@ -79,6 +79,8 @@ void MeshRenderer::setMesh(std::shared_ptr<const MeshData> mesh) {
     m_meshId = nextMeshId();
     primitive.clear();
     m_builtPrimitive.clear();
+    m_far = nullptr;
+    m_farId = 0;
     if (m_mesh) boundsOf(*m_mesh, m_lo, m_hi);
 }
 
@@ -86,7 +88,12 @@ void MeshRenderer::resolve() const {
     if (primitive.empty()) return;
     if (m_mesh && m_builtPrimitive == primitive && m_builtSize == size) return;
     if (!isPrimitiveName(primitive)) return;
-    m_mesh = sharedPrimitive(primitive, size, std::clamp(segments, 3, 64), m_meshId);
+    const int seg = std::clamp(segments, 3, 64);
+    m_mesh = sharedPrimitive(primitive, size, seg, m_meshId);
+    const bool round = primitive == "sphere" || primitive == "cylinder" || primitive == "cone" || primitive == "capsule";
+    m_far = nullptr;
+    m_farId = 0;
+    if (round && seg > kFarSegments) m_far = sharedPrimitive(primitive, size, kFarSegments, m_farId);
     m_builtPrimitive = primitive;
     m_builtSize = size;
     boundsOf(*m_mesh, m_lo, m_hi);
@@ -95,6 +102,12 @@ void MeshRenderer::resolve() const {
 std::shared_ptr<const MeshData> MeshRenderer::mesh() const {
     resolve();
     return m_mesh;
+}
+
+std::shared_ptr<const MeshData> MeshRenderer::farMesh(std::uint64_t& id) const {
+    resolve();
+    id = m_farId;
+    return m_far;
 }
 
 std::uint64_t MeshRenderer::meshId() const {

@@ -48,6 +48,10 @@ public:
     std::shared_ptr<const MeshData> mesh() const;
     // Changes whenever a different mesh is set; the renderer re-uploads on change.
     std::uint64_t meshId() const;
+    // A plainer stand-in for far away: round primitives with kFarSegments facets around, shared
+    // like the full ones. Null (id 0) when there is none.
+    std::shared_ptr<const MeshData> farMesh(std::uint64_t& id) const;
+    static constexpr int kFarSegments = 6;
     // Local bounds of the mesh (min, max).
     void localBounds(Vec3& lo, Vec3& hi) const;
 
@@ -60,6 +64,8 @@ private:
     mutable bool m_materialsBuilt = false;
     mutable std::shared_ptr<const MeshData> m_mesh;
     mutable std::uint64_t m_meshId = 0;
+    mutable std::shared_ptr<const MeshData> m_far;
+    mutable std::uint64_t m_farId = 0;
     mutable Vec3 m_lo{0}, m_hi{0};
     mutable std::string m_builtPrimitive;
     mutable Vec3 m_builtSize{0};

@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
+#include "platform/render/driver_memory.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
@@ -47,12 +48,14 @@ struct Instance {
 struct Chunk {
     std::uint32_t first = 0, count = 0;
     Vec3 lo{0}, hi{0};
+    std::uint32_t coarseFirst = 0, coarseCount = 0;  // a cover for far away (terrain patches)
 };
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<MeshData::Range> ranges;
     std::vector<std::vector<Chunk>> chunks;  // per sub-mesh; empty: drawn whole
+    float coarseBeyond = 0;                  // chunks this far off take their cover
     std::weak_ptr<const MeshData> source;
     long lastUsed = 0;
 };
@@ -65,6 +68,9 @@ struct DrawItem {
     Mat4 model;
     Color color;
 };
+
+// Beyond this many metres from the camera, primitives take their plainer stand-ins.
+constexpr float kFarMeshDistance = 110.0f;
 
 // Sub-meshes with more triangles than this are cut into chunks of about a quarter of it.
 constexpr std::uint32_t kChunkTriangles = 2048;
@@ -215,6 +221,7 @@ struct Renderer::Impl {
     size_t instanceCapacity = 0;
     GLuint emptyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    int framesSinceLoad = 0;
     int shadowSize = 0;
     GLuint whiteTex = 0;
     // The 3D view drawn at a fraction of the screen's pixels and stretched onto it (software GL).
@@ -264,14 +271,16 @@ struct Renderer::Impl {
         return id;
     }
 
-    GpuMesh* upload(const MeshRenderer& mr) {
-        const std::uint64_t id = mr.meshId();
+    GpuMesh* upload(const MeshRenderer& mr) { return upload(mr.meshId(), [&] { return mr.mesh(); }); }
+
+    template <class Source>
+    GpuMesh* upload(std::uint64_t id, Source&& source) {
         auto it = meshes.find(id);
         if (it != meshes.end()) {
             it->second.lastUsed = frame;
             return &it->second;
         }
-        std::shared_ptr<const MeshData> data = mr.mesh();
+        std::shared_ptr<const MeshData> data = source();
         if (!data || data->indices.empty()) return nullptr;
         const MeshData& md = *data;
         std::vector<Vertex> verts(md.positions.size());
@@ -290,19 +299,49 @@ struct Renderer::Impl {
         GpuMesh g;
         auto ranges = md.submeshes;
         if (ranges.empty()) ranges.push_back({0, static_cast<std::uint32_t>(md.indices.size())});
-        for (const auto& r : ranges) {
-            MeshData::Range out{static_cast<std::uint32_t>(idx.size()), 0};
-            const size_t end = std::min<size_t>(static_cast<size_t>(r.first) + r.count, md.indices.size());
-            for (size_t i = r.first; i + 3 <= end; i += 3) {
-                const auto a = md.indices[i], b = md.indices[i + 1], c = md.indices[i + 2];
+        // Copies whole triangles of [first, first + count) of `from`; returns how many indices.
+        auto copy = [&](const std::vector<std::uint32_t>& from, std::uint32_t first, std::uint32_t count) {
+            const size_t end = std::min<size_t>(static_cast<size_t>(first) + count, from.size());
+            std::uint32_t n = 0;
+            for (size_t i = first; i + 3 <= end; i += 3) {
+                const auto a = from[i], b = from[i + 1], c = from[i + 2];
                 if (a >= verts.size() || b >= verts.size() || c >= verts.size()) continue;
                 idx.insert(idx.end(), {a, b, c});
-                out.count += 3;
+                n += 3;
+            }
+            return n;
+        };
+        struct Cover {
+            size_t submesh, chunk;
+            MeshData::Range range;
+        };
+        std::vector<Cover> covers;
+        for (size_t r = 0; r < ranges.size(); ++r) {
+            MeshData::Range out{static_cast<std::uint32_t>(idx.size()), 0};
+            g.chunks.emplace_back();
+            bool patched = false;
+            for (const MeshData::Patch& p : md.patches) {
+                if (p.submesh != r) continue;
+                patched = true;
+                Chunk ch{static_cast<std::uint32_t>(idx.size()), copy(md.indices, p.fine.first, p.fine.count), p.lo, p.hi};
+                out.count += ch.count;
+                if (ch.count == 0) continue;
+                if (p.coarse.count > 0) covers.push_back({r, g.chunks.back().size(), p.coarse});
+                g.chunks.back().push_back(ch);
+            }
+            if (!patched) {
+                out.count = copy(md.indices, ranges[r].first, ranges[r].count);
+                if (out.count / 3 > kChunkTriangles) g.chunks.back() = cutIntoChunks(idx, out.first, out.first + out.count, md);
             }
             g.ranges.push_back(out);
-            g.chunks.emplace_back();
-            if (out.count / 3 > kChunkTriangles) g.chunks.back() = cutIntoChunks(idx, out.first, out.first + out.count, md);
         }
+        // The far covers go after every sub-mesh's own triangles.
+        for (const Cover& c : covers) {
+            Chunk& ch = g.chunks[c.submesh][c.chunk];
+            ch.coarseFirst = static_cast<std::uint32_t>(idx.size());
+            ch.coarseCount = copy(md.coarseIndices, c.range.first, c.range.count);
+        }
+        g.coarseBeyond = covers.empty() ? 0 : std::max(md.coarseBeyond, 0.0f);
         if (idx.empty()) return nullptr;
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
@@ -474,6 +513,8 @@ Renderer::~Renderer() {
 
 bool Renderer::init() {
     if (m->ready) return true;
+    // Making the context ran the shader compiler's start-up code; none of it runs again.
+    releaseCompilerCode();
     const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m->name = r ? r : "";
     m->software = m->name.find("llvmpipe") != std::string::npos || m->name.find("softpipe") != std::string::npos ||
@@ -578,12 +619,22 @@ unsigned Renderer::textureId(const std::string& name) {
 }
 
 void Renderer::sceneUnloading() {
+    m->framesSinceLoad = 0;
     if (m->ready) m->collectGarbage(false);
 }
 
 void Renderer::render() {
     if (!m->ready) return;
+    // A scene's shaders are built for the state its first frames draw with (UI included). Once
+    // they are, and now and then after, the compiler's code goes back out of our memory.
+    const int n = m->framesSinceLoad++;
+    if (n == 1 || n == 3 || n % kCompilerCheckFrames == kCompilerCheckFrames - 1) releaseCompilerCode();
     m->renderFrame();
+}
+
+void Renderer::releaseCompilerCode() {
+    // Mesa builds shaders with LLVM (the software renderer and several GPU drivers alike).
+    releaseCodePages("libLLVM");
 }
 
 void Renderer::clear(float r, float g, float b) {
@@ -666,7 +717,13 @@ void Renderer::Impl::renderFrame() {
             ++stats.culled;
             continue;
         }
-        GpuMesh* g = upload(*mr);
+        GpuMesh* g = nullptr;
+        // Far off, round things are drawn with fewer facets: nobody counts them through the haze.
+        if (glm::dot(c - camPos, c - camPos) > kFarMeshDistance * kFarMeshDistance) {
+            std::uint64_t farId = 0;
+            if (auto far = mr->farMesh(farId)) g = upload(farId, [&] { return far; });
+        }
+        if (!g) g = upload(*mr);
         if (!g) continue;
         ++stats.objects;
         const auto& mats = mr->materials();
@@ -690,11 +747,23 @@ void Renderer::Impl::renderFrame() {
                 list.push_back(it);
                 open = true;
             };
-            bool openItem = false, openCaster = false;
+            bool openItem = false, openCaster = false, openCoarse = false;
             for (const Chunk& ch : g->chunks[r]) {
                 worldBox(model, ch.lo, ch.hi, c, we);
-                if (visible && boxVisible(planes, c, we)) add(items, ch, openItem);
-                else openItem = false;
+                if (visible && boxVisible(planes, c, we)) {
+                    const Vec3 off = glm::max(glm::abs(camPos - c) - we, Vec3(0));
+                    if (ch.coarseCount > 0 && glm::dot(off, off) > g->coarseBeyond * g->coarseBeyond) {
+                        // Far pieces come from the cover part of the index buffer, near ones from
+                        // the full part; a draw only merges neighbours from the same part.
+                        add(items, Chunk{ch.coarseFirst, ch.coarseCount}, openCoarse);
+                        openItem = false;
+                    } else {
+                        add(items, ch, openItem);
+                        openCoarse = false;
+                    }
+                } else {
+                    openItem = openCoarse = false;
+                }
                 if (casts && boxVisible(shadowPlanes, c, we)) add(casters, ch, openCaster);
                 else openCaster = false;
             }
@@ -722,6 +791,7 @@ void Renderer::Impl::renderFrame() {
         glUseProgram(shadow.id);
         glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
         drawGroups(casters, &shadow, false);
+        stats.casterTriangles = stats.triangles;
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,5 +1,7 @@
 #include "platform/render/terrain_builder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/core/object.h"
@@ -58,6 +60,108 @@ private:
     std::unordered_map<std::int64_t, std::vector<std::uint32_t>> m_buckets;
 };
 
+// Pieces of kPatch x kPatch cells; far away each is drawn in blocks of kBlock x kBlock cells.
+constexpr int kPatch = 16;
+constexpr int kBlock = 4;
+static_assert(kPatch % kBlock == 0 && kBlock % 2 == 0, "blocks tile a patch and have a centre vertex");
+// A block keeps its full cells where two triangles over its corners would miss the ground by
+// more than this, and next to the road, which lies only centimetres above it.
+constexpr float kCoarseError = 0.3f;
+constexpr float kCoarseBeyond = 150.0f;
+
+// Cuts an n x n cell grid into patches with fine and coarse triangles (see MeshData::Patch).
+// `keep` marks vertices whose blocks must keep their full cells.
+void buildPatches(MeshData& m, int n, const std::vector<float>& h, const std::vector<char>& keep) {
+    const int row = n + 1;
+    auto v = [&](int i, int j) { return static_cast<std::uint32_t>(j * row + i); };
+    auto H = [&](int i, int j) { return h[static_cast<size_t>(j) * row + i]; };
+    // Which blocks must stay fine: incomplete ones at the far edges, steep or curved ground, the road.
+    const int nb = (n + kBlock - 1) / kBlock;
+    std::vector<char> fineBlock(static_cast<size_t>(nb) * nb, 0);
+    for (int bj = 0; bj < nb; ++bj)
+        for (int bi = 0; bi < nb; ++bi) {
+            const int i0 = bi * kBlock, j0 = bj * kBlock;
+            bool fine = i0 + kBlock > n || j0 + kBlock > n;
+            for (int j = j0; !fine && j <= j0 + kBlock; ++j)
+                for (int i = i0; !fine && i <= i0 + kBlock; ++i) {
+                    if (keep[v(i, j)]) fine = true;
+                    // The two coarse triangles a-c-d and a-d-b over the block's corners.
+                    const float u = static_cast<float>(i - i0) / kBlock, w = static_cast<float>(j - j0) / kBlock;
+                    const float ha = H(i0, j0), hb = H(i0 + kBlock, j0), hc = H(i0, j0 + kBlock), hd = H(i0 + kBlock, j0 + kBlock);
+                    const float coarse = w >= u ? ha + (hd - hc) * u + (hc - ha) * w : ha + (hb - ha) * u + (hd - hb) * w;
+                    if (std::abs(coarse - H(i, j)) > kCoarseError) fine = true;
+                }
+            fineBlock[static_cast<size_t>(bj) * nb + bi] = fine;
+        }
+    auto isFine = [&](int bi, int bj) { return fineBlock[static_cast<size_t>(bj) * nb + bi] != 0; };
+    auto cell = [&](std::vector<std::uint32_t>& out, int i, int j) {
+        const std::uint32_t a = v(i, j), b = a + 1, c = a + row, d = c + 1;
+        // Clockwise seen from above: a, c, d then a, d, b.
+        out.insert(out.end(), {a, c, d, a, d, b});
+    };
+
+    for (int pj = 0; pj < n; pj += kPatch)
+        for (int pi = 0; pi < n; pi += kPatch) {
+            const int pi1 = std::min(pi + kPatch, n), pj1 = std::min(pj + kPatch, n);
+            MeshData::Patch p;
+            p.fine.first = static_cast<std::uint32_t>(m.indices.size());
+            for (int j = pj; j < pj1; ++j)
+                for (int i = pi; i < pi1; ++i) cell(m.indices, i, j);
+            p.fine.count = static_cast<std::uint32_t>(m.indices.size()) - p.fine.first;
+
+            std::vector<std::uint32_t> cover;
+            for (int j0 = pj; j0 < pj1; j0 += kBlock)
+                for (int i0 = pi; i0 < pi1; i0 += kBlock) {
+                    const int bi = i0 / kBlock, bj = j0 / kBlock;
+                    if (isFine(bi, bj)) {
+                        for (int j = j0; j < std::min(j0 + kBlock, n); ++j)
+                            for (int i = i0; i < std::min(i0 + kBlock, n); ++i) cell(cover, i, j);
+                        continue;
+                    }
+                    // A side runs through every vertex where the neighbour across it may have
+                    // them: at the patch's border and next to a block kept fine.
+                    auto split = [&](int nbi, int nbj) {
+                        if (nbi < 0 || nbj < 0 || nbi >= nb || nbj >= nb) return true;
+                        if (nbi * kBlock < pi || nbi * kBlock >= pi1 || nbj * kBlock < pj || nbj * kBlock >= pj1) return true;
+                        return isFine(nbi, nbj);
+                    };
+                    const bool left = split(bi - 1, bj), bottom = split(bi, bj + 1), right = split(bi + 1, bj), top = split(bi, bj - 1);
+                    const int i1 = i0 + kBlock, j1 = j0 + kBlock;
+                    if (!left && !bottom && !right && !top) {
+                        cover.insert(cover.end(), {v(i0, j0), v(i0, j1), v(i1, j1), v(i0, j0), v(i1, j1), v(i1, j0)});
+                        continue;
+                    }
+                    // A fan from the block's centre vertex around its edge, in the cells' winding.
+                    const std::uint32_t mid = v(i0 + kBlock / 2, j0 + kBlock / 2);
+                    std::vector<std::uint32_t> ring;
+                    auto side = [&](bool fineSide, int ax, int az, int dx, int dz) {
+                        const int steps = fineSide ? kBlock : 1, stride = fineSide ? 1 : kBlock;
+                        for (int k = 0; k < steps; ++k) ring.push_back(v(ax + dx * k * stride, az + dz * k * stride));
+                    };
+                    side(left, i0, j0, 0, 1);     // down the left side
+                    side(bottom, i0, j1, 1, 0);   // along the far side
+                    side(right, i1, j1, 0, -1);   // up the right side
+                    side(top, i1, j0, -1, 0);     // back along the near side
+                    for (size_t k = 0; k < ring.size(); ++k) cover.insert(cover.end(), {mid, ring[k], ring[(k + 1) % ring.size()]});
+                }
+            // A cover that saves little is not worth its indices.
+            if (cover.size() * 10 < static_cast<size_t>(p.fine.count) * 8) {
+                p.coarse.first = static_cast<std::uint32_t>(m.coarseIndices.size());
+                p.coarse.count = static_cast<std::uint32_t>(cover.size());
+                m.coarseIndices.insert(m.coarseIndices.end(), cover.begin(), cover.end());
+            }
+            p.lo = Vec3(1e30f);
+            p.hi = Vec3(-1e30f);
+            for (int j = pj; j <= pj1; ++j)
+                for (int i = pi; i <= pi1; ++i) {
+                    p.lo = glm::min(p.lo, m.positions[v(i, j)]);
+                    p.hi = glm::max(p.hi, m.positions[v(i, j)]);
+                }
+            m.patches.push_back(p);
+        }
+    m.coarseBeyond = kCoarseBeyond;
+}
+
 }  // namespace
 
 void TerrainBuilder::onCreate() { build(); }
@@ -83,6 +187,7 @@ void TerrainBuilder::build() {
     const float reach = flattenWidth + blendWidth;
     LineIndex index(line, reach);
     const float ox = static_cast<float>(seed) * 37.17f, oz = static_cast<float>(seed) * 91.31f;
+    std::vector<char> nearRoad(m_heights.size(), 0);
 
     m_mesh.positions.reserve(m_heights.size());
     for (int j = 0; j <= n; ++j) {
@@ -98,6 +203,7 @@ void TerrainBuilder::build() {
                 const float target = self.inverseTransformPoint(Vec3(world.x, roadY - 0.05f, world.z)).y;
                 const float w = d <= flattenWidth ? 1.0f : 1.0f - smooth01((d - flattenWidth) / std::max(blendWidth, 0.01f));
                 h = h + (target - h) * w;
+                nearRoad[static_cast<size_t>(j) * (n + 1) + i] = d <= flattenWidth + 3.0f;
             }
             m_heights[static_cast<size_t>(j) * (n + 1) + i] = h;
             m_mesh.positions.push_back(Vec3(lx, h, lz));
@@ -107,12 +213,7 @@ void TerrainBuilder::build() {
             m_mesh.colors.push_back(Vec4(tint, tint, tint * 0.96f, 1));
         }
     }
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-            // Clockwise seen from above: a, c, d then a, d, b.
-            m_mesh.indices.insert(m_mesh.indices.end(), {a, c, d, a, d, b});
-        }
+    buildPatches(m_mesh, n, m_heights, nearRoad);
     m_mesh.submeshes.push_back({0, static_cast<std::uint32_t>(m_mesh.indices.size())});
     computeMeshNormals(m_mesh);
 
