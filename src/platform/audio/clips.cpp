@@ -14,7 +14,9 @@ constexpr ClipInfo kCatalog[] = {
     {"coin", 0.4f, false},            {"gameover", 1.8f, false},        {"bought", 0.6f, false},
     {"notenough", 0.45f, false},      {"insert_coin", 0.8f, false},     {"select_beep", 0.08f, false},
     {"coin_accepted", 0.6f, false},   {"can_pickup", 0.5f, false},      {"skid", 1.0f, true},
-    {"music", 32.0f, true},
+    // Half a minute of music is the biggest clip by far; a band-limited mix needs no more than
+    // half the rate (its hats stay under 9 kHz), and the mixer keeps half the bytes.
+    {"music", 32.0f, true, 22050},
 };
 }  // namespace
 
@@ -47,6 +49,11 @@ const ClipInfo* ClipLibrary::info(std::string_view name) {
     return nullptr;
 }
 
+int ClipLibrary::sampleRate(std::string_view name) {
+    const ClipInfo* c = info(name);
+    return c && c->sampleRate > 0 ? c->sampleRate : kSampleRate;
+}
+
 double ClipLibrary::length(std::string_view name) {
     const ClipInfo* c = info(name);
     return c ? double(c->seconds) : 0.0;
@@ -64,10 +71,11 @@ const Clip* ClipLibrary::make(Entry& e, bool wait) {
     if (wait) lk.lock();
     else if (!lk.try_lock()) return nullptr;
     if (e.state.load(std::memory_order_relaxed) != 2) {
-        const std::vector<float> f = synthesizeClip(e.info->name, kSampleRate);
+        const int rate = e.info->sampleRate > 0 ? e.info->sampleRate : kSampleRate;
+        const std::vector<float> f = synthesizeClip(e.info->name, rate);
         Clip c;
         c.name = e.info->name;
-        c.sampleRate = kSampleRate;
+        c.sampleRate = rate;
         c.loops = e.info->loops;
         c.samples.resize(f.size());
         for (size_t i = 0; i < f.size(); ++i) c.samples[i] = static_cast<std::int16_t>(std::lround(f[i] * 32767.0f));

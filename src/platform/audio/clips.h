@@ -27,6 +27,7 @@ struct ClipInfo {
     const char* name;
     float seconds;
     bool loops;
+    int sampleRate = 0;  // 0: ClipLibrary::kSampleRate
 };
 
 class ClipLibrary {
@@ -39,6 +40,8 @@ public:
     static const ClipInfo* info(std::string_view name);
     // Length in seconds; 0 for an unknown name.
     static double length(std::string_view name);
+    // The rate the library makes that clip at.
+    static int sampleRate(std::string_view name);
 
     // The samples, synthesized now if nobody has yet; null for an unknown name.
     const Clip* get(std::string_view name);
