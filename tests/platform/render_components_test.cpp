@@ -166,6 +166,9 @@ TEST(RenderBuilders, RoadCollidesWithTheMeshItDraws) {
     auto* col = h.comp<MeshCollider>("Road");
     ASSERT_NE(col, nullptr);
     EXPECT_EQ(col->mesh().indices.size(), h.comp<RoadBuilder>("Road")->meshData().indices.size());
+    // One mesh for the road's drawing and its collider, not a copy each.
+    EXPECT_EQ(&col->mesh(), &h.comp<RoadBuilder>("Road")->meshData());
+    EXPECT_EQ(h.comp<MeshRenderer>("Road")->mesh().get(), &col->mesh());
 }
 
 }  // namespace

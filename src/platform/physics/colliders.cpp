@@ -75,10 +75,21 @@ void Collider::onDisable() {
 }
 
 void MeshCollider::setMesh(const MeshData& mesh) {
-    m_mesh.positions = mesh.positions;
-    m_mesh.indices = mesh.indices;
+    auto copy = std::make_shared<MeshData>();
+    copy->positions = mesh.positions;
+    copy->indices = mesh.indices;
+    setMesh(std::shared_ptr<const MeshData>(std::move(copy)));
+}
+
+void MeshCollider::setMesh(std::shared_ptr<const MeshData> mesh) {
+    m_source = std::move(mesh);
     m_shape.reset();  // the key cannot see inside the mesh
     shapeChanged();
+}
+
+const MeshData& MeshCollider::mesh() const {
+    static const MeshData none;
+    return m_source ? *m_source : none;
 }
 
 void TerrainCollider::setHeights(int cellsX, int cellsZ, float cell, std::vector<float> samples) {
@@ -111,8 +122,10 @@ bool finite(const std::vector<float>& v) {
     return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
 }
 
-std::unique_ptr<btCollisionShape> meshShape(MeshCollider& m, const MeshData& src, const Vec3& scale, bool onMovingBody,
-                                            ShapeCache& out) {
+// `shared`, when given, is `src` itself and stays alive with the shape, so an unscaled static
+// mesh is handed to the physics as it is, without a copy.
+std::unique_ptr<btCollisionShape> meshShape(MeshCollider& m, const MeshData& src, const std::shared_ptr<const MeshData>& shared,
+                                            const Vec3& scale, bool onMovingBody, ShapeCache& out) {
     const size_t nv = src.positions.size();
     if (src.indices.size() < 3 || src.indices.size() % 3 != 0) {
         complain(m, "the mesh has " + std::to_string(src.indices.size()) + " indices, expected a positive multiple of 3");
@@ -123,28 +136,40 @@ std::unique_ptr<btCollisionShape> meshShape(MeshCollider& m, const MeshData& src
             complain(m, "the mesh has index " + std::to_string(i) + " but only " + std::to_string(nv) + " vertices");
             return nullptr;
         }
-    out.vertices.clear();
-    out.vertices.reserve(nv * 3);
-    for (const Vec3& p : src.positions) {
+    for (const Vec3& p : src.positions)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
             complain(m, "the mesh has a vertex that is not a finite number");
             return nullptr;
         }
-        out.vertices.insert(out.vertices.end(), {p.x * scale.x, p.y * scale.y, p.z * scale.z});
+    const bool solid = onMovingBody || m.convex;
+    static_assert(sizeof(Vec3) == 3 * sizeof(btScalar) && sizeof(std::uint32_t) == sizeof(int), "meshes are handed over as they are");
+    const bool asItIs = !solid && shared && shared.get() == &src && scale == Vec3(1);
+    out.vertices.clear();
+    out.indices.clear();
+    out.source.reset();
+    if (!asItIs) {
+        out.vertices.reserve(nv * 3);
+        for (const Vec3& p : src.positions) out.vertices.insert(out.vertices.end(), {p.x * scale.x, p.y * scale.y, p.z * scale.z});
     }
-    if (onMovingBody || m.convex) {
+    if (solid) {
         auto hull = std::make_unique<btConvexHullShape>(out.vertices.data(), static_cast<int>(nv), int(3 * sizeof(btScalar)));
         hull->optimizeConvexHull();
         return hull;
     }
-    out.indices.assign(src.indices.begin(), src.indices.end());
     btIndexedMesh im;
-    im.m_numTriangles = static_cast<int>(out.indices.size() / 3);
-    im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.indices.data());
+    im.m_numTriangles = static_cast<int>(src.indices.size() / 3);
     im.m_triangleIndexStride = 3 * sizeof(int);
     im.m_numVertices = static_cast<int>(nv);
-    im.m_vertexBase = reinterpret_cast<const unsigned char*>(out.vertices.data());
     im.m_vertexStride = 3 * sizeof(btScalar);
+    if (asItIs) {
+        out.source = shared;
+        im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(src.indices.data());
+        im.m_vertexBase = reinterpret_cast<const unsigned char*>(src.positions.data());
+    } else {
+        out.indices.assign(src.indices.begin(), src.indices.end());
+        im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.indices.data());
+        im.m_vertexBase = reinterpret_cast<const unsigned char*>(out.vertices.data());
+    }
     out.meshArray = std::make_unique<btTriangleIndexVertexArray>();
     out.meshArray->addIndexedMesh(im, PHY_INTEGER);
     return std::make_unique<btBvhTriangleMeshShape>(out.meshArray.get(), true);
@@ -212,11 +237,11 @@ ShapeCache* buildShape(Collider& c, bool onMovingBody) {
         case 4: {
             auto& m = static_cast<MeshCollider&>(c);
             if (m.hasMesh()) {
-                cache->shape = meshShape(m, m.m_mesh, s, onMovingBody, *cache);
+                cache->shape = meshShape(m, m.mesh(), m.sharedMesh(), s, onMovingBody, *cache);
             } else if (!m.primitive.empty()) {
                 const MeshData p = primitiveMesh(m.primitive);
                 if (p.empty()) complain(c, "unknown primitive '" + m.primitive + "', expected cube, plane or quad");
-                else cache->shape = meshShape(m, p, s, onMovingBody, *cache);
+                else cache->shape = meshShape(m, p, nullptr, s, onMovingBody, *cache);
             }
             // A mesh collider whose builder has not given it a mesh yet simply has no shape.
             break;

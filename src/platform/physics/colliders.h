@@ -60,11 +60,16 @@ public:
     // On a moving body a triangle mesh is replaced by its convex hull.
     bool convex = false;
 
+    // Takes a copy of the mesh's vertices and triangles.
     void setMesh(const MeshData& mesh);
-    const MeshData& mesh() const { return m_mesh; }
-    bool hasMesh() const { return !m_mesh.indices.empty(); }
+    // Shares a mesh that no one changes any more (a builder's, also drawn): nothing is copied.
+    void setMesh(std::shared_ptr<const MeshData> mesh);
+    const MeshData& mesh() const;
+    bool hasMesh() const { return m_source && !m_source->indices.empty(); }
+    const std::shared_ptr<const MeshData>& sharedMesh() const { return m_source; }
 
-    MeshData m_mesh;
+private:
+    std::shared_ptr<const MeshData> m_source;
 };
 
 // A height field: (width + 1) × (depth + 1) samples, row by row along Z, each row along X; the

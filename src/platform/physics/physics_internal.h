@@ -42,6 +42,7 @@ struct ShapeCache {
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btScalar> vertices;
     std::vector<int> indices;
+    std::shared_ptr<const MeshData> source;  // a mesh used as it is
     std::vector<float> heights;
     btTransform offset = btTransform::getIdentity();
 };

@@ -8,12 +8,14 @@
 
 namespace engine {
 
-void giveMeshCollider(SceneObject& o, const MeshData& mesh) {
+void giveMeshCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh) {
     auto* c = o.getComponent<MeshCollider>();
     if (!c) c = o.addComponent<MeshCollider>();
-    c->setMesh(mesh);
+    c->setMesh(std::move(mesh));
 }
-void giveTerrainCollider(SceneObject& o, const MeshData& mesh, const std::vector<float>&, int, float) { giveMeshCollider(o, mesh); }
+void giveTerrainCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh, const std::vector<float>&, int, float) {
+    giveMeshCollider(o, std::move(mesh));
+}
 
 std::vector<Vec3> routeWaypoints(SceneObject& o) {
     std::vector<Vec3> out;

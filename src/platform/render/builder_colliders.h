@@ -1,6 +1,7 @@
 #pragma once
 // What the procedural builders need from other parts: route waypoints and physics colliders.
 // Kept in one place so the builders stay independent of whether those parts are built yet.
+#include <memory>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -12,10 +13,10 @@ class SceneObject;
 
 // Waypoints of a route component on that object, in world space; empty when it has none.
 std::vector<Vec3> routeWaypoints(SceneObject& o);
-// Gives the object a static triangle-mesh collider with that mesh (local space).
-void giveMeshCollider(SceneObject& o, const MeshData& mesh);
-// Gives the object a height-field collider; heights row-major (n+1)^2, local Y, cell size in metres.
-void giveTerrainCollider(SceneObject& o, const MeshData& mesh, const std::vector<float>& heights, int cells, float size);
+// Gives the object a static triangle-mesh collider sharing that mesh (local space).
+void giveMeshCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh);
+// Gives the object a collider for its terrain; heights row-major (n+1)^2, local Y, cell size in metres.
+void giveTerrainCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh, const std::vector<float>& heights, int cells, float size);
 // Smooth normals from the triangles.
 void computeMeshNormals(MeshData& m);
 

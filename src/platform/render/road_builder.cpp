@@ -21,6 +21,11 @@ void upTri(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 
 }  // namespace
 
+const MeshData& RoadBuilder::meshData() const {
+    static const MeshData none;
+    return m_mesh ? *m_mesh : none;
+}
+
 std::vector<Vec3> RoadBuilder::waypoints() const {
     std::vector<Vec3> out;
     if (SceneObject* r = route.get()) {
@@ -36,7 +41,7 @@ void RoadBuilder::onCreate() { build(); }
 
 void RoadBuilder::build() {
     m_centre.clear();
-    m_mesh = MeshData{};
+    MeshData mesh;
     const std::vector<Vec3> wp = waypoints();
     const size_t n = wp.size();
     if (n < 3) return;
@@ -76,29 +81,29 @@ void RoadBuilder::build() {
     }
     const float tile = std::max(metresPerTile, 0.1f);
     auto strip = [&](float from, float to, float raise, float vScale) {
-        const std::uint32_t base = static_cast<std::uint32_t>(m_mesh.positions.size());
+        const std::uint32_t base = static_cast<std::uint32_t>(mesh.positions.size());
         for (const Section& s : sec) {
             for (int side = 0; side < 2; ++side) {
                 const float off = side == 0 ? from : to;
-                m_mesh.positions.push_back(self.inverseTransformPoint(s.centre + s.right * off + Vec3(0, raise, 0)));
-                m_mesh.uvs.push_back(Vec2(static_cast<float>(side), s.dist / vScale));
+                mesh.positions.push_back(self.inverseTransformPoint(s.centre + s.right * off + Vec3(0, raise, 0)));
+                mesh.uvs.push_back(Vec2(static_cast<float>(side), s.dist / vScale));
             }
         }
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t a = base + i * 2, b = a + 1, c = a + 2, d = a + 3;
-            upTri(m_mesh, a, b, d);
-            upTri(m_mesh, a, d, c);
+            upTri(mesh, a, b, d);
+            upTri(mesh, a, d, c);
         }
     };
     strip(-half, half, 0, tile);
-    m_mesh.submeshes.push_back({0, static_cast<std::uint32_t>(m_mesh.indices.size())});
+    mesh.submeshes.push_back({0, static_cast<std::uint32_t>(mesh.indices.size())});
     if (kerbs && kerbWidth > 0) {
-        const std::uint32_t first = static_cast<std::uint32_t>(m_mesh.indices.size());
+        const std::uint32_t first = static_cast<std::uint32_t>(mesh.indices.size());
         strip(-half - kerbWidth, -half, 0.04f, 4);
         strip(half, half + kerbWidth, 0.04f, 4);
-        m_mesh.submeshes.push_back({first, static_cast<std::uint32_t>(m_mesh.indices.size()) - first});
+        mesh.submeshes.push_back({first, static_cast<std::uint32_t>(mesh.indices.size()) - first});
     }
-    computeMeshNormals(m_mesh);
+    computeMeshNormals(mesh);
 
     MeshRenderer* mr = self.getComponent<MeshRenderer>();
     if (!mr) mr = self.addComponent<MeshRenderer>();
@@ -107,6 +112,7 @@ void RoadBuilder::build() {
     if (mats[0].mainTexture.empty()) mats[0].mainTexture = texture;
     if (mats[1].mainTexture.empty()) mats[1].mainTexture = TextureRef{"kerb"};
     mr->castShadows = false;
+    m_mesh = std::make_shared<const MeshData>(std::move(mesh));
     mr->setMesh(m_mesh);
     if (collider) giveMeshCollider(self, m_mesh);
 }

@@ -3,6 +3,7 @@
 // optionally banked in the bends, with red-and-white kerbs as a second material. The mesh goes
 // to a MeshRenderer on the same object (added if missing) and, when `collider` is set, to the
 // physics as a triangle mesh.
+#include <memory>
 #include <vector>
 
 #include "platform/core/assets.h"
@@ -33,13 +34,14 @@ public:
 
     // The sampled centre line in world space (closed: the last point joins the first).
     const std::vector<Vec3>& centreLine() const { return m_centre; }
-    const MeshData& meshData() const { return m_mesh; }
+    const MeshData& meshData() const;
     // The route's waypoints in world space, as this builder reads them.
     std::vector<Vec3> waypoints() const;
 
 private:
     std::vector<Vec3> m_centre;
-    MeshData m_mesh;
+    // Shared with the renderer and the collider, never changed once built.
+    std::shared_ptr<const MeshData> m_mesh;
 };
 
 }  // namespace engine

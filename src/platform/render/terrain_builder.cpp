@@ -170,7 +170,7 @@ void TerrainBuilder::build() {
     const int n = std::clamp(resolution, 2, 512);
     const float sz = std::max(size, 1.0f);
     SceneObject& self = object();
-    m_mesh = MeshData{};
+    MeshData mesh;
     m_heights.assign(static_cast<size_t>(n + 1) * (n + 1), 0.0f);
 
     std::vector<Vec3> line;
@@ -189,7 +189,7 @@ void TerrainBuilder::build() {
     const float ox = static_cast<float>(seed) * 37.17f, oz = static_cast<float>(seed) * 91.31f;
     std::vector<char> nearRoad(m_heights.size(), 0);
 
-    m_mesh.positions.reserve(m_heights.size());
+    mesh.positions.reserve(m_heights.size());
     for (int j = 0; j <= n; ++j) {
         for (int i = 0; i <= n; ++i) {
             const float lx = (static_cast<float>(i) / n - 0.5f) * sz, lz = (static_cast<float>(j) / n - 0.5f) * sz;
@@ -206,23 +206,29 @@ void TerrainBuilder::build() {
                 nearRoad[static_cast<size_t>(j) * (n + 1) + i] = d <= flattenWidth + 3.0f;
             }
             m_heights[static_cast<size_t>(j) * (n + 1) + i] = h;
-            m_mesh.positions.push_back(Vec3(lx, h, lz));
-            m_mesh.uvs.push_back(Vec2(world.x, world.z) / std::max(metresPerTile, 0.1f));
+            mesh.positions.push_back(Vec3(lx, h, lz));
+            mesh.uvs.push_back(Vec2(world.x, world.z) / std::max(metresPerTile, 0.1f));
             // A little large-scale colour variation keeps wide meadows from looking flat.
             const float tint = 0.88f + 0.2f * perlinNoise(fx * 0.5f + 11.0f, fz * 0.5f + 5.0f);
-            m_mesh.colors.push_back(Vec4(tint, tint, tint * 0.96f, 1));
+            mesh.colors.push_back(Vec4(tint, tint, tint * 0.96f, 1));
         }
     }
-    buildPatches(m_mesh, n, m_heights, nearRoad);
-    m_mesh.submeshes.push_back({0, static_cast<std::uint32_t>(m_mesh.indices.size())});
-    computeMeshNormals(m_mesh);
+    buildPatches(mesh, n, m_heights, nearRoad);
+    mesh.submeshes.push_back({0, static_cast<std::uint32_t>(mesh.indices.size())});
+    computeMeshNormals(mesh);
 
     MeshRenderer* mr = self.getComponent<MeshRenderer>();
     if (!mr) mr = self.addComponent<MeshRenderer>();
     if (mr->materials()[0].mainTexture.empty()) mr->materials()[0].mainTexture = texture;
     mr->castShadows = false;
+    m_mesh = std::make_shared<const MeshData>(std::move(mesh));
     mr->setMesh(m_mesh);
     if (collider) giveTerrainCollider(self, m_mesh, m_heights, n, sz / n);
+}
+
+const MeshData& TerrainBuilder::meshData() const {
+    static const MeshData none;
+    return m_mesh ? *m_mesh : none;
 }
 
 float TerrainBuilder::heightAt(float worldX, float worldZ) const {

@@ -3,6 +3,7 @@
 // square, hills up to `height` metres. Near a road the ground is pulled to the road's level, so
 // the road sits on it. The mesh goes to a MeshRenderer on the same object (added if missing) and,
 // when `collider` is set, to the physics.
+#include <memory>
 #include <vector>
 
 #include "platform/core/assets.h"
@@ -32,12 +33,13 @@ public:
 
     // Terrain height at a world XZ position (world Y), from the built grid.
     float heightAt(float worldX, float worldZ) const;
-    const MeshData& meshData() const { return m_mesh; }
+    const MeshData& meshData() const;
     // Row-major heights (resolution+1)^2, local Y, rows along Z.
     const std::vector<float>& heights() const { return m_heights; }
 
 private:
-    MeshData m_mesh;
+    // Shared with the renderer and the collider, never changed once built.
+    std::shared_ptr<const MeshData> m_mesh;
     std::vector<float> m_heights;
 };
 
