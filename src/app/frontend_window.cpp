@@ -2,6 +2,7 @@
 // frame times, devices, the 3D renderer and the UI drawn on its GL context.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -46,7 +47,26 @@ public:
         // The UI draws over the 3D frame, so it has to come after the renderer in the loop.
         m_engine.addSystem(m_renderer.get());
         attachUi();
+        // Before the sound device and the first scene take their memory.
+        warmUp(opt);
         return true;
+    }
+
+    // The GL driver builds a shader for each state it is drawn with, the first time, and on a
+    // software renderer that costs a compiler's worth of memory at that moment. An unseen frame
+    // of a small scene drawn with the states of every scene builds them before any level takes
+    // its memory; the compiler's pages and heap are handed back before the first scene loads.
+    void warmUp(const RunOptions& opt) {
+        const std::string path = opt.dataDir + "/scenes/warmup.json";
+        if (m_drawOnly || !std::filesystem::exists(path)) return;
+        if (!m_engine.scenes().loadNow(path, -1)) return;
+        attachUi();
+        m_engine.frame(0);
+        m_renderer->finish();
+        engine::Renderer::releaseCompilerCode();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
 
     void sceneStarted() override {
