@@ -535,12 +535,19 @@ bool Renderer::init() {
     }
     glGenBuffers(1, &m->instanceBuffer);
     glGenVertexArrays(1, &m->emptyVao);
-    const std::uint8_t white[4] = {255, 255, 255, 255};
+    // Plain white, sampled like every painted texture (a small mip chain, the same filters), so
+    // an untextured mesh draws with the very shader a textured one does: a software renderer
+    // builds one per sampling mode.
+    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
     glGenTextures(1, &m->whiteTex);
     glBindTexture(GL_TEXTURE_2D, m->whiteTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    for (int level = 0, size = 4; size >= 1; ++level, size /= 2)
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m->software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // Over the levels' 80-90 m shadow boxes 1024 texels still draw a rider's arms and legs, 512
     // only a blob; the lookup costs the same either way, and filling the larger map costs a
