@@ -204,16 +204,18 @@ CROWN_SEGMENTS = 10
 
 
 def tree(name, x, y, z, kind, rnd, tint):
+    # The size goes on the tree's object, so every tree of a kind shares one mesh and the
+    # renderer draws them all in one instanced call.
     s = rnd.uniform(0.8, 1.35)
     if kind == "pine":
-        kids = [obj(name + "Pien", [0, 1.2 * s, 0], comps=[mesh("cylinder", [0.45 * s, 2.4 * s, 0.45 * s], texture="wood", segments=TRUNK_SEGMENTS)]),
-                obj(name + "Korona", [0, 4.6 * s, 0], comps=[mesh("cone", [3.2 * s, 6.5 * s, 3.2 * s], texture="leaves", color=tint, segments=CROWN_SEGMENTS)])]
+        kids = [obj(name + "Pien", [0, 1.2, 0], comps=[mesh("cylinder", [0.45, 2.4, 0.45], texture="wood", segments=TRUNK_SEGMENTS)]),
+                obj(name + "Korona", [0, 4.6, 0], comps=[mesh("cone", [3.2, 6.5, 3.2], texture="leaves", color=tint, segments=CROWN_SEGMENTS)])]
     elif kind == "dead":
-        kids = [obj(name + "Pien", [0, 2.0 * s, 0], comps=[mesh("cylinder", [0.4 * s, 4.0 * s, 0.4 * s], texture="wood", color=[0.7, 0.6, 0.5], segments=TRUNK_SEGMENTS)])]
+        kids = [obj(name + "Pien", [0, 2.0, 0], comps=[mesh("cylinder", [0.4, 4.0, 0.4], texture="wood", color=[0.7, 0.6, 0.5], segments=TRUNK_SEGMENTS)])]
     else:
-        kids = [obj(name + "Pien", [0, 1.3 * s, 0], comps=[mesh("cylinder", [0.5 * s, 2.6 * s, 0.5 * s], texture="wood", segments=TRUNK_SEGMENTS)]),
-                obj(name + "Korona", [0, 3.8 * s, 0], comps=[mesh("sphere", [3.6 * s, 3.2 * s, 3.6 * s], texture="leaves", color=tint, segments=CROWN_SEGMENTS)])]
-    return obj(name, [x, y - 0.2, z], [0, rnd.uniform(0, 360), 0], children=kids)
+        kids = [obj(name + "Pien", [0, 1.3, 0], comps=[mesh("cylinder", [0.5, 2.6, 0.5], texture="wood", segments=TRUNK_SEGMENTS)]),
+                obj(name + "Korona", [0, 3.8, 0], comps=[mesh("sphere", [3.6, 3.2, 3.6], texture="leaves", color=tint, segments=CROWN_SEGMENTS)])]
+    return obj(name, [x, y - 0.2, z], [0, rnd.uniform(0, 360), 0], children=kids, scale=r2([s, s, s]))
 
 
 def too_close(route, samples, x, z, clear):
@@ -492,7 +494,8 @@ def level_scene(cfg):
         y, _ = nearest_road_y(route, samples_full, p[0], p[2])
         s = rnd.uniform(1.2, 3.2)
         objects.append(obj("Skala%d" % (i + 1), [p[0], y + s * 0.3, p[2]], [rnd.uniform(0, 30), rnd.uniform(0, 360), rnd.uniform(0, 20)],
-                           comps=[mesh("sphere", [s * 1.6, s, s * 1.3], texture="rock", color=sc.get("rockTint", [0.8, 0.78, 0.75]))]))
+                           comps=[mesh("sphere", [1.6, 1, 1.3], texture="rock", color=sc.get("rockTint", [0.8, 0.78, 0.75]))],
+                           scale=r2([s, s, s])))
     # Canyon walls: tall slabs of rock along both sides, far enough out to leave run-off.
     for i, (d0, d1, sidesign) in enumerate(cfg.get("walls", [])):
         d = d0
