@@ -290,3 +290,46 @@ TEST(RenderMeshes, RoundPrimitivesHavePlainerFarStandIns) {
 }
 
 }  // namespace
+
+#include "harness/physics_harness.h"
+#include "platform/physics/physics_world.h"
+
+namespace {
+
+// The terrain's collider is a height field; what a wheel's ray finds must be the ground drawn,
+// cell diagonals included, wherever the terrain's object stands.
+TEST(RenderBuilders, TerrainColliderIsTheGroundDrawn) {
+    testkit::PhysicsHarness h;
+    ASSERT_TRUE(h.load(R"({"name": "b", "objects": [
+      {"name": "Ground", "position": [30, 2, -20], "components": [{"type": "TerrainBuilder", "size": 120, "height": 15,
+        "resolution": 24, "noiseScale": 0.03, "seed": 5}]}]})"));
+    h.frame();
+    auto* terrain = h.comp<TerrainBuilder>("Ground");
+    ASSERT_NE(h.comp<TerrainCollider>("Ground"), nullptr);
+    EXPECT_EQ(h.comp<MeshCollider>("Ground"), nullptr);
+    const MeshData& m = terrain->meshData();
+    const int n = 24;
+    const float cell = 120.0f / n;
+    // The drawn height: the cell's two triangles a-c-d and a-d-b.
+    auto drawn = [&](float lx, float lz) {
+        const float gx = (lx + 60) / cell, gz = (lz + 60) / cell;
+        const int i = std::min(static_cast<int>(gx), n - 1), j = std::min(static_cast<int>(gz), n - 1);
+        const float u = gx - i, v = gz - j;
+        auto H = [&](int a, int b) { return m.positions[static_cast<size_t>(b) * (n + 1) + a].y; };
+        const float ha = H(i, j), hb = H(i + 1, j), hc = H(i, j + 1), hd = H(i + 1, j + 1);
+        return v >= u ? ha + (hd - hc) * u + (hc - ha) * v : ha + (hb - ha) * u + (hd - hb) * v;
+    };
+    float worst = 0;
+    int hits = 0;
+    for (float lx = -57.3f; lx < 58; lx += 6.1f)
+        for (float lz = -56.9f; lz < 58; lz += 5.7f) {
+            RaycastHit hit;
+            if (!h.world->raycast(Vec3(30 + lx, 100, -20 + lz), {0, -1, 0}, 200, hit, true)) continue;
+            ++hits;
+            worst = std::max(worst, std::abs(hit.point.y - (2 + drawn(lx, lz))));
+        }
+    EXPECT_EQ(hits, 19 * 21);
+    EXPECT_LT(worst, 0.02f);
+}
+
+}  // namespace

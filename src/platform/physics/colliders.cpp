@@ -265,7 +265,8 @@ ShapeCache* buildShape(Collider& c, bool onMovingBody) {
             cache->heights = t.heights;
             const auto [lo, hi] = std::minmax_element(cache->heights.begin(), cache->heights.end());
             const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
-            auto hf = std::make_unique<btHeightfieldTerrainShape>(t.width + 1, t.depth + 1, cache->heights.data(), minH, maxH, 1, false);
+            // Cells split from sample (x, z) to (x + 1, z + 1), as the terrain builder draws them.
+            auto hf = std::make_unique<btHeightfieldTerrainShape>(t.width + 1, t.depth + 1, cache->heights.data(), minH, maxH, 1, true);
             hf->setLocalScaling(btVector3(t.cellSize * s.x, s.y, t.cellSize * s.z));
             // Bullet centres a height field on its extent and height range; our origin is the corner.
             const Vec3 mid(0.5f * static_cast<float>(t.width) * t.cellSize * s.x, 0.5f * (minH + maxH) * s.y,

@@ -73,7 +73,8 @@ private:
 };
 
 // A height field: (width + 1) × (depth + 1) samples, row by row along Z, each row along X; the
-// object's origin is the corner of sample (0, 0) at height 0.
+// object's origin (moved by `center`) is the corner of sample (0, 0) at height 0. Each cell is two
+// triangles split from sample (x, z) to (x + 1, z + 1).
 class TerrainCollider : public Collider {
 public:
     int width = 0;   // cells along X

@@ -2,7 +2,6 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/colliders.h"
-#include "platform/physics/colliders.h"
 #include "platform/render/primitives.h"
 #include "platform/route/route.h"
 
@@ -13,8 +12,14 @@ void giveMeshCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh) {
     if (!c) c = o.addComponent<MeshCollider>();
     c->setMesh(std::move(mesh));
 }
-void giveTerrainCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh, const std::vector<float>&, int, float) {
-    giveMeshCollider(o, std::move(mesh));
+void giveTerrainCollider(SceneObject& o, std::shared_ptr<const MeshData>, const std::vector<float>& heights, int cells, float cell) {
+    // A height field: the physics keeps only the heights, where a triangle mesh of the same
+    // ground would keep a search tree of megabytes. It is centred on the object like the mesh.
+    auto* c = o.getComponent<TerrainCollider>();
+    if (!c) c = o.addComponent<TerrainCollider>();
+    const float size = cell * static_cast<float>(cells);
+    c->center = Vec3(-0.5f * size, 0, -0.5f * size);
+    c->setHeights(cells, cells, cell, heights);
 }
 
 std::vector<Vec3> routeWaypoints(SceneObject& o) {

@@ -15,8 +15,10 @@ class SceneObject;
 std::vector<Vec3> routeWaypoints(SceneObject& o);
 // Gives the object a static triangle-mesh collider sharing that mesh (local space).
 void giveMeshCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh);
-// Gives the object a collider for its terrain; heights row-major (n+1)^2, local Y, cell size in metres.
-void giveTerrainCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh, const std::vector<float>& heights, int cells, float size);
+// Gives the object a height-field collider for its terrain, centred on the object; heights
+// row-major (cells+1)^2 along X then Z, local Y; `cell` the side of a cell in metres. Its cells
+// split along the same diagonal as the terrain's drawn cells.
+void giveTerrainCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh, const std::vector<float>& heights, int cells, float cell);
 // Smooth normals from the triangles.
 void computeMeshNormals(MeshData& m);
 

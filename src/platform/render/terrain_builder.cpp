@@ -65,8 +65,9 @@ constexpr int kPatch = 16;
 constexpr int kBlock = 4;
 static_assert(kPatch % kBlock == 0 && kBlock % 2 == 0, "blocks tile a patch and have a centre vertex");
 // A block keeps its full cells where two triangles over its corners would miss the ground by
-// more than this, and next to the road, which lies only centimetres above it.
-constexpr float kCoarseError = 0.3f;
+// more than this (under three pixels of the reduced view at the cover's 150 m, in the haze), and
+// next to the road, which lies only centimetres above it.
+constexpr float kCoarseError = 0.8f;
 constexpr float kCoarseBeyond = 150.0f;
 
 // Cuts an n x n cell grid into patches with fine and coarse triangles (see MeshData::Patch).
