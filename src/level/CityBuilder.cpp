@@ -78,7 +78,7 @@ void CityBuilder::addCollider(const char* name, const Vec3& centre, const Vec3& 
 
 void CityBuilder::build() {
     for (auto& p : m_parts) p = engine::MeshData{};
-    m_mesh = engine::MeshData{};
+    engine::MeshData mesh;
     m_buildings = m_lamps = 0;
     unsigned rng = static_cast<unsigned>(seed) * 2654435761u + 12345u;
 
@@ -89,19 +89,24 @@ void CityBuilder::build() {
 
     // One mesh, one range per material, in the order of the renderer's material list.
     for (int s = 0; s < SubCount; ++s) {
-        const auto first = static_cast<std::uint32_t>(m_mesh.indices.size());
+        const auto first = static_cast<std::uint32_t>(mesh.indices.size());
         engine::MeshData& part = m_parts[s];
-        const auto base = static_cast<std::uint32_t>(m_mesh.positions.size());
-        m_mesh.positions.insert(m_mesh.positions.end(), part.positions.begin(), part.positions.end());
-        m_mesh.normals.insert(m_mesh.normals.end(), part.normals.begin(), part.normals.end());
-        m_mesh.uvs.insert(m_mesh.uvs.end(), part.uvs.begin(), part.uvs.end());
-        m_mesh.colors.insert(m_mesh.colors.end(), part.colors.begin(), part.colors.end());
-        for (std::uint32_t idx : part.indices) m_mesh.indices.push_back(base + idx);
-        m_mesh.submeshes.push_back({first, static_cast<std::uint32_t>(m_mesh.indices.size()) - first});
+        const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+        mesh.positions.insert(mesh.positions.end(), part.positions.begin(), part.positions.end());
+        mesh.normals.insert(mesh.normals.end(), part.normals.begin(), part.normals.end());
+        mesh.uvs.insert(mesh.uvs.end(), part.uvs.begin(), part.uvs.end());
+        mesh.colors.insert(mesh.colors.end(), part.colors.begin(), part.colors.end());
+        for (std::uint32_t idx : part.indices) mesh.indices.push_back(base + idx);
+        mesh.submeshes.push_back({first, static_cast<std::uint32_t>(mesh.indices.size()) - first});
     }
     auto* mr = object().getComponent<engine::MeshRenderer>();
     if (!mr) mr = object().addComponent<engine::MeshRenderer>();
-    mr->setMesh(m_mesh);
+    // The parts are in the one mesh now; only the renderer keeps it.
+    for (auto& part : m_parts) part = engine::MeshData{};
+    auto shared = std::make_shared<const engine::MeshData>(std::move(mesh));
+    m_mesh = shared;
+    mr->setMesh(shared);
+    mr->releaseAfterUpload = true;
     auto& mats = mr->materials();
     mats.resize(SubCount);
     mats[Asphalt].mainTexture = engine::TextureRef{"concrete"};

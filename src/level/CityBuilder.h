@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // Builds the city at load from a handful of numbers: a grid of streets and blocks with buildings,
 // pavements, parks with trees, a square with ramps, alleys cutting through some blocks and street
 // lamps. The look goes into one mesh with a sub-mesh per material on the builder's own object, so
@@ -43,7 +44,8 @@ public:
     engine::Vec3 crossing(int i, int j) const;
     bool isPark(int i, int j) const;
     bool isSquare(int i, int j) const;
-    const engine::MeshData& meshData() const { return m_mesh; }
+    // The built mesh; null once the renderer has it on the GPU (it keeps no CPU copy of it).
+    std::shared_ptr<const engine::MeshData> meshData() const { return m_mesh.lock(); }
     int buildingCount() const { return m_buildings; }
     int lampCount() const { return m_lamps; }
 
@@ -62,7 +64,7 @@ private:
     void addLamp(const engine::Vec3& p);
 
     engine::MeshData m_parts[SubCount];
-    engine::MeshData m_mesh;
+    std::weak_ptr<const engine::MeshData> m_mesh;  // held by the renderer component
     int m_buildings = 0;
     int m_lamps = 0;
 };

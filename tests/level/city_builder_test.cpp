@@ -38,9 +38,11 @@ TEST(CityBuilder, TheSameSeedBuildsTheSameCityInAFewDrawRanges) {
     ASSERT_TRUE(a.load(city(5, 12)));
     ASSERT_TRUE(b.load(city(5, 12)));
     ASSERT_TRUE(c.load(city(6, 12)));
-    const auto& ma = a.comp<game::CityBuilder>("City")->meshData();
-    const auto& mb = b.comp<game::CityBuilder>("City")->meshData();
-    const auto& mc = c.comp<game::CityBuilder>("City")->meshData();
+    const auto pa = a.comp<game::CityBuilder>("City")->meshData();
+    const auto pb = b.comp<game::CityBuilder>("City")->meshData();
+    const auto pc = c.comp<game::CityBuilder>("City")->meshData();
+    ASSERT_TRUE(pa && pb && pc);
+    const auto &ma = *pa, &mb = *pb, &mc = *pc;
     EXPECT_EQ(ma.positions, mb.positions);
     EXPECT_NE(ma.positions, mc.positions);
     EXPECT_LE(ma.submeshes.size(), 6u);

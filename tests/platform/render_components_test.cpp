@@ -185,7 +185,9 @@ TEST(RenderBuilders, TerrainCoversMeetFullPiecesWithoutGaps) {
       {"name": "Ground", "components": [{"type": "TerrainBuilder", "size": 300, "height": 6, "resolution": 90,
         "noiseScale": 0.01, "road": "Road", "collider": false}]}]})"));
     h.frame();
-    const MeshData& m = h.comp<TerrainBuilder>("Ground")->meshData();
+    const auto mesh = h.comp<TerrainBuilder>("Ground")->meshData();
+    ASSERT_NE(mesh, nullptr);
+    const MeshData& m = *mesh;
     ASSERT_FALSE(m.patches.empty());
     size_t fineTris = 0, coarseTris = 0, covered = 0;
     for (const auto& p : m.patches) {
@@ -307,7 +309,9 @@ TEST(RenderBuilders, TerrainColliderIsTheGroundDrawn) {
     auto* terrain = h.comp<TerrainBuilder>("Ground");
     ASSERT_NE(h.comp<TerrainCollider>("Ground"), nullptr);
     EXPECT_EQ(h.comp<MeshCollider>("Ground"), nullptr);
-    const MeshData& m = terrain->meshData();
+    const auto mesh = terrain->meshData();
+    ASSERT_NE(mesh, nullptr);
+    const MeshData& m = *mesh;
     const int n = 24;
     const float cell = 120.0f / n;
     // The drawn height: the cell's two triangles a-c-d and a-d-b.

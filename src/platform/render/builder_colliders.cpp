@@ -12,7 +12,7 @@ void giveMeshCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh) {
     if (!c) c = o.addComponent<MeshCollider>();
     c->setMesh(std::move(mesh));
 }
-void giveTerrainCollider(SceneObject& o, std::shared_ptr<const MeshData>, const std::vector<float>& heights, int cells, float cell) {
+void giveTerrainCollider(SceneObject& o, const std::vector<float>& heights, int cells, float cell) {
     // A height field: the physics keeps only the heights, where a triangle mesh of the same
     // ground would keep a search tree of megabytes. It is centred on the object like the mesh.
     auto* c = o.getComponent<TerrainCollider>();

@@ -18,7 +18,7 @@ void giveMeshCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh);
 // Gives the object a height-field collider for its terrain, centred on the object; heights
 // row-major (cells+1)^2 along X then Z, local Y; `cell` the side of a cell in metres. Its cells
 // split along the same diagonal as the terrain's drawn cells.
-void giveTerrainCollider(SceneObject& o, std::shared_ptr<const MeshData> mesh, const std::vector<float>& heights, int cells, float cell);
+void giveTerrainCollider(SceneObject& o, const std::vector<float>& heights, int cells, float cell);
 // Smooth normals from the triangles.
 void computeMeshNormals(MeshData& m);
 

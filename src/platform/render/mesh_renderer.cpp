@@ -115,6 +115,10 @@ std::uint64_t MeshRenderer::meshId() const {
     return m_meshId;
 }
 
+void MeshRenderer::releaseMesh() const {
+    if (primitive.empty()) m_mesh.reset();
+}
+
 void MeshRenderer::localBounds(Vec3& lo, Vec3& hi) const {
     resolve();
     lo = m_lo;

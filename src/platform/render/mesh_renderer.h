@@ -32,6 +32,9 @@ public:
     int segments = 16;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Set by builders whose mesh nobody reads but the renderer (a terrain, the city): once it is
+    // on the GPU the CPU copy is let go. mesh() is null from then on; bounds and id stay.
+    bool releaseAfterUpload = false;
     // Scene form of the material list: material i takes textures[i] and colors[4i..4i+3].
     std::vector<TextureRef> textures;
     std::vector<float> colors;
@@ -54,6 +57,8 @@ public:
     static constexpr int kFarSegments = 6;
     // Local bounds of the mesh (min, max).
     void localBounds(Vec3& lo, Vec3& hi) const;
+    // The renderer's call once a releaseAfterUpload mesh is on the GPU.
+    void releaseMesh() const;
 
     void onCreate() override;
     static const std::vector<MeshRenderer*>& all();

@@ -58,6 +58,7 @@ struct GpuMesh {
     float coarseBeyond = 0;                  // chunks this far off take their cover
     std::weak_ptr<const MeshData> source;
     long lastUsed = 0;
+    bool sole = false;  // the GPU holds the only copy: kept until the scene is unloaded
 };
 
 struct DrawItem {
@@ -271,7 +272,14 @@ struct Renderer::Impl {
         return id;
     }
 
-    GpuMesh* upload(const MeshRenderer& mr) { return upload(mr.meshId(), [&] { return mr.mesh(); }); }
+    GpuMesh* upload(const MeshRenderer& mr) {
+        GpuMesh* g = upload(mr.meshId(), [&] { return mr.mesh(); });
+        if (g && mr.releaseAfterUpload && !g->sole) {
+            g->sole = true;
+            mr.releaseMesh();
+        }
+        return g;
+    }
 
     template <class Source>
     GpuMesh* upload(std::uint64_t id, Source&& source) {
@@ -420,9 +428,12 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &g.vao);
     }
 
-    void collectGarbage(bool all) {
+    // `unloading`: the scene goes, and with it the meshes only the GPU holds.
+    void collectGarbage(bool all, bool unloading = false) {
         for (auto it = meshes.begin(); it != meshes.end();) {
-            if (all || (it->second.source.expired() && frame - it->second.lastUsed > 2) || frame - it->second.lastUsed > 600) {
+            const GpuMesh& g = it->second;
+            const bool unused = g.sole ? unloading : (g.source.expired() && frame - g.lastUsed > 2) || frame - g.lastUsed > 600;
+            if (all || unused) {
                 freeMesh(it->second);
                 it = meshes.erase(it);
             } else ++it;
@@ -627,7 +638,7 @@ unsigned Renderer::textureId(const std::string& name) {
 
 void Renderer::sceneUnloading() {
     m->framesSinceLoad = 0;
-    if (m->ready) m->collectGarbage(false);
+    if (m->ready) m->collectGarbage(false, true);
 }
 
 void Renderer::render() {

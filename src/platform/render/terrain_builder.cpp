@@ -222,14 +222,11 @@ void TerrainBuilder::build() {
     if (!mr) mr = self.addComponent<MeshRenderer>();
     if (mr->materials()[0].mainTexture.empty()) mr->materials()[0].mainTexture = texture;
     mr->castShadows = false;
-    m_mesh = std::make_shared<const MeshData>(std::move(mesh));
-    mr->setMesh(m_mesh);
-    if (collider) giveTerrainCollider(self, m_mesh, m_heights, n, sz / n);
-}
-
-const MeshData& TerrainBuilder::meshData() const {
-    static const MeshData none;
-    return m_mesh ? *m_mesh : none;
+    auto shared = std::make_shared<const MeshData>(std::move(mesh));
+    m_mesh = shared;
+    mr->setMesh(shared);
+    mr->releaseAfterUpload = true;  // the collider is a height field, made from the heights
+    if (collider) giveTerrainCollider(self, m_heights, n, sz / n);
 }
 
 float TerrainBuilder::heightAt(float worldX, float worldZ) const {

@@ -33,13 +33,13 @@ public:
 
     // Terrain height at a world XZ position (world Y), from the built grid.
     float heightAt(float worldX, float worldZ) const;
-    const MeshData& meshData() const;
+    // The built mesh; null once the renderer has it on the GPU (it keeps no CPU copy of it).
+    std::shared_ptr<const MeshData> meshData() const { return m_mesh.lock(); }
     // Row-major heights (resolution+1)^2, local Y, rows along Z.
     const std::vector<float>& heights() const { return m_heights; }
 
 private:
-    // Shared with the renderer and the collider, never changed once built.
-    std::shared_ptr<const MeshData> m_mesh;
+    std::weak_ptr<const MeshData> m_mesh;  // held by the renderer component
     std::vector<float> m_heights;
 };
 
