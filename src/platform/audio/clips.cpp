@@ -14,9 +14,7 @@ constexpr ClipInfo kCatalog[] = {
     {"coin", 0.4f, false},            {"gameover", 1.8f, false},        {"bought", 0.6f, false},
     {"notenough", 0.45f, false},      {"insert_coin", 0.8f, false},     {"select_beep", 0.08f, false},
     {"coin_accepted", 0.6f, false},   {"can_pickup", 0.5f, false},      {"skid", 1.0f, true},
-    // Half a minute of music is the biggest clip by far; a band-limited mix needs no more than
-    // half the rate (its hats stay under 9 kHz), and the mixer keeps half the bytes.
-    {"music", 32.0f, true, 22050},
+    {"music", 32.0f, true},
 };
 }  // namespace
 

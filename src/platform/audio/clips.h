@@ -32,7 +32,9 @@ struct ClipInfo {
 
 class ClipLibrary {
 public:
-    static constexpr int kSampleRate = 44100;
+    // Game sounds carry little above 10 kHz: half the CD rate halves every clip's memory. The
+    // mixer plays them at the device's rate.
+    static constexpr int kSampleRate = 22050;
     static ClipLibrary& global();
 
     // Every clip the game can name in its scenes.

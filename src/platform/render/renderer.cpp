@@ -222,6 +222,7 @@ struct Renderer::Impl {
     size_t instanceCapacity = 0;
     GLuint emptyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowHeld = 0;  // the side the map's storage has now: 1 while no scene needs shadows
     int framesSinceLoad = 0;
     int shadowSize = 0;
     GLuint whiteTex = 0;
@@ -429,6 +430,17 @@ struct Renderer::Impl {
     }
 
     // `unloading`: the scene goes, and with it the meshes only the GPU holds.
+    // Gives the shadow map storage of side n (1: a texel that reads "lit", all a scene without
+    // shadows needs bound). Texture and framebuffer stay the same objects.
+    void holdShadowMap(int n) {
+        if (!shadowTex || shadowHeld == n) return;
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        const std::uint16_t far = 0xffff;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, n == 1 ? &far : nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        shadowHeld = n;
+    }
+
     void collectGarbage(bool all, bool unloading = false) {
         for (auto it = meshes.begin(); it != meshes.end();) {
             const GpuMesh& g = it->second;
@@ -587,6 +599,9 @@ bool Renderer::init() {
             glDeleteFramebuffers(1, &m->shadowFbo);
             glDeleteTextures(1, &m->shadowTex);
             m->shadowFbo = m->shadowTex = 0;
+        } else {
+            m->shadowHeld = m->shadowSize;
+            m->holdShadowMap(1);  // until a scene's sun casts shadows
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -638,7 +653,10 @@ unsigned Renderer::textureId(const std::string& name) {
 
 void Renderer::sceneUnloading() {
     m->framesSinceLoad = 0;
-    if (m->ready) m->collectGarbage(false, true);
+    if (m->ready) {
+        m->collectGarbage(false, true);
+        m->holdShadowMap(1);  // the next scene may have no shadows at all
+    }
 }
 
 void Renderer::render() {
@@ -651,6 +669,7 @@ void Renderer::render() {
 }
 
 void Renderer::releaseCompilerCode() {
+    if (std::getenv("EXP_PROBE")) logInfo("release: llvm " + std::to_string(residentCodeBytes("libLLVM") / 1024));
     // Mesa builds shaders with LLVM (the software renderer and several GPU drivers alike).
     releaseCodePages("libLLVM");
 }
@@ -796,6 +815,7 @@ void Renderer::Impl::renderFrame() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     if (shadowsOn) {
+        holdShadowMap(shadowSize);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, shadowSize, shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);

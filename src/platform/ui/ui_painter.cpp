@@ -137,6 +137,9 @@ private:
         if (!haveFiles) logWarn("UI: DejaVu fonts not found; labels use ImGui's built-in font");
         for (int bold = 0; bold < 2; ++bold)
             for (float size : kFontSizes) {
+                // The biggest labels (clock, coin prompt, arrows) are bold; big plain text is
+                // drawn from the next size down, scaled.
+                if (!bold && size > 64) continue;
                 ImFont* f = nullptr;
                 if (haveFiles) {
                     ImFontConfig cfg;
