@@ -669,7 +669,6 @@ void Renderer::render() {
 }
 
 void Renderer::releaseCompilerCode() {
-    if (std::getenv("EXP_PROBE")) logInfo("release: llvm " + std::to_string(residentCodeBytes("libLLVM") / 1024));
     // Mesa builds shaders with LLVM (the software renderer and several GPU drivers alike).
     releaseCodePages("libLLVM");
 }
