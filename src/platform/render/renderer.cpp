@@ -292,16 +292,7 @@ struct Renderer::Impl {
         std::shared_ptr<const MeshData> data = source();
         if (!data || data->indices.empty()) return nullptr;
         const MeshData& md = *data;
-        std::vector<Vertex> verts(md.positions.size());
-        for (size_t i = 0; i < verts.size(); ++i) {
-            Vertex& v = verts[i];
-            const Vec3 p = md.positions[i];
-            const Vec3 n = i < md.normals.size() ? md.normals[i] : Vec3(0, 1, 0);
-            const Vec2 uv = i < md.uvs.size() ? md.uvs[i] : Vec2(0);
-            const Vec4 c = i < md.colors.size() ? glm::clamp(md.colors[i], Vec4(0), Vec4(1)) : Vec4(1);
-            v = Vertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {}};
-            for (int k = 0; k < 4; ++k) v.color[k] = static_cast<std::uint8_t>(c[k] * 255 + 0.5f);
-        }
+        const size_t nv = md.positions.size();
         // Indices past the vertices would read out of bounds on the GPU; drop such triangles.
         std::vector<std::uint32_t> idx;
         idx.reserve(md.indices.size());
@@ -314,7 +305,7 @@ struct Renderer::Impl {
             std::uint32_t n = 0;
             for (size_t i = first; i + 3 <= end; i += 3) {
                 const auto a = from[i], b = from[i + 1], c = from[i + 2];
-                if (a >= verts.size() || b >= verts.size() || c >= verts.size()) continue;
+                if (a >= nv || b >= nv || c >= nv) continue;
                 idx.insert(idx.end(), {a, b, c});
                 n += 3;
             }
@@ -354,9 +345,35 @@ struct Renderer::Impl {
         if (idx.empty()) return nullptr;
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        idx = {};
+        // The vertices are written straight into the buffer: a big terrain's would otherwise be
+        // in memory three times at once (mesh, staging copy, driver copy).
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+        const auto bytes = static_cast<GLsizeiptr>(nv * sizeof(Vertex));
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
+        auto fill = [&](Vertex* out) {
+            for (size_t i = 0; i < nv; ++i) {
+                const Vec3 p = md.positions[i];
+                const Vec3 n = i < md.normals.size() ? md.normals[i] : Vec3(0, 1, 0);
+                const Vec2 uv = i < md.uvs.size() ? md.uvs[i] : Vec2(0);
+                const Vec4 c = i < md.colors.size() ? glm::clamp(md.colors[i], Vec4(0), Vec4(1)) : Vec4(1);
+                Vertex v{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {}};
+                for (int k = 0; k < 4; ++k) v.color[k] = static_cast<std::uint8_t>(c[k] * 255 + 0.5f);
+                std::memcpy(out + i, &v, sizeof v);
+            }
+        };
+        if (void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)) {
+            fill(static_cast<Vertex*>(mapped));
+            if (!glUnmapBuffer(GL_ARRAY_BUFFER)) logWarn("renderer: a vertex buffer was lost while being written");
+        } else {
+            std::vector<Vertex> staging(nv);
+            fill(staging.data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging.data());
+        }
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
         glEnableVertexAttribArray(1);
@@ -365,9 +382,6 @@ struct Renderer::Impl {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-        glGenBuffers(1, &g.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
         for (GLuint a = 4; a <= 8; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -665,12 +679,16 @@ void Renderer::render() {
     // they are, and now and then after, the compiler's code goes back out of our memory.
     const int n = m->framesSinceLoad++;
     if (n == 1 || n == 3 || n % kCompilerCheckFrames == kCompilerCheckFrames - 1) releaseCompilerCode();
+    // By then the scene's textures are on the GPU; the painter's other images go too.
+    if (n == 3) TextureLibrary::global().releaseAll();
     m->renderFrame();
 }
 
 void Renderer::releaseCompilerCode() {
-    // Mesa builds shaders with LLVM (the software renderer and several GPU drivers alike).
-    releaseCodePages("libLLVM");
+    // Mesa builds shaders with LLVM (the software renderer and several GPU drivers alike). The
+    // driver's own code is mostly its GLSL compiler and start-up: what a frame runs of it comes
+    // straight back, the rest stays out.
+    for (const char* lib : {"libLLVM", "_dri.so", "libgallium"}) releaseCodePages(lib);
 }
 
 void Renderer::clear(float r, float g, float b) {

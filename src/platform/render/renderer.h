@@ -65,8 +65,8 @@ public:
 
     static Renderer* current();
 
-    // Hands the GL driver's shader compiler code back to the system (it comes back by itself
-    // when a shader is compiled again). The renderer calls it after a scene's first frames.
+    // Hands the GL driver's code (its shader compiler above all) back to the system; what is run
+    // again comes back by itself. The renderer calls it after a scene's first frames.
     static void releaseCompilerCode();
     static constexpr int kCompilerCheckFrames = 600;
 

@@ -350,4 +350,11 @@ void TextureLibrary::release(std::string_view name) {
     d->released[std::string(name)] = true;
 }
 
+void TextureLibrary::releaseAll() {
+    auto d = impl();
+    std::lock_guard lock(d->mutex);
+    for (const auto& [name, img] : d->images) d->released[name] = true;
+    d->images.clear();
+}
+
 }  // namespace engine

@@ -40,6 +40,9 @@ public:
     void prepareAll();
     // Drops the library's pixels of an image now held by the GPU; image() paints it again if asked.
     void release(std::string_view name);
+    // Drops every painted image; the ones a scene asks for later are painted again then (a
+    // millisecond or two each). For when the scene's own textures are on the GPU.
+    void releaseAll();
 
     struct Impl;
 
