@@ -1,6 +1,7 @@
 #pragma once
 // A sign over a place in the city ("TRACK 1", "BIKES"): a label drawn over the spot in the
-// overlay while it is in front of the camera and near enough to read, bigger as it comes closer.
+// overlay while it is in front of the camera, near enough to read and not behind a building,
+// bigger as it comes closer.
 #include <string>
 
 #include "platform/core/component.h"
@@ -16,6 +17,9 @@ public:
     engine::Color color = engine::Color::white();
 
     void onOverlay(engine::Overlay& o) override;
+
+private:
+    bool hidden(const engine::Vec3& eye, const engine::Vec3& at) const;
 };
 
 }  // namespace game

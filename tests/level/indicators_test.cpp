@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "harness/physics_harness.h"
+#include "level/NapisToru.h"
 #include "level/ProgressRadialBehaviour.h"
 #include "level/Strzalkaui.h"
 #include "level/WaypointProgressTracker.h"
@@ -120,10 +122,11 @@ public:
     std::vector<float> rotations;
     std::vector<engine::Vec2> pivots;
     int textures = 0;
+    int labels = 0;
     bool repaint() const override { return paint; }
     int screenWidth() const override { return 1280; }
     int screenHeight() const override { return 720; }
-    void label(const engine::Rect&, std::string_view, const engine::TextStyle&) override {}
+    void label(const engine::Rect&, std::string_view, const engine::TextStyle&) override { ++labels; }
     bool button(const engine::Rect&, std::string_view) override { return false; }
     void texture(const engine::Rect&, const engine::TextureRef&) override { ++textures; }
     void pushRotation(float degrees, const engine::Vec2& pivot) override {
@@ -163,5 +166,33 @@ TEST_P(OverlayArrow, PointsThePicturesXAxisAtTheTargetOnlyInTheRepaintPass) {
 // The overlay counts y downwards: a target above the middle of the view is at -90 degrees.
 INSTANTIATE_TEST_SUITE_P(Targets, OverlayArrow,
                          ::testing::Values(Aim{{5, 0, 10}, 0}, Aim{{0, 5, 10}, -90}, Aim{{-5, 0, 10}, 180}, Aim{{0, -5, 10}, 90}));
+
+struct SignView {
+    const char* between;  // what stands between the camera and the sign
+    bool shown;
+};
+class CitySign : public ::testing::TestWithParam<SignView> {};
+
+// A sign is not read through a building; a moving body in the way (the rider) does not hide it.
+TEST_P(CitySign, ShowsUnlessABuildingStandsInTheWay) {
+    testkit::PhysicsHarness h;
+    const std::string wall = GetParam().between;
+    std::vector<std::string> objects = {object("Cam", R"({"type":"Camera"})", R"("position":[0,2,0])"),
+                                        object("Shop", R"({"type":"BoxCollider","size":[3,3,3]},{"type":"NapisToru","text":"BIKES","height":4})",
+                                               R"("position":[0,0,30])")};
+    if (wall == "building")
+        objects.push_back(object("Building", R"({"type":"BoxCollider","size":[10,10,1]})", R"("position":[0,3,15])"));
+    if (wall == "rider")
+        objects.push_back(object("Rider", R"({"type":"RigidBody","isKinematic":true},{"type":"BoxCollider","size":[10,10,1]})",
+                                 R"("position":[0,3,15])"));
+    ASSERT_TRUE(h.load(scene(objects)));
+    h.frame();
+    RecordingOverlay o;
+    h.comp<game::NapisToru>("Shop")->onOverlay(o);
+    EXPECT_EQ(o.labels > 0, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CitySign,
+                         ::testing::Values(SignView{"nothing", true}, SignView{"building", false}, SignView{"rider", true}));
 
 }  // namespace
