@@ -61,8 +61,9 @@ public:
         if (m_drawOnly || !std::filesystem::exists(path)) return;
         if (!m_engine.scenes().loadNow(path, -1)) return;
         attachUi();
+        // Shaders are built on this thread as the draws are made; the drawing threads may still
+        // be filling the unseen frame, which needs no compiler.
         m_engine.frame(0);
-        m_renderer->finish();
         engine::Renderer::releaseCompilerCode();
 #if defined(__GLIBC__)
         malloc_trim(0);
