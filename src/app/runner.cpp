@@ -1,6 +1,9 @@
 #include "app/runner.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,18 @@
 namespace app {
 
 namespace {
+
+// The start-up benchmark hands its end of a pipe in ROWEREK_FIRST_FRAME_FD and times the byte
+// written once the first frame is on the screen.
+void signalFirstFrame() {
+    const char* fd = std::getenv("ROWEREK_FIRST_FRAME_FD");
+    if (!fd) return;
+    const int n = std::atoi(fd);
+    if (n <= 2) return;
+    const char one = 1;
+    if (::write(n, &one, 1) != 1) engine::logWarn("the start-up benchmark's pipe is gone");
+    ::close(n);
+}
 
 nlohmann::json reportJson(engine::Engine& e, const RunOptions& opt, double wallSeconds, bool withStore) {
     using nlohmann::json;
@@ -163,6 +178,7 @@ int run(const RunOptions& opt) {
     front->sceneStarted();
 
     double decidedAt = -1;
+    bool firstFrameShown = false;
     while (!eng.quitRequested()) {
         const float dt = front->beginFrame();
         if (front->closeRequested()) break;
@@ -171,6 +187,10 @@ int run(const RunOptions& opt) {
                          [&](const std::string& name, bool down) { return front->pressButton(name, down); });
         eng.frame(dt);
         front->endFrame();
+        if (!firstFrameShown) {
+            firstFrameShown = true;
+            signalFirstFrame();
+        }
         if (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) break;
         // A frozen game (time scale 0: a shop, a pause, the win panel) still ends a timed run.
         if (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 5) break;
