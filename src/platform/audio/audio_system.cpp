@@ -4,6 +4,9 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -24,6 +27,8 @@ namespace {
 AudioSystem* g_active = nullptr;
 
 constexpr int kMaxShotVoices = 32;
+// How long a scene plays before its long clips (the music) are made.
+constexpr int kLongClipDelayMs = 1500;
 // Clips up to this long are quick enough to make on the frame that first wants them.
 constexpr double kMakeOnFrameSeconds = 3.0;
 constexpr float kMaxAlPitch = 10.0f;
@@ -80,7 +85,13 @@ struct AudioSystem::Impl {
     void makeLong(const std::string& clip) {
         if (std::find(asked.begin(), asked.end(), clip) != asked.end()) return;
         asked.push_back(clip);
-        makers.emplace_back([clip] { ClipLibrary::global().get(clip); });
+        // Not in a scene's first moments, when its load and its first frames hold the most
+        // memory: the music joins a little later, at the point it would have reached.
+        makers.emplace_back([clip](std::stop_token st) {
+            for (int i = 0; i < kLongClipDelayMs / 50 && !st.stop_requested(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!st.stop_requested()) ClipLibrary::global().get(clip);
+        });
     }
 
     bool open();
