@@ -127,4 +127,30 @@ TEST_F(RenderScene, NoCameraClearsToBlackWithoutFailing) {
     EXPECT_LT(glm::length(f.mean(0, 0, f.width, f.height)), 0.01f);
 }
 
+
+struct FogCase {
+    bool fog;
+    float distance;  // of a crate straight ahead, metres
+    bool drawn;
+};
+class RenderFog : public rendertest::GlTest, public ::testing::WithParamInterface<FogCase> {};
+
+// Past the end of linear fog a mesh would be all fog colour: it is not drawn at all.
+TEST_P(RenderFog, MeshesPastTheFogsEndAreNotDrawn) {
+    const FogCase c = GetParam();
+    const std::string z = std::to_string(c.distance);
+    ASSERT_TRUE(h.load(R"({"name": "fog", "objects": [
+      {"name": "Cam", "position": [0, 1, 0], "components": [{"type": "Camera", "farClip": 1000}]},
+      {"name": "Env", "components": [{"type": "RenderSettings", "fog": )" + std::string(c.fog ? "true" : "false") +
+                       R"(, "fogStart": 50, "fogEnd": 200}]},
+      {"name": "Crate", "position": [0, 1, )" + z + R"(], "components": [{"type": "MeshRenderer", "primitive": "box", "size": [4, 4, 4]}]}]})"));
+    h.frame();
+    draw();
+    EXPECT_EQ(renderer->stats().objects, c.drawn ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, RenderFog,
+                         ::testing::Values(FogCase{true, 150, true}, FogCase{true, 201, true}, FogCase{true, 260, false},
+                                           FogCase{false, 260, true}));
+
 }  // namespace

@@ -757,6 +757,14 @@ void Renderer::Impl::renderFrame() {
         shadowPlanes = frustumPlanes(lightViewProj);
     }
 
+    // Past the end of linear fog everything is the fog's colour, as the sky's horizon is: such
+    // meshes and terrain pieces are not drawn at all.
+    const float fogReach = rs.fog && rs.fogMode == FogMode::Linear && rs.fogEnd > rs.fogStart ? rs.fogEnd : 0.0f;
+    auto pastFog = [&](const Vec3& centre, const Vec3& extent) {
+        if (fogReach <= 0) return false;
+        const Vec3 off = glm::max(glm::abs(camPos - centre) - extent, Vec3(0));
+        return glm::dot(off, off) > fogReach * fogReach;
+    };
     items.clear();
     casters.clear();
     for (MeshRenderer* mr : MeshRenderer::all()) {
@@ -765,7 +773,7 @@ void Renderer::Impl::renderFrame() {
         mr->localBounds(lo, hi);
         const Mat4 model = mr->object().worldMatrix();
         worldBox(model, lo, hi, c, we);
-        const bool visible = boxVisible(planes, c, we);
+        const bool visible = boxVisible(planes, c, we) && !pastFog(c, we);
         const bool casts = shadowsOn && mr->castShadows && boxVisible(shadowPlanes, c, we);
         if (!visible && !casts) {
             ++stats.culled;
@@ -804,7 +812,7 @@ void Renderer::Impl::renderFrame() {
             bool openItem = false, openCaster = false, openCoarse = false;
             for (const Chunk& ch : g->chunks[r]) {
                 worldBox(model, ch.lo, ch.hi, c, we);
-                if (visible && boxVisible(planes, c, we)) {
+                if (visible && boxVisible(planes, c, we) && !pastFog(c, we)) {
                     const Vec3 off = glm::max(glm::abs(camPos - c) - we, Vec3(0));
                     if (ch.coarseCount > 0 && glm::dot(off, off) > g->coarseBeyond * g->coarseBeyond) {
                         // Far pieces come from the cover part of the index buffer, near ones from
