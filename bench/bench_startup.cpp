@@ -35,7 +35,11 @@ bool runOnce(const std::string& bin, bool headless, long& peakKb, double& firstF
     if (pipe(fds) != 0) return false;
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
-    if (pid < 0) return false;
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
     if (pid == 0) {
         close(fds[0]);
         setenv("ROWEREK_FIRST_FRAME_FD", std::to_string(fds[1]).c_str(), 1);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -20,10 +21,10 @@ struct CodeRange {
     std::uintptr_t begin = 0, end = 0;
 };
 
-// The executable, non-writable, private file mappings whose path names `part`.
-std::vector<CodeRange> codeRanges(const std::string& part) {
+// The executable, non-writable, private file mappings whose file name contains one of `parts`;
+// one read of the mappings for all of them.
+std::vector<CodeRange> codeRanges(std::initializer_list<std::string_view> parts) {
     std::vector<CodeRange> out;
-    if (part.empty()) return out;
 #if defined(__linux__)
     std::ifstream maps("/proc/self/maps");
     std::string line;
@@ -33,14 +34,16 @@ std::vector<CodeRange> codeRanges(const std::string& part) {
         if (!(in >> range >> perms >> offset >> dev >> inode)) continue;
         std::getline(in >> std::ws, path);
         if (perms != "r-xp" || path.empty() || path[0] != '/') continue;
-        const auto slash = path.rfind('/');
-        if (path.find(part, slash) == std::string::npos) continue;
+        const std::string_view file = std::string_view(path).substr(path.rfind('/'));
+        const bool named = std::any_of(parts.begin(), parts.end(),
+                                       [&](std::string_view p) { return !p.empty() && file.find(p) != std::string_view::npos; });
+        if (!named) continue;
         CodeRange r;
         if (std::sscanf(range.c_str(), "%zx-%zx", &r.begin, &r.end) != 2 || r.end <= r.begin) continue;
         out.push_back(r);
     }
 #else
-    (void)part;
+    (void)parts;
 #endif
     return out;
 }
@@ -50,7 +53,7 @@ std::vector<CodeRange> codeRanges(const std::string& part) {
 std::size_t residentCodeBytes(const std::string& part) {
     std::size_t total = 0;
 #if defined(__linux__)
-    const auto ranges = codeRanges(part);
+    const auto ranges = codeRanges({part});
     if (ranges.empty()) return 0;
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
@@ -72,17 +75,19 @@ std::size_t residentCodeBytes(const std::string& part) {
     return total;
 }
 
-std::size_t releaseCodePages(const std::string& part) {
+std::size_t releaseCodePages(std::initializer_list<std::string_view> parts) {
     std::size_t mapped = 0;
 #if defined(__linux__)
     // Private, never-written code pages: dropping our mapping loses nothing, the next call into
     // them maps them again from the file.
-    for (const auto& r : codeRanges(part))
+    for (const auto& r : codeRanges(parts))
         if (madvise(reinterpret_cast<void*>(r.begin), r.end - r.begin, MADV_DONTNEED) == 0) mapped += r.end - r.begin;
 #else
-    (void)part;
+    (void)parts;
 #endif
     return mapped;
 }
+
+std::size_t releaseCodePages(const std::string& part) { return releaseCodePages({std::string_view(part)}); }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,5 +17,7 @@ std::size_t residentCodeBytes(const std::string& part);
 // Drops our mapping of those pages; returns the size of the code ranges it covered. Data pages
 // and anything writable are never touched.
 std::size_t releaseCodePages(const std::string& part);
+// The same for several libraries at once.
+std::size_t releaseCodePages(std::initializer_list<std::string_view> parts);
 
 }  // namespace engine

@@ -688,7 +688,7 @@ void Renderer::releaseCompilerCode() {
     // Mesa builds shaders with LLVM (the software renderer and several GPU drivers alike). The
     // driver's own code is mostly its GLSL compiler and start-up: what a frame runs of it comes
     // straight back, the rest stays out.
-    for (const char* lib : {"libLLVM", "_dri.so", "libgallium"}) releaseCodePages(lib);
+    releaseCodePages({"libLLVM", "_dri.so", "libgallium"});
 }
 
 void Renderer::clear(float r, float g, float b) {
