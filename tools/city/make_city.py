@@ -4,6 +4,11 @@ blocks next to the main start, tracks 2-4 in walled districts behind coin gates,
 shops and a drink kiosk. Run from the repository root; commit the output."""
 import json
 import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import scenegen  # noqa: E402
 
 PITCH = 52.0          # block 40 + street 12
 BLOCKS = 4
@@ -12,44 +17,19 @@ SCENE = "Kasmo rowerPoziom5"
 
 
 def r2(v):
-    return [round(x, 3) for x in v]
+    return scenegen.rounded(v, 3)
 
 
-def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=None, parent=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if parent:
-        o["parent"] = parent
-    if pos is not None:
-        o["position"] = r2(pos)
-    if rot is not None:
-        o["rotation"] = r2(rot)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
+def obj(*args, **kw):
+    return scenegen.obj(*args, nd=3, **kw)
 
 
-def mesh(prim, size, color=None, texture="white", shadows=True, segments=None):
-    m = {"type": "MeshRenderer", "primitive": prim, "size": r2(size), "texture": texture}
-    if segments:
-        m["segments"] = segments
-    if color:
-        m["color"] = color
-    if not shadows:
-        m["castShadows"] = False
-    return m
+def mesh(prim, size, color=None, texture="white", **kw):
+    return scenegen.mesh(prim, size, color, texture, nd=3, **kw)
 
 
 def box(size, trigger=False):
-    c = {"type": "BoxCollider", "size": r2(size)}
-    if trigger:
-        c["isTrigger"] = True
-    return c
+    return scenegen.box_collider(size, trigger, nd=3)
 
 
 def loop(corners, radius=11.0, step=6.0):

@@ -11,6 +11,10 @@ import json
 import math
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scenegen import box_collider, mesh, obj, rounded  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -81,7 +85,7 @@ def dist(a, b):
 
 
 def r2(v):
-    return [round(x, 2) for x in v]
+    return rounded(v, 2)
 
 
 def make_loop(cfg):
@@ -132,52 +136,9 @@ def make_loop(cfg):
 
 # ---------------------------------------------------------------- scene pieces
 
-def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=None, parent=None, scale=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if parent:
-        o["parent"] = parent
-    if pos is not None:
-        o["position"] = r2(pos)
-    if rot is not None:
-        o["rotation"] = r2(rot)
-    if scale is not None:
-        o["scale"] = scale
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(prim, size, color=None, texture=None, shadows=True, segments=None):
-    m = {"type": "MeshRenderer", "primitive": prim, "size": r2(size)}
-    if segments:
-        m["segments"] = segments
-    if color:
-        m["color"] = color
-    if texture:
-        m["texture"] = texture
-    if not shadows:
-        m["castShadows"] = False
-    return m
-
-
 def mesh_tint(color):
     """The terrain's own renderer, only to tint it: the builder hands it the mesh."""
     return {"type": "MeshRenderer", "color": color}
-
-
-def box_collider(size, trigger=False, center=None):
-    c = {"type": "BoxCollider", "size": r2(size)}
-    if trigger:
-        c["isTrigger"] = True
-    if center:
-        c["center"] = r2(center)
-    return c
 
 
 def along(route, d, side=0.0, up=0.0):
