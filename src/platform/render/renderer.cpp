@@ -200,6 +200,12 @@ void worldBox(const Mat4& model, const Vec3& lo, const Vec3& hi, Vec3& centre, V
                   std::abs(a[0][2]) * e.x + std::abs(a[1][2]) * e.y + std::abs(a[2][2]) * e.z);
 }
 
+// Squared distance from p to the nearest point of a box (0 inside it).
+float distance2ToBox(const Vec3& p, const Vec3& centre, const Vec3& extent) {
+    const Vec3 off = glm::max(glm::abs(p - centre) - extent, Vec3(0));
+    return glm::dot(off, off);
+}
+
 bool boxVisible(const std::array<Vec4, 6>& planes, const Vec3& centre, const Vec3& extent) {
     for (const Vec4& p : planes) {
         const float r = extent.x * std::abs(p.x) + extent.y * std::abs(p.y) + extent.z * std::abs(p.z);
@@ -759,12 +765,8 @@ void Renderer::Impl::renderFrame() {
 
     // Past the end of linear fog everything is the fog's colour, as the sky's horizon is: such
     // meshes and terrain pieces are not drawn at all.
-    const float fogReach = rs.fog && rs.fogMode == FogMode::Linear && rs.fogEnd > rs.fogStart ? rs.fogEnd : 0.0f;
-    auto pastFog = [&](const Vec3& centre, const Vec3& extent) {
-        if (fogReach <= 0) return false;
-        const Vec3 off = glm::max(glm::abs(camPos - centre) - extent, Vec3(0));
-        return glm::dot(off, off) > fogReach * fogReach;
-    };
+    const float fogReach = rs.fog && rs.fogMode == FogMode::Linear && rs.fogEnd > rs.fogStart ? rs.fogEnd : 1e30f;
+    const float fogReach2 = fogReach * fogReach;
     items.clear();
     casters.clear();
     for (MeshRenderer* mr : MeshRenderer::all()) {
@@ -773,7 +775,7 @@ void Renderer::Impl::renderFrame() {
         mr->localBounds(lo, hi);
         const Mat4 model = mr->object().worldMatrix();
         worldBox(model, lo, hi, c, we);
-        const bool visible = boxVisible(planes, c, we) && !pastFog(c, we);
+        const bool visible = boxVisible(planes, c, we) && distance2ToBox(camPos, c, we) <= fogReach2;
         const bool casts = shadowsOn && mr->castShadows && boxVisible(shadowPlanes, c, we);
         if (!visible && !casts) {
             ++stats.culled;
@@ -812,9 +814,9 @@ void Renderer::Impl::renderFrame() {
             bool openItem = false, openCaster = false, openCoarse = false;
             for (const Chunk& ch : g->chunks[r]) {
                 worldBox(model, ch.lo, ch.hi, c, we);
-                if (visible && boxVisible(planes, c, we) && !pastFog(c, we)) {
-                    const Vec3 off = glm::max(glm::abs(camPos - c) - we, Vec3(0));
-                    if (ch.coarseCount > 0 && glm::dot(off, off) > g->coarseBeyond * g->coarseBeyond) {
+                const float d2 = visible ? distance2ToBox(camPos, c, we) : 0.0f;
+                if (visible && d2 <= fogReach2 && boxVisible(planes, c, we)) {
+                    if (ch.coarseCount > 0 && d2 > g->coarseBeyond * g->coarseBeyond) {
                         // Far pieces come from the cover part of the index buffer, near ones from
                         // the full part; a draw only merges neighbours from the same part.
                         add(items, Chunk{ch.coarseFirst, ch.coarseCount}, openCoarse);
