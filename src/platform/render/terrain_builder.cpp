@@ -110,7 +110,7 @@ void buildPatches(MeshData& m, int n, const std::vector<float>& h, const std::ve
                 for (int i = pi; i < pi1; ++i) cell(m.indices, i, j);
             p.fine.count = static_cast<std::uint32_t>(m.indices.size()) - p.fine.first;
 
-            std::vector<std::uint32_t> cover;
+            std::vector<std::uint32_t> cover, ring;
             for (int j0 = pj; j0 < pj1; j0 += kBlock)
                 for (int i0 = pi; i0 < pi1; i0 += kBlock) {
                     const int bi = i0 / kBlock, bj = j0 / kBlock;
@@ -134,7 +134,7 @@ void buildPatches(MeshData& m, int n, const std::vector<float>& h, const std::ve
                     }
                     // A fan from the block's centre vertex around its edge, in the cells' winding.
                     const std::uint32_t mid = v(i0 + kBlock / 2, j0 + kBlock / 2);
-                    std::vector<std::uint32_t> ring;
+                    ring.clear();
                     auto side = [&](bool fineSide, int ax, int az, int dx, int dz) {
                         const int steps = fineSide ? kBlock : 1, stride = fineSide ? 1 : kBlock;
                         for (int k = 0; k < steps; ++k) ring.push_back(v(ax + dx * k * stride, az + dz * k * stride));
