@@ -115,9 +115,6 @@ def make_loop(cfg):
         d = route.cum[pts.index(p)]
         f = d / L
         y = sum(a * math.sin(2 * math.pi * (k * f) + ph) for k, a, ph in hy)
-        for (c, w, hgt) in cfg.get("flats", []):  # ramps sit on level ground
-            if abs(d - c) < w:
-                y = y  # keep; flats are handled below
         out.append([p[0], y, p[2]])
     # Level ground around the ramps: blend the heights towards the ramp's height.
     for c, w in cfg.get("level", []):
@@ -130,8 +127,7 @@ def make_loop(cfg):
                     yc = sum(a * math.sin(2 * math.pi * (k * c / L) + ph) for k, a, ph in hy)
                 t = 1.0 if dd < w else 1.0 - (dd - w) / w
                 p[1] = p[1] + (yc - p[1]) * t
-    lift = -min(p[1] for p in out) * 0  # heights are kept around 0
-    return [[p[0], p[1] + lift, p[2]] for p in out]
+    return out  # heights stay around 0
 
 
 # ---------------------------------------------------------------- scene pieces
