@@ -33,8 +33,7 @@ void EnergyCanPicker::BuyCan() {
 }
 
 void EnergyCanPicker::addBoost() {
-    LiczbaBoostow = store().getInt(key::LiczbaBoostow) + 1;
-    store().setInt(key::LiczbaBoostow, LiczbaBoostow);
+    LiczbaBoostow = progress::addToCounter(store(), key::LiczbaBoostow, 1);
     if (BoostButton) BoostButton->setActive(true);
     BoostText = findWithTag("BoostText");
     IloscPuszek = BoostText->getComponent<engine::Text>();

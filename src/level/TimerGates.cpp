@@ -24,7 +24,7 @@ void Timer::Unlock() {
     if (store().getInt(key::Coins) < CoinstoUnlock) return;
     CanvasBlokada->setActive(false);
     barrier(NumerBlokady)->setActive(false);
-    store().setInt(key::Coins, store().getInt(key::Coins) - CoinstoUnlock);
+    progress::payCoins(store(), CoinstoUnlock);
     store().setInt(progress::gateKey(NumerBlokady), 1);
 }
 

@@ -179,7 +179,17 @@ void MenuGlowne::notEnough(const char* sequence) {
     startSequence(sequence);
 }
 
-void MenuGlowne::pay(int price) { store().setInt(k::Coins, store().getInt(k::Coins, 0) - price); }
+// Two presses within one frame both find the frame's copy of the balance unspent: every
+// purchase judges the stored balance instead, as it stands when the handler runs.
+bool MenuGlowne::affords(int price) {
+    Coins = store().getInt(k::Coins, 0);
+    return Coins >= price;
+}
+
+void MenuGlowne::pay(int price) {
+    progress::payCoins(store(), price);
+    Coins = store().getInt(k::Coins, 0);
+}
 
 engine::Sequence MenuGlowne::showNotEnough(engine::ObjRef message) {
     if (message) message->setActive(true);

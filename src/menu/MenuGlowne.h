@@ -165,6 +165,7 @@ private:
     // Purchase feedback and sounds.
     void playClip(const engine::ClipRef& clip);
     void notEnough(const char* sequence);
+    bool affords(int price);
     void pay(int price);
     void levelStart(int card, int price, engine::ObjRef& overlay, engine::ObjRef& content);
     void unlockButtonRule();

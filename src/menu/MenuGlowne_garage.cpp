@@ -36,7 +36,7 @@ void MenuGlowne::PoprzedniBody() {
 }
 
 void MenuGlowne::SelectKask() {
-    if (Coins < HelmetCost) return notEnough("Notcoin3");
+    if (!affords(HelmetCost)) return notEnough("Notcoin3");
     pay(HelmetCost);
     store().setInt(k::Helmet, teksurakask);
     playClip(bought);
@@ -44,7 +44,7 @@ void MenuGlowne::SelectKask() {
 }
 
 void MenuGlowne::SelectBodys() {
-    if (Coins < BodyCost) return notEnough("Notcoin3");
+    if (!affords(BodyCost)) return notEnough("Notcoin3");
     pay(BodyCost);
     store().setInt(k::Body, teksturabody);
     playClip(bought);
@@ -52,7 +52,7 @@ void MenuGlowne::SelectBodys() {
 }
 
 void MenuGlowne::MaxSpeedUpgrade() {
-    if (Coins < TopSpeedCost) return notEnough("Notcoin3");
+    if (!affords(TopSpeedCost)) return notEnough("Notcoin3");
     pay(TopSpeedCost);
     store().setInt(k::TopSpeed, 82);
     playClip(bought);
@@ -60,7 +60,7 @@ void MenuGlowne::MaxSpeedUpgrade() {
 }
 
 void MenuGlowne::TractionUpgrade() {
-    if (Coins < TractionCost) return notEnough("Notcoin3");
+    if (!affords(TractionCost)) return notEnough("Notcoin3");
     pay(TractionCost);
     store().setInt(k::Traction, 3);
     playClip(bought);
@@ -68,17 +68,16 @@ void MenuGlowne::TractionUpgrade() {
 }
 
 void MenuGlowne::BuyEnergy() {
-    if (Coins < Energycost) return notEnough("Notcoin3");
+    if (!affords(Energycost)) return notEnough("Notcoin3");
     pay(Energycost);
-    LiczbaBoostow = store().getInt(k::LiczbaBoostow, 0) + 3;
-    store().setInt(k::LiczbaBoostow, LiczbaBoostow);
+    LiczbaBoostow = progress::addToCounter(store(), k::LiczbaBoostow, 3);
     playClip(bought);
     IloscPuszek = engine::Ref<engine::Text>(BoostText->getComponent<engine::Text>());
     IloscPuszek->setText(std::to_string(LiczbaBoostow));
 }
 
 void MenuGlowne::FreetimeStart() {
-    if (Coins < FreeTimecost) return notEnough("Notcoin");
+    if (!affords(FreeTimecost)) return notEnough("Notcoin");
     store().setInt(k::FreeTime, FreeTime);
     pay(FreeTimecost);
     if (TimeBuy) TimeBuy->setActive(false);
@@ -87,8 +86,8 @@ void MenuGlowne::FreetimeStart() {
 }
 
 void MenuGlowne::ExtraResetStart() {
-    if (Coins < ExtraResetcost) return notEnough("Notcoin");
-    store().setInt(k::ExtraReset, store().getInt(k::ExtraReset, 0) + ExtraResetadd);
+    if (!affords(ExtraResetcost)) return notEnough("Notcoin");
+    progress::addToCounter(store(), k::ExtraReset, ExtraResetadd);
     pay(ExtraResetcost);
     playClip(bought);
     if (ResetBuy) ResetBuy->setActive(false);
@@ -97,8 +96,7 @@ void MenuGlowne::ExtraResetStart() {
 }
 
 void MenuGlowne::UnlockCar() {
-    Coins = store().getInt(k::Coins, 0);
-    if (Coins < kGoatPrice) return notEnough("Notcoin2");
+    if (!affords(kGoatPrice)) return notEnough("Notcoin2");
     store().setInt(k::Goatunlocked, 1);
     Goatunlocked = 1;
     UnlockButton->setActive(false);

@@ -44,7 +44,7 @@ void MenuGlowne::NastepnyEtap() { ++numerpoziomu; }
 void MenuGlowne::PoprzedniEtap() { --numerpoziomu; }
 
 void MenuGlowne::levelStart(int card, int price, engine::ObjRef& overlay, engine::ObjRef& content) {
-    if (Coins < price) return notEnough("Notcoin2");
+    if (!affords(price)) return notEnough("Notcoin2");
     store().setInt("Level" + std::to_string(card), 2);
     pay(price);
     if (overlay) overlay->setActive(false);

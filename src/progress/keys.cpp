@@ -1,5 +1,9 @@
 #include "progress/keys.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/store/settings_store.h"
 
 namespace progress {
@@ -12,14 +16,26 @@ const KeyInfo* findKey(std::string_view name) {
 
 std::string gateKey(int gate) { return std::string(key::BlokadaOtwarta) + std::to_string(gate); }
 
-void addCoins(engine::SettingsStore& s, int amount) {
-    s.setInt(key::Coins, s.getInt(key::Coins, 0) + amount);
-    s.setInt(key::Coinpoints, s.getInt(key::Coinpoints, 0) + amount);
+int saturatingAdd(int a, std::int64_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + std::clamp<std::int64_t>(b, INT32_MIN * 2LL, INT32_MAX * 2LL);
+    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-bool payCoins(engine::SettingsStore& s, int balance, int price) {
+int addToCounter(engine::SettingsStore& s, std::string_view key, int amount) {
+    const int v = saturatingAdd(s.getInt(key, 0), amount);
+    s.setInt(key, v);
+    return v;
+}
+
+void addCoins(engine::SettingsStore& s, int amount) {
+    addToCounter(s, key::Coins, amount);
+    addToCounter(s, key::Coinpoints, amount);
+}
+
+bool payCoins(engine::SettingsStore& s, int price) {
+    const int balance = s.getInt(key::Coins, 0);
     if (balance < price) return false;
-    s.setInt(key::Coins, s.getInt(key::Coins, 0) - price);
+    s.setInt(key::Coins, saturatingAdd(balance, -static_cast<std::int64_t>(price)));
     return true;
 }
 

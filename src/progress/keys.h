@@ -2,6 +2,7 @@
 // Every key of the saved progress, with its type and meaning. Readers and writers use these
 // names; the table serves the report, the checks and the tools.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -89,11 +90,18 @@ const KeyInfo* findKey(std::string_view name);
 // "BlokadaOtwarta" followed by the gate number in plain decimal.
 std::string gateKey(int gate);
 
+// A counter's sum (coins, drinks, resets, starts): held at the ends of the int range instead of
+// wrapping, so a balance near the top stays near the top after a win.
+int saturatingAdd(int a, std::int64_t b);
+// Adds `amount` to the integer under `key`, read afresh, through saturatingAdd; returns what it
+// stored. Every gain of a stored counter goes through here.
+int addToCounter(engine::SettingsStore& s, std::string_view key, int amount);
 // Coin gain: "Coins" and "Coinpoints" both rise by `amount`, each read afresh.
 void addCoins(engine::SettingsStore& s, int amount);
-// Coin payment: refused (nothing written) when `balance`, the buyer's copy of the balance, is
-// below `price`; otherwise "Coins" read afresh drops by `price`. The buyer then writes its item.
-bool payCoins(engine::SettingsStore& s, int balance, int price);
+// Coin payment, judged on the stored balance at the moment of paying (a copy taken earlier in
+// the frame may already be spent): refused with nothing written when "Coins" is below `price`,
+// otherwise "Coins" drops by `price`. The buyer then writes its item.
+bool payCoins(engine::SettingsStore& s, int price);
 // The menu's first-run step, then its per-visit resets (in the menu's order).
 void applyFirstRun(engine::SettingsStore& s);
 void applyMenuVisitResets(engine::SettingsStore& s);

@@ -17,9 +17,7 @@ namespace game {
 
 void CarController::startFeedbackEarly() {
     if (Koza) goat = Koza->getComponent<engine::AnimationController>();
-    auto& st = store();
-    const int n = st.getInt(progress::key::Licznikdoreklamy, 0);
-    st.setInt(progress::key::Licznikdoreklamy, n + 1);
+    progress::addToCounter(store(), progress::key::Licznikdoreklamy, 1);
 }
 
 void CarController::startFeedbackMid() {

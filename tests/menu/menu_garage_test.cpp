@@ -1,6 +1,8 @@
 // Every purchase at exactly its price and one coin below, and the goat-browsing rules.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "menu/menu_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/mesh_renderer.h"
@@ -91,6 +93,53 @@ TEST_P(PurchaseCases, PaysOnlyWhenTheBalanceCovers) {
 INSTANTIATE_TEST_SUITE_P(Handlers, PurchaseCases, ::testing::ValuesIn(cases()), [](const auto& info) {
     return std::string(info.param.p.handler) + (info.param.enough ? "_AtPrice" : "_OneBelow");
 });
+
+class DoublePress : public ::testing::TestWithParam<Purchase> {};
+
+// Two presses reach the handler within one frame, before the menu's copy of the balance is
+// refreshed: money for one buys once, and the second press is told there is not enough.
+TEST_P(DoublePress, WithinOneFrameBuysOnceAndNeverOverdraws) {
+    const Purchase p = GetParam();
+    testkit::Harness h;
+    h.store().setInt("Coins", p.price);
+    ASSERT_TRUE(h.load(menuScene()));
+    h.frame();
+    call(h, "NastepnyKask");
+    call(h, "NastepnyKask");
+    call(h, "NastepnyBody");
+    call(h, p.handler);
+    call(h, p.handler);
+
+    auto* sound = h.comp<engine::AudioSource>("Menu");
+    EXPECT_EQ(h.store().getInt("Coins"), 0);
+    EXPECT_EQ(h.store().getInt(p.key), p.written) << "bought once";
+    EXPECT_EQ(sound->oneShotCount("bought"), p.soundOnSuccess ? 1 : 0);
+    EXPECT_EQ(sound->oneShotCount("notenough"), 1);
+    EXPECT_TRUE(active(h, p.feedback));
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, DoublePress, ::testing::ValuesIn(kPurchases),
+                         [](const auto& info) { return std::string(info.param.handler); });
+
+// Drinks, extra resets and rewarded coins near the top of the int range stay at the top.
+TEST(Garage, GainsNearTheLimitSaturate) {
+    testkit::Harness h;
+    h.store().setInt("Coins", INT_MAX - 20);
+    h.store().setInt("Coinpoints", INT_MAX - 20);
+    h.store().setInt("LiczbaBoostow", INT_MAX - 1);
+    ASSERT_TRUE(h.load(menuScene()));
+    h.frame();
+    call(h, "BuyEnergy");
+    EXPECT_EQ(h.store().getInt("LiczbaBoostow"), INT_MAX);
+    EXPECT_EQ(h.comp<engine::Text>("Puszki")->text(), std::to_string(INT_MAX));
+    h.store().setInt("ExtraReset", INT_MAX - 1);
+    call(h, "ExtraResetStart");
+    EXPECT_EQ(h.store().getInt("ExtraReset"), INT_MAX);
+    h.store().setInt("Coins", INT_MAX - 20);
+    call(h, "F_Reward");
+    EXPECT_EQ(h.store().getInt("Coins"), INT_MAX);
+    EXPECT_EQ(h.store().getInt("Coinpoints"), INT_MAX);
+}
 
 TEST(Garage, SuccessfulBuysHideTheirOffersAndUpdateTheLabels) {
     testkit::Harness h;

@@ -79,9 +79,41 @@ TEST(ProgressRules, CoinGainsRaiseBothKeysAndSpendingOnlyTheBalance) {
     s.setInt(key::Coins, 100);
     s.setInt(key::Coinpoints, 500);
     (void)s.takeChanges();
-    EXPECT_FALSE(progress::payCoins(s, 99, 100)) << "the buyer's balance is below the price";
+    EXPECT_FALSE(progress::payCoins(s, 101)) << "the balance is below the price";
     EXPECT_FALSE(s.hasChanges()) << "a refused payment writes nothing";
-    EXPECT_TRUE(progress::payCoins(s, 100, 100));
+    EXPECT_TRUE(progress::payCoins(s, 100));
     EXPECT_EQ(s.getInt(key::Coins), 0);
     EXPECT_EQ(s.getInt(key::Coinpoints), 500);
+    EXPECT_FALSE(progress::payCoins(s, 100)) << "a second payment sees the balance the first one left";
+    EXPECT_EQ(s.getInt(key::Coins), 0);
+}
+
+// Counters near the ends of the int range stay there instead of wrapping to the other end.
+TEST(ProgressRules, CountersSaturateAtTheEndsOfTheIntRange) {
+    const struct {
+        int stored, amount, expected;
+    } sums[] = {{INT_MAX - 10, 79, INT_MAX},  {INT_MAX, 1, INT_MAX},        {INT_MAX - 79, 79, INT_MAX},
+                {INT_MIN + 5, -10, INT_MIN}, {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN},
+                {INT_MAX, INT_MIN, -1},      {40, -50, -10}};
+    for (const auto& c : sums) {
+        EXPECT_EQ(progress::saturatingAdd(c.stored, c.amount), c.expected) << c.stored << " + " << c.amount;
+        SettingsStore s;
+        s.setInt(key::LiczbaBoostow, c.stored);
+        EXPECT_EQ(progress::addToCounter(s, key::LiczbaBoostow, c.amount), c.expected);
+        EXPECT_EQ(s.getInt(key::LiczbaBoostow), c.expected);
+    }
+
+    // A level won with a balance near the limit: both coin keys stop at the top.
+    SettingsStore s;
+    s.setInt(key::Coins, 2147483600);
+    s.setInt(key::Coinpoints, INT_MAX - 1);
+    progress::addCoins(s, 117);
+    EXPECT_EQ(s.getInt(key::Coins), INT_MAX);
+    EXPECT_EQ(s.getInt(key::Coinpoints), INT_MAX);
+    // A negative price from scene data pays out; it saturates like any gain.
+    EXPECT_TRUE(progress::payCoins(s, -5));
+    EXPECT_EQ(s.getInt(key::Coins), INT_MAX);
+    s.setInt(key::Coins, 0);
+    EXPECT_TRUE(progress::payCoins(s, INT_MIN));
+    EXPECT_EQ(s.getInt(key::Coins), INT_MAX);
 }
