@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/screen.h"
+#include "presentation/GlobalControl.h"
 #include "progress/keys.h"
 
 namespace game {
@@ -100,8 +101,7 @@ void Timer::WinGame() {
     if (checkpoint1->activeSelf() || checkpoint2->activeSelf() || checkpoint3->activeSelf()) return;
     progress::addCoins(store(), Wygrana);
     showWin();
-    const int level = scenes().loadedIndex();
-    if (level >= 1 && level <= 4) PlayGamesScript::UnlockAchievement(PlayGamesScript::AchievementId(level));
+    PlayGamesScript::UnlockLevelAchievement(scenes().activeSceneName());
 }
 
 void Timer::showWin() {
@@ -156,6 +156,7 @@ void Timer::onFrame() {
     if (input().keyDown("joystick button 0")) {
         audio->playOneShot(monety, 0.7f);
         licznik += 1;
+        GlobalControl::addCredit();
     }
     if (endoftime->activeSelf()) startSequence("waitsec2", waitsec2());
     if (Seconds < 10) TimerText->setText(formatGeneral(Minutesup) + ":0" + formatGeneral(Seconds));

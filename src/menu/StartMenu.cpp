@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "presentation/GlobalControl.h"
+#include "progress/keys.h"
 
 namespace game {
 
@@ -24,6 +25,9 @@ void StartMenu::SavePlayer() {
 }
 
 void StartMenu::onStart() {
+    // The cabinet never shows the phone's menu, and every cabinet ride starts from this screen:
+    // a fresh save gets the menu's first-run values here (without them the speed cap is 0).
+    progress::applyFirstRun(store());
     for (engine::ObjRef* o : {&instrukcjatlo, &kierownica, &hamulec, &pedaly, &przycisk, &przerzutki, &czasomierz, &film2, &film1}) hide(*o);
     wrzucone = -1;
     mute = 0;

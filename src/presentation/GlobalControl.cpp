@@ -8,6 +8,10 @@ namespace game {
 
 engine::Ref<GlobalControl> GlobalControl::Instance;
 
+void GlobalControl::addCredit() {
+    if (GlobalControl* g = Instance.get()) g->licznik += 1;
+}
+
 void GlobalControl::onCreate() {
     engine::Screen::setCursorVisible(false);
     if (!Instance) {

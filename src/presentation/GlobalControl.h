@@ -20,6 +20,10 @@ public:
     float menublok = 0;
     float przejechaneflofull = 0;
 
+    // A coin inserted where no screen counts credits (during a ride) is still a credit. Without
+    // a holder (the phone arrangement) there are no credits to count.
+    static void addCredit();
+
     void onCreate() override;
     void onFrame() override;
 };

@@ -34,3 +34,18 @@ TEST(CabinetFlow, TwoCoinsThenStartRunTheInstructionsAndLoadTheEasyLevel) {
     EXPECT_EQ(late.report["scene"], levelName(2));
     EXPECT_EQ(late.report["credits"], 1);
 }
+
+// The cabinet never shows the phone's menu: a fresh save still rides with the first-run top
+// speed (without it the cap is 0 and the bike creeps along, reset after reset).
+TEST(CabinetFlow, AFreshSaveCoinAndStartRideAtANormalSpeed) {
+    const std::string script = e2e::tempFile("cabinet_ride.json", R"([
+      {"t": 0.5, "key": "joystick button 0", "down": true}, {"t": 0.6, "key": "joystick button 0", "down": false},
+      {"t": 2.0, "key": "joystick button 3", "down": true}, {"t": 2.1, "key": "joystick button 3", "down": false}])");
+    e2e::Run run = e2e::runGame({"--cabinet", "--autopilot", "--script", script, "--seconds", "60"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.report["scene"], levelName(2));
+    EXPECT_EQ(run.report["store"]["TopSpeed"], 76);
+    EXPECT_EQ(run.report["store"]["Traction"], 1);
+    EXPECT_GT(run.report["max_speed"].get<double>(), 60.0);
+    EXPECT_LT(run.report["max_speed"].get<double>(), 77.0) << "held at the first-run cap";
+}

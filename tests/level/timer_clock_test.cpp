@@ -17,8 +17,8 @@ class Clock : public ::testing::Test {
 protected:
     // Loads the clock and stops half-way between the scene start and the first tick, so that
     // every later seconds(1) holds exactly one tick.
-    void start(const std::string& fields, int buildIndex = 1) {
-        ASSERT_TRUE(h.load(scene(clockObjects(fields)), buildIndex));
+    void start(const std::string& fields, int buildIndex = 1, const std::string& sceneName = "Level") {
+        ASSERT_TRUE(h.load(scene(clockObjects(fields), sceneName), buildIndex));
         h.frame();
         h.seconds(0.5);
         timer = h.comp<game::Timer>("Clock");
@@ -112,7 +112,7 @@ TEST_F(Clock, TwoCheckpointsWithinOneSecondPayOneReward) {
 }
 
 TEST_F(Clock, WinPaysOnceFreezesAndUnlocksTheLevelsAchievement) {
-    start(R"("Minutes":5,"Seconds":30,"Wygrana":50,"Nagrodacheck":10)", 3);
+    start(R"("Minutes":5,"Seconds":30,"Wygrana":50,"Nagrodacheck":10)", 3, "Kasmo rowerPoziom3");
     for (const char* cp : {"CP1", "CP2", "CP3"}) setActive(h, cp, false);
     ticks(1);
     EXPECT_TRUE(active(h, "YouWin"));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "harness/harness.h"
+#include "level/level_fixture.h"
 #include "level/Poziomujemny.h"
 #include "menu/StartMenu.h"
 #include "platform/audio/audio_source.h"
@@ -80,6 +81,19 @@ TEST_F(Cabinet, TwoCoinsAndStartRunTheInstructionsThenLoadTheEasyLevel) {
     h.seconds(0.6);
     EXPECT_EQ(h.engine().scenes().loadedIndex(), 2);  // no stick: the easy level
     EXPECT_FLOAT_EQ(GlobalControl::Instance->licznik, 1);  // the credit left is carried on
+}
+
+// The title screen is where every cabinet ride starts; the phone's menu never runs there.
+TEST_F(Cabinet, TheTitleScreenGivesAFreshSaveTheMenusFirstRunValues) {
+    loadIndex(1);
+    h.frame();
+    EXPECT_EQ(h.store().getInt("TopSpeed"), 76);
+    EXPECT_EQ(h.store().getInt("Traction"), 1);
+    EXPECT_EQ(h.store().getInt("FirstTime"), 1);
+    h.store().setInt("TopSpeed", 82);  // an upgraded save keeps its upgrade
+    loadIndex(1);
+    h.frame();
+    EXPECT_EQ(h.store().getInt("TopSpeed"), 82);
 }
 
 TEST_F(Cabinet, StickLeftThenRightChoosesNormalWithOneBeepPerPush) {
@@ -159,3 +173,48 @@ TEST_F(Cabinet, FilmsCycle) {
     EXPECT_TRUE(h.obj("film1")->activeSelf());
     EXPECT_EQ(h.comp<game::filmydoujemnego>("Films")->runningSequences("filmikator"), 1);
 }
+
+// ---- the rides of the cabinet ----------------------------------------------------------------
+
+TEST_F(Cabinet, ACoinInsertedDuringARideIsACredit) {
+    loadIndex(0);  // the waiting screen makes the run-long holder
+    h.frame();
+    ASSERT_TRUE(h.load(leveltest::scene(leveltest::clockObjects(R"("Minutes":5)"), "Kasmo rowerPoziom1"), 2));
+    h.frame();
+    tap("joystick button 0");
+    EXPECT_FLOAT_EQ(GlobalControl::Instance->licznik, 1);
+    // Back at the waiting screen the credit takes the player straight to the title, ready to start.
+    loadIndex(0);
+    h.frame(2);
+    EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
+    h.frame();
+    EXPECT_EQ(credits(), "KREDYTY 1");
+    EXPECT_TRUE(h.obj("press")->activeSelf());
+}
+
+struct RiddenLevel {
+    const char* sceneName;
+    int cabinetIndex;
+    std::vector<std::string> achievements;
+};
+
+class CabinetAchievements : public Cabinet, public ::testing::WithParamInterface<RiddenLevel> {};
+
+// The cabinet lists its levels in an order of its own: a win unlocks the level ridden.
+TEST_P(CabinetAchievements, FollowTheLevelRiddenNotItsPlaceInTheList) {
+    const RiddenLevel r = GetParam();
+    leveltest::FakeServices services;
+    ASSERT_TRUE(h.load(leveltest::scene(leveltest::clockObjects(R"("Minutes":5,"Wygrana":5)"), r.sceneName), r.cabinetIndex));
+    for (const char* cp : {"CP1", "CP2", "CP3"}) h.obj(cp)->setActive(false);
+    h.frame();
+    h.seconds(1.5);
+    ASSERT_TRUE(h.obj("YouWin")->activeSelf());
+    EXPECT_EQ(services.achievements, r.achievements);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CabinetAchievements,
+                         ::testing::Values(RiddenLevel{"Kasmo rowerPoziom1", 2, {"level1"}},
+                                           RiddenLevel{"Kasmo rowerPoziom2", 6, {"level2"}},
+                                           RiddenLevel{"Kasmo rowerPoziom3", 3, {"level3"}},
+                                           RiddenLevel{"Kasmo rowerPoziom5", 5, {}}),
+                         [](const auto& info) { return "Index" + std::to_string(info.param.cabinetIndex); });
