@@ -186,7 +186,7 @@ TEST_F(Cabinet, ACoinInsertedDuringARideIsACredit) {
     // Back at the waiting screen the credit takes the player straight to the title, ready to start.
     loadIndex(0);
     h.frame(2);
-    EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
+    ASSERT_EQ(h.engine().scenes().loadedIndex(), 1);
     h.frame();
     EXPECT_EQ(credits(), "KREDYTY 1");
     EXPECT_TRUE(h.obj("press")->activeSelf());
