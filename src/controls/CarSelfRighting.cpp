@@ -30,41 +30,53 @@ void CarSelfRighting::onFrame() {
     if (object().up().y > 0 || rigidBodySpeed() > m_VelocityThreshold) m_LastOkTime = static_cast<float>(now);
     if (now > m_LastOkTime + m_WaitTime) RightCar();
     if (!kaaacmera->activeInHierarchy()) return;
+    // A frozen game is not a rider standing still, and the pad does not reset behind the pause panel.
+    const float frames = time().deltaTime * kCountRate;
+    if (frames <= 0) return;
     if (input().keyDown("joystick button 3") && !m_showing) startSequence("waitFunction", waitFunction());
-    if (arrow && arrow->activeInHierarchy() && speed < kArrowSpeed && !m_showing) odliczanka2 += 1;
+    if (arrow && arrow->activeInHierarchy() && speed < kArrowSpeed && !m_showing) odliczanka2 += frames;
     else odliczanka2 = 0;
-    if (odliczanka2 > (Miasto ? 400 : 120)) {
+    if (exceeds(odliczanka2, Miasto ? kArrowFramesCity : kArrowFrames)) {
         startSequence("waitFunction2", waitFunction2());
         odliczanka2 = 0;
     }
-    if (speed < kSlowSpeed && !m_showing) odliczanka += 1;
+    if (speed < kSlowSpeed && !m_showing) odliczanka += frames;
     else odliczanka = 0;
-    if (odliczanka > (Miasto ? 400 : 250)) startSequence("waitFunction", waitFunction());
+    if (exceeds(odliczanka, Miasto ? kSlowFramesCity : kSlowFrames)) startSequence("waitFunction", waitFunction());
+}
+
+bool CarSelfRighting::exceeds(float count, int frames) {
+    // A little slack absorbs the rounding of the summed frame times: 250 frames of 1/60 s are 250.
+    return count > static_cast<float>(frames) + 0.01f;
 }
 
 void CarSelfRighting::onOverlay(engine::Overlay&) {
     if (amage) amage->setActive(m_showing);
 }
 
+// A vehicle put back on the road starts there at rest: the speed of a fall or of the ride it was
+// taken from does not come along through the move.
+void CarSelfRighting::placeAtRest(const engine::Vec3& pos, const engine::Quat& rot) {
+    if (engine::RigidBody* rb = m_Rigidbody.get()) {
+        rb->teleport(pos, rot);
+        rb->setVelocity(engine::Vec3(0));
+        rb->setAngularVelocity(engine::Vec3(0));
+    } else {
+        object().setPosition(pos);
+        object().setRotation(rot);
+    }
+}
+
 void CarSelfRighting::RightCar() {
     engine::SceneObject& o = object();
     const engine::Vec3 pos = o.position() + engine::Vec3(0, 1, 0);
-    const engine::Quat rot = engine::lookRotation(o.forward(), engine::kWorldUp);
-    if (engine::RigidBody* rb = m_Rigidbody.get()) rb->teleport(pos, rot);
-    else {
-        o.setPosition(pos);
-        o.setRotation(rot);
-    }
+    placeAtRest(pos, engine::lookRotation(o.forward(), engine::kWorldUp));
 }
 
 void CarSelfRighting::RightCarPos() {
     engine::SceneObject* target = odnośnik.get();
     if (!target) return;
-    if (engine::RigidBody* rb = m_Rigidbody.get()) rb->teleport(target->position(), target->rotation());
-    else {
-        object().setPosition(target->position());
-        object().setRotation(target->rotation());
-    }
+    placeAtRest(target->position(), target->rotation());
 }
 
 engine::Sequence CarSelfRighting::resetAfter(double seconds) {

@@ -3,6 +3,7 @@
 // in place, and resets it to the reset point after a wait announced by an overlay image.
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace engine {
 class RigidBody;
@@ -17,6 +18,12 @@ public:
     static constexpr float kSlowSpeed = 7;        // displayed speed that counts as standing
     static constexpr float kArrowSpeed = 19;      // displayed speed too slow while the arrow shows
     static constexpr float kPadResetSpeed = 3;    // rigid-body speed below which the pad resets
+    // The slow and arrow counters count in frames of a 60 Hz screen: each running frame adds its
+    // game time times 60, so the delays are the same game time at any frame rate and stand still
+    // while the game is frozen (pause, won level, open shop).
+    static constexpr float kCountRate = 60;
+    static constexpr int kSlowFrames = 250, kSlowFramesCity = 400;
+    static constexpr int kArrowFrames = 120, kArrowFramesCity = 400;
 
     float m_WaitTime = 3;
     float m_VelocityThreshold = 1;
@@ -52,6 +59,8 @@ public:
 
 private:
     float rigidBodySpeed() const;
+    static bool exceeds(float count, int frames);
+    void placeAtRest(const engine::Vec3& pos, const engine::Quat& rot);
     engine::Sequence resetAfter(double seconds);
 };
 

@@ -42,31 +42,50 @@ engine::Sequence OblusgaGazu::Przydzielacz() {
     player = findWithTag("Player");
     _CarController = player->getComponent<CarController>();
     _CarUserControl = player->getComponent<CarUserControl>();
+    applyHeld();
 }
 
-// Presses before the vehicle is bound (the first second) do nothing.
+void OblusgaGazu::applyHeld() {
+    if (auto* c = _CarController.get()) {
+        c->Gazwcisniety = m_gazHeld;
+        c->Lewo = m_lewoHeld;
+        c->Prawo = m_prawoHeld;
+    }
+    if (auto* u = _CarUserControl.get()) u->Hamulecwcisniety = m_hamulecHeld;
+}
+
+// The buttons' state is kept while the vehicle is not bound yet (the first second) and handed
+// over when it is, so nothing held through the level start is lost.
 void OblusgaGazu::Gaz() {
+    m_gazHeld = true;
     if (auto* c = _CarController.get()) c->Gazwcisniety = true;
 }
 void OblusgaGazu::Koniecaz() {
+    m_gazHeld = false;
     if (auto* c = _CarController.get()) c->Gazwcisniety = false;
 }
 void OblusgaGazu::Hamulec() {
+    m_hamulecHeld = true;
     if (auto* u = _CarUserControl.get()) u->Hamulecwcisniety = true;
 }
 void OblusgaGazu::KoniecHamulec() {
+    m_hamulecHeld = false;
     if (auto* u = _CarUserControl.get()) u->Hamulecwcisniety = false;
 }
 void OblusgaGazu::Lewo() {
+    m_lewoHeld = true;
     if (auto* c = _CarController.get()) c->Lewo = true;
 }
 void OblusgaGazu::KoniecLewo() {
+    m_lewoHeld = false;
     if (auto* c = _CarController.get()) c->Lewo = false;
 }
 void OblusgaGazu::Prawo() {
+    m_prawoHeld = true;
     if (auto* c = _CarController.get()) c->Prawo = true;
 }
 void OblusgaGazu::KoniecPrawo() {
+    m_prawoHeld = false;
     if (auto* c = _CarController.get()) c->Prawo = false;
 }
 

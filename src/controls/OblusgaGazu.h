@@ -44,6 +44,12 @@ public:
 
 private:
     void showCount();
+    // Hands what is held right now to the bound vehicle.
+    void applyHeld();
+
+    // What the panel's buttons hold, kept from the first frame: a pedal pressed during the
+    // level start (before the vehicle is bound) takes effect the moment it is bound.
+    bool m_gazHeld = false, m_hamulecHeld = false, m_lewoHeld = false, m_prawoHeld = false;
 };
 
 }  // namespace game

@@ -57,22 +57,76 @@ TEST_F(Reset, OverturnedAndStillIsRightedThreeSecondsLaterOneUnitUpSameHeading) 
     EXPECT_NEAR(car->eulerAngles().y, 40, 1);
 }
 
-TEST_F(Reset, StandingStillStartsTheSlowResetOnFrame251AndMovesFourSecondsLater) {
-    for (const bool city : {false, true}) {
+// The slow and arrow counters count frames of a 60 Hz screen: 251 of them there for the slow one
+// (401 in the city), 121 with the guidance arrow shown, and the same game time at any other frame
+// rate, to within one of its frames.
+TEST_F(Reset, StandingStillStartsTheResetAfterTheSameGameTimeAtAnyFrameRate) {
+    struct Case {
+        double hz;
+        bool city, arrow;
+        int frames60;
+    };
+    for (const Case c : {Case{60, false, false, 251}, Case{60, true, false, 401}, Case{144, false, false, 251},
+                         Case{144, true, false, 401}, Case{30, false, false, 251}, Case{60, false, true, 121},
+                         Case{144, false, true, 121}}) {
         testkit::PhysicsHarness hh;
+        hh.dt = static_cast<float>(1 / c.hz);
         ASSERT_TRUE(hh.load(ridetest::vehicleScene(ridetest::VehicleOptions().withSelfRighting().withUserControl())));
         auto* s = hh.comp<CarSelfRighting>("Car");
-        s->Miasto = city;
+        s->Miasto = c.city;
+        if (c.arrow) s->arrow = hh.obj("Cam");  // any shown object stands in for the arrow
         int frames = 0;
-        while (!s->m_showing && frames < 1000) hh.frame(), ++frames;
-        EXPECT_EQ(frames, city ? 401 : 251);
+        while (!s->m_showing && frames < 5000) hh.frame(), ++frames;
+        const double limit = (c.frames60 - 1) / 60.0;
+        if (c.hz == 60) {
+            EXPECT_EQ(frames, c.frames60);
+        }
+        EXPECT_GT(hh.engine().time().time, limit) << c.hz << " Hz";
+        EXPECT_LE(hh.engine().time().time, limit + 1 / c.hz + 1e-6) << c.hz << " Hz";
         hh.seconds(3.9);
         EXPECT_GT(glm::length(hh.obj("Car")->position() - Vec3(50, 0.5f, 20)), 10);
         hh.seconds(0.2);
-        EXPECT_LT(glm::length(hh.obj("Car")->position() - Vec3(50, 0.5f, 20)), 0.6f);
+        EXPECT_LT(glm::length(hh.obj("Car")->position() - Vec3(50, 0.5f, 20)), 0.6f) << c.hz << " Hz";
         EXPECT_NEAR(hh.obj("Car")->eulerAngles().y, 90, 1);
         EXPECT_FALSE(s->m_showing);
     }
+}
+
+// Standing still for a second and then pausing for five: the frozen frames count for nothing,
+// the overlay does not come up behind the pause panel, and the reset waits for the ride to run.
+TEST_F(Reset, APauseDoesNotAdvanceTheSlowCounter) {
+    start();
+    h.dt = 1.0f / 60;
+    frames(60);
+    const float before = sr->odliczanka;
+    h.engine().time().timeScale = 0;
+    h.input().setKey("joystick button 3", true);  // a pad press behind the pause panel does nothing
+    frames(300);
+    h.input().setKey("joystick button 3", false);
+    EXPECT_FLOAT_EQ(sr->odliczanka, before);
+    EXPECT_FALSE(sr->m_showing);
+    EXPECT_FALSE(h.obj("Overlay")->activeSelf());
+    h.engine().time().timeScale = 1;
+    frames(250 - 60 - 5);
+    EXPECT_FALSE(sr->m_showing);
+    frames(10);
+    EXPECT_TRUE(sr->m_showing);
+}
+
+// A reset puts the vehicle at the reset point at rest, whatever it was doing when the wait ran
+// out (here: riding on at 45 km/h while the restart zone's overlay was up).
+TEST_F(Reset, TheVehicleArrivesAtTheResetPointAtRest) {
+    start();
+    frames(5);
+    h.comp<game::RestartCollider>("Zone")->onTriggerEnter(engine::TriggerContact{h.obj("Body"), nullptr});
+    secs(7.9);
+    auto* rb = h.comp<engine::RigidBody>("Car");
+    rb->setVelocity(Vec3(12.5f, 0, 0));
+    rb->setAngularVelocity(Vec3(0, 2, 0));
+    while (!atResetPoint() && h.engine().time().time < 9) frames(1);
+    ASSERT_TRUE(atResetPoint());
+    EXPECT_LT(glm::length(rb->velocity()), 0.5f);
+    EXPECT_LT(glm::length(rb->angularVelocity()), 0.1f);
 }
 
 TEST_F(Reset, ResetButtonWithTwoExtraResetsAllowsSixPressesThenHides) {
