@@ -2,12 +2,11 @@
 // Every key of the saved progress, with its type and meaning. Readers and writers use these
 // names; the table serves the report, the checks and the tools.
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
-namespace engine {
-class SettingsStore;
-}
+#include "platform/store/settings_store.h"
 
 namespace progress {
 
@@ -94,6 +93,10 @@ void addCoins(engine::SettingsStore& s, int amount);
 // Coin payment: refused (nothing written) when `balance`, the buyer's copy of the balance, is
 // below `price`; otherwise "Coins" read afresh drops by `price`. The buyer then writes its item.
 bool payCoins(engine::SettingsStore& s, int balance, int price);
+// How a change of this run goes on top of a save that changed meanwhile or could not be read
+// when the run started: balances and totals add the run's difference, upgrades and unlocks keep
+// the higher value (nothing the player bought is given back), everything else takes the run's value.
+engine::SettingsStore::Merge saveMergeRule(std::string_view key);
 // The menu's first-run step, then its per-visit resets (in the menu's order).
 void applyFirstRun(engine::SettingsStore& s);
 void applyMenuVisitResets(engine::SettingsStore& s);
