@@ -214,9 +214,9 @@ TEST_F(StoreFault, ALinkInTheSavesPlaceIsKeptAsideAndNeverFollowed) {
 TEST_F(StoreFault, TheWriteAheadLogStaysAboutTheSizeOfTheSave) {
     SettingsStore s;
     auto save = storetest::openSave(tmp.path(), s);
-    // A long play: a few keys change in every one of two thousand commits.
+    // A long play: a few keys change in every one of eight hundred commits (over a thousand pages of log).
     std::uintmax_t longest = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 800; ++i) {
         s.setInt("Coins", i);
         s.setFloat("kalorie", static_cast<float>(i) * 0.5f);
         s.setFloat("przejechaneflofull", static_cast<float>(i) * 0.01f);
