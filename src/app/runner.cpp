@@ -20,6 +20,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/render/skid_presenter.h"
 #include "platform/store/save_file.h"
+#include "platform/core/termination.h"
 #include "presentation/GlobalControl.h"
 #include "progress/keys.h"
 
@@ -97,6 +98,8 @@ bool rideDecided(engine::Engine& eng, int startIndex, double& decidedAt) {
 
 int run(const RunOptions& opt) {
     const auto wallStart = std::chrono::steady_clock::now();
+    // SIGTERM and SIGINT end the loop below, so the save is flushed and the report written.
+    engine::installTerminationHandlers();
     game::registerAll();
 
     engine::EngineConfig cfg;
@@ -106,6 +109,7 @@ int run(const RunOptions& opt) {
     engine::SaveFile::Options so;
     so.dir = opt.saveDir.empty() ? engine::defaultSaveDir() : opt.saveDir;
     so.fresh = opt.fresh;
+    so.merge = progress::saveMergeRule;
     auto save = engine::SaveFile::open(so, eng.store());
     save->attachTo(eng);  // leaves the engine by itself, also on an early return
 
@@ -179,7 +183,7 @@ int run(const RunOptions& opt) {
 
     double decidedAt = -1;
     bool firstFrameShown = false;
-    while (!eng.quitRequested()) {
+    while (!eng.quitRequested() && !engine::terminationRequested()) {
         const float dt = front->beginFrame();
         if (front->closeRequested()) break;
         if (scripted)

@@ -39,6 +39,17 @@ bool payCoins(engine::SettingsStore& s, int price) {
     return true;
 }
 
+engine::SettingsStore::Merge saveMergeRule(std::string_view name) {
+    using M = engine::SettingsStore::Merge;
+    for (std::string_view k : {key::Coins, key::Coinpoints, key::LiczbaBoostow, key::kalorie, key::przejechaneflofull})
+        if (name == k) return M::Add;
+    for (std::string_view k : {key::TopSpeed, key::Traction, key::Goatunlocked, key::Level2, key::Level3, key::Level4,
+                               key::Level5, key::FirstTime})
+        if (name == k) return M::Higher;
+    if (name.starts_with(key::BlokadaOtwarta)) return M::Higher;
+    return M::Replace;
+}
+
 void applyFirstRun(engine::SettingsStore& s) {
     if (s.getInt(key::FirstTime, 0) == 0) {
         s.setInt(key::TopSpeed, 76);

@@ -3,12 +3,11 @@
 // names; the table serves the report, the checks and the tools.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
-namespace engine {
-class SettingsStore;
-}
+#include "platform/store/settings_store.h"
 
 namespace progress {
 
@@ -102,6 +101,10 @@ void addCoins(engine::SettingsStore& s, int amount);
 // the frame may already be spent): refused with nothing written when "Coins" is below `price`,
 // otherwise "Coins" drops by `price`. The buyer then writes its item.
 bool payCoins(engine::SettingsStore& s, int price);
+// How a change of this run goes on top of a save that changed meanwhile or could not be read
+// when the run started: balances and totals add the run's difference, upgrades and unlocks keep
+// the higher value (nothing the player bought is given back), everything else takes the run's value.
+engine::SettingsStore::Merge saveMergeRule(std::string_view key);
 // The menu's first-run step, then its per-visit resets (in the menu's order).
 void applyFirstRun(engine::SettingsStore& s);
 void applyMenuVisitResets(engine::SettingsStore& s);

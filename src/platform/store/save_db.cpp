@@ -1,9 +1,11 @@
 #include "platform/store/save_db.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -43,7 +45,10 @@ SaveDb::~SaveDb() { close(); }
 void SaveDb::close() {
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_clear);
-    m_upsert = m_clear = nullptr;
+    sqlite3_finalize(m_pageCount);
+    m_upsert = m_clear = m_pageCount = nullptr;
+    m_identified = false;
+    m_walPages = 0;
     if (m_db) sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -61,17 +66,18 @@ bool SaveDb::exec(const char* sql, std::string* why) {
     return true;
 }
 
-SaveDb::Open SaveDb::open(const std::string& path, std::string* why) {
+SaveDb::Open SaveDb::open(const std::string& path, std::string* why, int busyMs) {
     close();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         if (why) *why = lastError();
         close();
         return Open::Unusable;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    // Only our own readers (a second instance) share the file; they never hold it for long.
-    sqlite3_busy_timeout(m_db, 2000);
+    // At start-up a file held by another program must not hold the game up: the caller reads
+    // what it can and retries later.
+    sqlite3_busy_timeout(m_db, busyMs);
 
     auto fail = [&](int rc, const std::string& what) {
         if (why) *why = what;
@@ -134,19 +140,85 @@ SaveDb::Open SaveDb::open(const std::string& path, std::string* why) {
     }
 
     if (!m_upsert && !prepareUpsert()) return fail(SQLITE_IOERR, lastError());
-    const int rc = sqlite3_prepare_v3(m_db, "DELETE FROM settings", -1, SQLITE_PREPARE_PERSISTENT, &m_clear, nullptr);
+    int rc = sqlite3_prepare_v3(m_db, "DELETE FROM settings", -1, SQLITE_PREPARE_PERSISTENT, &m_clear, nullptr);
     if (rc != SQLITE_OK) return fail(rc, lastError());
+    rc = sqlite3_prepare_v3(m_db, "PRAGMA page_count", -1, SQLITE_PREPARE_PERSISTENT, &m_pageCount, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, lastError());
+    // The log is folded back by us after commits (checkpointIfLong); SQLite's own automatic
+    // checkpoint would let it grow to a thousand pages first. Whatever checkpoint runs, the log
+    // file is cut back to a few pages afterwards.
+    sqlite3_wal_hook(
+        m_db,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<SaveDb*>(self)->m_walPages = pages;
+            return SQLITE_OK;
+        },
+        this);
+    if (std::string w; !exec("PRAGMA journal_size_limit=16384", &w)) return fail(SQLITE_IOERR, w);
+    // Commits are allowed to wait for a reader of a second instance, never for long.
+    sqlite3_busy_timeout(m_db, std::min(busyMs, 1000));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        m_dev = static_cast<unsigned long long>(st.st_dev);
+        m_ino = static_cast<unsigned long long>(st.st_ino);
+        m_identified = true;
+    }
     return result;
 }
 
-bool SaveDb::openReadOnly(const std::string& path, std::string* why) {
+bool SaveDb::stillAt(const std::string& path) const {
+    if (!m_db) return false;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    return !m_identified || (static_cast<unsigned long long>(st.st_dev) == m_dev &&
+                             static_cast<unsigned long long>(st.st_ino) == m_ino);
+}
+
+void SaveDb::checkpointIfLong() {
+    if (m_walPages <= kWalSlackPages || !m_pageCount) return;
+    int filePages = 0;
+    if (sqlite3_step(m_pageCount) == SQLITE_ROW) filePages = sqlite3_column_int(m_pageCount, 0);
+    sqlite3_reset(m_pageCount);
+    if (m_walPages <= std::max(filePages, kWalSlackPages)) return;
+    // TRUNCATE empties the log file as well. A reader of a second instance can keep part of it
+    // in use; then the next commit tries again.
+    int logged = 0, folded = 0;
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &folded) == SQLITE_OK)
+        m_walPages = 0;
+}
+
+bool SaveDb::openReadOnly(const std::string& path, std::string* why, Read how, int busyMs) {
     close();
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+    std::string name = path;
+    switch (how) {
+        case Read::Shared: flags |= SQLITE_OPEN_READONLY; break;
+        case Read::Immutable: {
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            // A URI, so any '%', '?' or '#' in the folder's name must be escaped.
+            name = "file:";
+            static const char hex[] = "0123456789ABCDEF";
+            for (unsigned char c : path) {
+                if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+                    name += '%';
+                    name += hex[c >> 4];
+                    name += hex[c & 15];
+                } else {
+                    name += static_cast<char>(c);
+                }
+            }
+            name += "?immutable=1";
+            break;
+        }
+        case Read::Private: flags |= SQLITE_OPEN_READWRITE; break;
+    }
+    if (sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         if (why) *why = lastError();
         close();
         return false;
     }
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyMs);
     return true;
 }
 
@@ -233,6 +305,7 @@ bool SaveDb::commit(bool eraseAll, const std::vector<const SettingsStore::Item*>
     }
     sqlite3_clear_bindings(m_upsert);
     if (!exec("COMMIT", why)) return abort();
+    checkpointIfLong();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/store/save_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -8,12 +9,14 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/notices.h"
 #include "platform/store/save_db.h"
 #include "platform/store/save_folder.h"
 #include "platform/store/settings_store.h"
@@ -44,13 +47,18 @@ struct SaveFile::Impl {
     std::string dir, path, tempDir;
     bool readOnly = false;
     std::atomic<bool> online{false};
+    // False while play runs without what the file holds: it could not be read at the start and
+    // has not been read and merged since.
+    std::atomic<bool> fileRead{true};
     double lastHandOver = -1e300;
+    std::string noticeShown;
 
     // Shared between the game thread and the writer, under `mu`. The writer holds it only to
     // swap the inbox out, never while it touches the disk.
     std::mutex mu;
     std::condition_variable wake, done;
     bool inboxErase = false;
+    bool inboxMerged = false;  // the inbox is the whole store, merged with the file's rows
     std::vector<Item> inbox;
     std::uint64_t requested = 0, taken = 0;
     std::atomic<std::uint64_t> finished{0};
@@ -58,8 +66,14 @@ struct SaveFile::Impl {
     // Log lines from the writer, written out on the game thread.
     std::vector<std::pair<int, std::string>> lines;
     std::atomic<bool> hasLines{false};
+    // The file's rows, read by the writer on its way back online, for the game thread to merge
+    // (with what the writer knew the file held) before anything is written.
+    std::atomic<bool> baseReady{false};
+    std::vector<Item> postedBase;
+    std::unordered_map<std::string, Item> postedKnown;
 
-    // The writer's own: the whole store as last handed over, each row marked until committed.
+    // The writer's own: the whole store as last handed over, each row marked until committed,
+    // and what the file holds as far as the writer knows (read or committed by it).
     struct Row {
         Item item;
         bool dirty = false;
@@ -67,13 +81,19 @@ struct SaveFile::Impl {
     SaveDb db;
     SaveLock lock;
     std::unordered_map<std::string, Row> mirror;
+    std::unordered_map<std::string, Item> known;
+    std::vector<Item> base;  // the rows posted for merging, kept until the merged store comes back
     bool eraseUncommitted = false;
+    bool awaitingMerge = false;
     double nextRetry = 0;
+    double nextLook = 0;  // when an idle writer next checks that the file is still there
     bool warned = false;
     std::string offlineWhy;
     std::thread writer;
 
     enum class Connect { Online, Busy, Offline };
+    // Start-up gives a file locked by another program this long before reading a copy of it.
+    static constexpr int kStartBusyMs = 100;
 
     void say(int level, std::string line) {
         std::lock_guard<std::mutex> l(mu);
@@ -81,23 +101,38 @@ struct SaveFile::Impl {
         hasLines = true;
     }
 
+    // Game thread: log lines of the writer, and the notice that tells the player the save is
+    // not being written.
     void drainLines() {
-        if (!hasLines.load()) return;
-        std::vector<std::pair<int, std::string>> out;
-        {
-            std::lock_guard<std::mutex> l(mu);
-            out.swap(lines);
-            hasLines = false;
+        if (hasLines.load()) {
+            std::vector<std::pair<int, std::string>> out;
+            {
+                std::lock_guard<std::mutex> l(mu);
+                out.swap(lines);
+                hasLines = false;
+            }
+            for (const auto& [level, line] : out) {
+                if (level == 0) logInfo(line);
+                else if (level == 1) logWarn(line);
+                else logError(line);
+            }
         }
-        for (const auto& [level, line] : out) {
-            if (level == 0) logInfo(line);
-            else if (level == 1) logWarn(line);
-            else logError(line);
+        std::string notice;
+        if (readOnly) notice = "Another rowerek has this save open: nothing of this ride will be saved";
+        else if (!fileRead.load()) notice = "Your save cannot be read yet: it is kept, and this ride's progress is added to it once it can";
+        else if (!online.load()) notice = "Progress cannot be saved at the moment: it is kept and saved as soon as possible";
+        if (notice != noticeShown) {
+            setNotice("save", notice);
+            noticeShown = std::move(notice);
         }
     }
 
+    static bool sameItem(const Item& a, const Item& b) {
+        return a.key == b.key && a.type == b.type && (a.type == SettingsStore::Type::Int ? a.i == b.i : a.f == b.f);
+    }
+
     // Folder, lock, file. `created` tells whether the file held nothing of ours.
-    Connect connect(bool& created) {
+    Connect connect(bool& created, int busyMs) {
         created = false;
         std::string why;
         if (!makeSaveFolder(dir, &why)) {
@@ -111,7 +146,20 @@ struct SaveFile::Impl {
                 case SaveLock::Result::Failed: offlineWhy = why; return Connect::Offline;
             }
         }
-        SaveDb::Open r = db.open(path, &why);
+        // A link in the save's place would have SQLite make or write a file outside the folder:
+        // it goes aside like a damaged file.
+        std::error_code ec;
+        if (std::filesystem::is_symlink(path, ec)) {
+            std::string moveWhy;
+            const std::string kept = keepAside(path, &moveWhy);
+            if (kept.empty()) {
+                offlineWhy = "a link is in the file's place and " + moveWhy;
+                lock.release();
+                return Connect::Offline;
+            }
+            say(2, "save: " + path + " is a link, not a save; kept it as " + kept + " and started an empty save");
+        }
+        SaveDb::Open r = db.open(path, &why, busyMs);
         if (r == SaveDb::Open::Corrupt) {
             std::string moveWhy;
             const std::string kept = keepAside(path, &moveWhy);
@@ -121,7 +169,7 @@ struct SaveFile::Impl {
                 return Connect::Offline;
             }
             say(2, "save: " + path + " is damaged (" + why + "); kept it as " + kept + " and started an empty save");
-            r = db.open(path, &why);
+            r = db.open(path, &why, busyMs);
         }
         if (r != SaveDb::Open::Ready && r != SaveDb::Open::Created) {
             offlineWhy = why;
@@ -133,13 +181,54 @@ struct SaveFile::Impl {
         return Connect::Online;
     }
 
-    // Values of the file as it is; `mirror` learns them, since the file already holds them.
+    // Values of the file as it is; `mirror` and `known` learn them, since the file holds them.
     bool loadFrom(SaveDb& from, std::vector<Item>& items, std::string* why) {
         std::vector<std::string> skipped;
-        if (!from.load(items, skipped, why)) return false;
+        items.clear();
+        if (!from.load(items, skipped, why)) {
+            items.clear();
+            return false;
+        }
         for (const auto& s : skipped) say(1, "save: left out " + s + " in " + path);
-        for (const Item& it : items) mirror[it.key] = Row{it, false};
+        for (const Item& it : items) {
+            mirror[it.key] = Row{it, false};
+            known[it.key] = it;
+        }
         return true;
+    }
+
+    // Reads a save that cannot be opened for writing: as SQLite reads it, else the file alone
+    // when it has no log to go with it, else a private copy of the file and its log (a file
+    // locked by another program can still be copied). Leaves the file as it is.
+    bool readWithoutWriting(std::vector<Item>& items, std::string* why) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            if (why) *why = ec ? ec.message() : "there is no file";
+            return false;
+        }
+        {
+            SaveDb ro;
+            if (ro.openReadOnly(path, why, SaveDb::Read::Shared, kStartBusyMs) && loadFrom(ro, items, why)) return true;
+        }
+        const std::string wal = path + "-wal";
+        if (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0) {
+            SaveDb ro;
+            if (ro.openReadOnly(path, why, SaveDb::Read::Immutable, kStartBusyMs) && loadFrom(ro, items, why)) return true;
+        }
+        const std::string tmp = makeTempSaveFolder();
+        if (tmp.empty()) return false;
+        bool ok = false;
+        const std::string copy = tmp + "/" + kFileName;
+        std::filesystem::copy_file(path, copy, ec);
+        if (!ec && std::filesystem::exists(wal)) std::filesystem::copy_file(wal, copy + "-wal", ec);
+        if (!ec) {
+            SaveDb ro;
+            ok = ro.openReadOnly(copy, why, SaveDb::Read::Private, kStartBusyMs) && loadFrom(ro, items, why);
+        } else if (why) {
+            *why = "cannot copy it: " + ec.message();
+        }
+        std::filesystem::remove_all(tmp, ec);
+        return ok;
     }
 
     std::string offlineLine() const {
@@ -147,10 +236,20 @@ struct SaveFile::Impl {
                seconds(opt.retryInterval) + " s";
     }
 
-    void absorb(bool erase, std::vector<Item>& batch) {
-        if (erase) {
-            mirror.clear();
-            eraseUncommitted = true;
+    void absorb(bool erase, bool merged, std::vector<Item>& batch) {
+        if (erase || merged) mirror.clear();
+        if (erase) eraseUncommitted = true;
+        if (merged && awaitingMerge) {
+            // The store now holds the file's values with the run's changes on top: all of it
+            // goes to the file.
+            known.clear();
+            for (Item& it : base) known[it.key] = std::move(it);
+            base.clear();
+            awaitingMerge = false;
+            online = true;
+            fileRead = true;
+            warned = false;
+            say(0, "save: " + path + " can be written again; this run's progress went on top of what it holds");
         }
         for (Item& it : batch) {
             Row& r = mirror[it.key];
@@ -171,23 +270,77 @@ struct SaveFile::Impl {
 
     void reconnect() {
         bool created = false;
-        const Connect c = connect(created);
+        const Connect c = connect(created, kStartBusyMs);
         if (c != Connect::Online) {
             nextRetry = steadySeconds() + opt.retryInterval;
             if (c == Connect::Busy) offlineWhy = "another instance of rowerek holds it";
+            if (!warned) say(1, offlineLine());
+            warned = true;
             return;
         }
-        // A file that held nothing of ours gets everything; otherwise it has all but the marked rows.
-        if (created) {
+        // A file that holds nothing of ours gets everything.
+        if (created || eraseUncommitted) {
             eraseUncommitted = true;
             for (auto& [k, r] : mirror) r.dirty = true;
+            known.clear();
+            online = true;
+            fileRead = true;
+            warned = false;
+            say(0, "save: " + path + " can be written again; saving the progress kept in memory");
+            return;
         }
-        online = true;
-        warned = false;
-        say(0, "save: " + path + " can be written again; saving the progress kept in memory");
+        // Otherwise the file comes first: what it holds now may not be what it held when the
+        // writer last saw it (or it was never read).
+        std::vector<Item> rows;
+        std::vector<std::string> skipped;
+        std::string why;
+        if (!db.load(rows, skipped, &why)) {
+            goOffline("cannot read it: " + why);
+            return;
+        }
+        for (const auto& s : skipped) say(1, "save: left out " + s + " in " + path);
+        bool same = rows.size() == known.size();
+        for (size_t i = 0; same && i < rows.size(); ++i) {
+            auto it = known.find(rows[i].key);
+            same = it != known.end() && sameItem(it->second, rows[i]);
+        }
+        if (same) {
+            online = true;
+            fileRead = true;
+            warned = false;
+            say(0, "save: " + path + " can be written again; saving the progress kept in memory");
+            return;
+        }
+        // Nothing is written until the game thread has put the run's changes on top of these rows.
+        base = rows;
+        awaitingMerge = true;
+        {
+            std::lock_guard<std::mutex> l(mu);
+            postedBase = std::move(rows);
+            postedKnown = known;
+        }
+        baseReady = true;
+    }
+
+    // The file went away under the connection (its folder removed or replaced): everything
+    // goes into a new one.
+    void fileLost() {
+        say(1, "save: " + path + " is gone; writing the whole save again");
+        db.close();
+        lock.release();
+        online = false;
+        warned = true;
+        known.clear();
+        eraseUncommitted = true;
+        for (auto& [k, r] : mirror) r.dirty = true;
+        reconnect();
     }
 
     void write() {
+        if (!db.stillAt(path)) {
+            fileLost();
+            if (!online) return;
+        }
         std::vector<const Item*> rows;
         rows.reserve(mirror.size());
         for (const auto& [k, r] : mirror)
@@ -198,7 +351,12 @@ struct SaveFile::Impl {
             goOffline(why);
             return;
         }
-        for (auto& [k, r] : mirror) r.dirty = false;
+        if (eraseUncommitted) known.clear();
+        for (auto& [k, r] : mirror)
+            if (r.dirty) {
+                known[k] = r.item;
+                r.dirty = false;
+            }
         eraseUncommitted = false;
     }
 
@@ -206,12 +364,18 @@ struct SaveFile::Impl {
         std::unique_lock<std::mutex> l(mu);
         for (;;) {
             auto due = [&] { return stop || retryNow || requested != taken; };
-            if (online) wake.wait(l, due);
-            else wake.wait_for(l, std::chrono::duration<double>(std::max(0.0, nextRetry - steadySeconds())), due);
+            // Offline: wake for the next attempt. Online and idle: look now and then whether
+            // the file is still there, so a removed folder is written again without a change.
+            const double until = online ? nextLook : nextRetry;
+            if (!awaitingMerge)
+                wake.wait_for(l, std::chrono::duration<double>(std::max(0.0, until - steadySeconds())), due);
+            else
+                wake.wait(l, due);
             const bool erase = inboxErase;
+            const bool merged = inboxMerged;
             std::vector<Item> batch;
             batch.swap(inbox);
-            inboxErase = false;
+            inboxErase = inboxMerged = false;
             const std::uint64_t upto = requested;
             taken = upto;
             const bool force = retryNow;
@@ -219,9 +383,10 @@ struct SaveFile::Impl {
             const bool stopping = stop;
             l.unlock();
 
-            absorb(erase, batch);
-            if (!online && (force || steadySeconds() >= nextRetry)) reconnect();
+            absorb(erase, merged, batch);
+            if (!online && !awaitingMerge && (force || steadySeconds() >= nextRetry)) reconnect();
             if (online) write();
+            nextLook = steadySeconds() + opt.retryInterval;
 
             l.lock();
             finished = upto;
@@ -250,6 +415,84 @@ struct SaveFile::Impl {
         wake.notify_one();
         return ticket;
     }
+
+    // Game thread: the file's rows, read by the writer, with this run's changes on top. A key
+    // the run left as the writer knew it takes the file's value; a key the file still holds as
+    // the writer knew it keeps the run's; a key changed on both sides follows its merge rule.
+    // Then the whole store goes to the writer. Returns the ticket of that hand-over, 0 if none.
+    std::uint64_t mergeBase() {
+        if (!baseReady.load()) return 0;
+        std::vector<Item> rows;
+        std::unordered_map<std::string, Item> was;
+        {
+            std::lock_guard<std::mutex> l(mu);
+            rows.swap(postedBase);
+            was.swap(postedKnown);
+            baseReady = false;
+        }
+        SettingsStore& s = *store;
+        auto value = [](const Item* it) -> double {
+            if (!it) return 0;
+            return it->type == SettingsStore::Type::Int ? static_cast<double>(it->i) : static_cast<double>(it->f);
+        };
+        // An absent key reads as 0, so it is the same as a 0 of either type.
+        auto same = [&](const Item* a, const Item* b) {
+            if (a && b) return sameItem(*a, *b);
+            return value(a) == value(b);
+        };
+        std::unordered_map<std::string, Item> now;
+        for (Item& it : s.items()) now[it.key] = std::move(it);
+        std::unordered_map<std::string, const Item*> file;
+        for (const Item& it : rows) file[it.key] = &it;
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : now) keys.push_back(k);
+        for (const auto& [k, v] : file)
+            if (!now.count(k)) keys.push_back(k);
+        for (const std::string& k : keys) {
+            auto find = [&](auto& m) -> const Item* {
+                auto it = m.find(k);
+                if (it == m.end()) return nullptr;
+                if constexpr (std::is_pointer_v<typename std::decay_t<decltype(m)>::mapped_type>) return it->second;
+                else return &it->second;
+            };
+            const Item* f = find(file);
+            const Item* w = find(was);
+            const Item* c = find(now);
+            const Item* result = nullptr;
+            Item computed;
+            if (same(c, w)) result = f;             // the run did not touch it
+            else if (same(f, w)) result = c;        // only the run changed it
+            else {
+                const SettingsStore::Merge rule = opt.merge ? opt.merge(k) : SettingsStore::Merge::Replace;
+                const SettingsStore::Type type = c ? c->type : f ? f->type : SettingsStore::Type::Int;
+                double v = value(c);
+                if (rule == SettingsStore::Merge::Add) v = value(f) + value(c) - value(w);
+                else if (rule == SettingsStore::Merge::Higher) v = std::max(value(f), value(c));
+                computed = Item{k, type, 0, 0};
+                if (type == SettingsStore::Type::Int)
+                    computed.i = static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+                else
+                    computed.f = static_cast<float>(v);
+                result = &computed;
+            }
+            if (!result) continue;  // the file lost a key the run never touched: keep ours
+            if (result->type == SettingsStore::Type::Int) s.setInt(k, result->i);
+            else s.setFloat(k, result->f);
+        }
+        // The whole store, as merged, replaces whatever the writer was handed before.
+        SettingsStore::Changes c = s.takeChanges();
+        std::vector<Item> all = s.items();
+        std::uint64_t ticket;
+        {
+            std::lock_guard<std::mutex> l(mu);
+            inbox.swap(all);
+            inboxErase = c.erasedAll;
+            inboxMerged = true;
+            ticket = ++requested;
+        }
+        wake.notify_one();
+        return ticket;
+    }
 };
 
 SaveFile::SaveFile(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -267,6 +510,7 @@ SaveFile::~SaveFile() {
         m.writer.join();
     }
     m.drainLines();
+    setNotice("save", "");
     m.db.close();
     m.lock.release();
     if (!m.tempDir.empty()) {
@@ -296,21 +540,21 @@ std::unique_ptr<SaveFile> SaveFile::open(const Options& opt, SettingsStore& stor
     bool created = false;
     std::vector<Item> items;
     std::string why;
-    switch (m.connect(created)) {
+    switch (m.connect(created, Impl::kStartBusyMs)) {
         case Impl::Connect::Online:
             if (!created && !m.loadFrom(m.db, items, &why)) {
                 m.goOffline("cannot read it: " + why);
+                m.fileRead = false;
                 break;
             }
             m.online = true;
             break;
         case Impl::Connect::Busy: {
             m.readOnly = true;
-            SaveDb ro;
             std::string line = "save: " + m.path +
                                " is in use by another instance of rowerek; playing from a read-only copy, nothing "
                                "will be saved";
-            if (!ro.openReadOnly(m.path, &why) || !m.loadFrom(ro, items, &why)) line += " (and the copy cannot be read: " + why + ")";
+            if (!m.readWithoutWriting(items, &why)) line += " (and the copy cannot be read: " + why + ")";
             m.say(1, line);
             break;
         }
@@ -318,12 +562,18 @@ std::unique_ptr<SaveFile> SaveFile::open(const Options& opt, SettingsStore& stor
             m.say(1, m.offlineLine());
             m.warned = true;
             m.nextRetry = steadySeconds() + opt.retryInterval;
-            // A folder we cannot write may still hold a save we can read.
-            std::error_code ec;
-            SaveDb ro;
-            if (std::filesystem::is_regular_file(m.path, ec) && ro.openReadOnly(m.path, &why) &&
-                !m.loadFrom(ro, items, &why))
-                items.clear();
+            // A folder we cannot write may still hold a save we can read; one we cannot read
+            // stays as it is until it can be read.
+            if (!m.readWithoutWriting(items, &why)) {
+                std::error_code ec;
+                const bool none = !std::filesystem::exists(m.path, ec) && !ec;
+                if (!none) {
+                    m.fileRead = false;
+                    m.say(1, "save: cannot read " + m.path + " (" + why +
+                                 "); playing from an empty start, the save is kept and this run's progress goes on "
+                                 "top of it once it can be read");
+                }
+            }
             break;
         }
     }
@@ -342,6 +592,7 @@ void SaveFile::attachTo(Engine& e) {
 void SaveFile::pump(double now) {
     Impl& m = *m_impl;
     m.drainLines();
+    if (m.mergeBase()) m.lastHandOver = now;
     if (!m.writer.joinable() || now - m.lastHandOver < m.opt.flushInterval) return;
     if (!m.store->hasChanges()) return;
     m.handOver(false);
@@ -354,12 +605,20 @@ void SaveFile::flush(bool wait) {
         if (wait) {
             // Also when nothing changed: earlier hand-overs may still be on their way, and an
             // unwritable save gets one more attempt.
-            const std::uint64_t ticket = m.handOver(true);
-            // A commit takes a fraction of a millisecond: watching for it beats a sleep and a wake-up.
-            const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-            while (m.finished.load() < ticket && std::chrono::steady_clock::now() < spinUntil) std::this_thread::yield();
-            std::unique_lock<std::mutex> l(m.mu);
-            m.done.wait(l, [&] { return m.finished.load() >= ticket; });
+            std::uint64_t ticket = m.handOver(true);
+            // The attempt may find the file readable again: then its rows are merged first and
+            // the merged store is what gets written.
+            for (int round = 0; round < 3 && ticket; ++round) {
+                // A commit takes a fraction of a millisecond: watching for it beats a sleep and a wake-up.
+                const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+                while (m.finished.load() < ticket && std::chrono::steady_clock::now() < spinUntil)
+                    std::this_thread::yield();
+                {
+                    std::unique_lock<std::mutex> l(m.mu);
+                    m.done.wait(l, [&] { return m.finished.load() >= ticket; });
+                }
+                ticket = m.mergeBase();
+            }
         } else if (m.store->hasChanges()) {
             m.handOver(false);
         }
@@ -370,6 +629,7 @@ void SaveFile::flush(bool wait) {
 const std::string& SaveFile::path() const { return m_impl->path; }
 bool SaveFile::readOnly() const { return m_impl->readOnly; }
 bool SaveFile::inMemoryOnly() const { return !m_impl->readOnly && !m_impl->online.load(); }
+bool SaveFile::unread() const { return !m_impl->fileRead.load(); }
 void SaveFile::endFrame() { pump(steadySeconds()); }
 void SaveFile::sceneLoaded() { flush(false); }
 

@@ -2,15 +2,17 @@
 // The save on disk behind a SettingsStore: SQLite in WAL mode, written by a background thread.
 // As a System it hands the store's changes to the writer at most every 250 ms and at every scene
 // change; the frame thread never waits on the disk.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/system.h"
+#include "platform/store/settings_store.h"
 
 namespace engine {
 
 class Engine;
-class SettingsStore;
 
 class SaveFile : public System {
 public:
@@ -19,14 +21,20 @@ public:
         bool fresh = false;  // an empty store in a temporary folder, removed at exit
         double flushInterval = 0.25;
         double retryInterval = 3.0;  // while the folder or file cannot be written
+        // How this run's changes go on top of a save found changed when it can be written again
+        // (also one that could not be read at the start); every key is replaced when unset.
+        std::function<SettingsStore::Merge(std::string_view key)> merge;
     };
     // The file inside the save folder.
     static constexpr const char* kFileName = "progress.db";
 
     // Opens or creates the save and loads its values into `store`, which must outlive the
-    // SaveFile. Never fails: a corrupt file is kept aside and play starts fresh; an unwritable
-    // folder leaves play in memory (retried later); a save held by another instance is read
-    // but never written.
+    // SaveFile. Never fails and never waits long: a corrupt file (or a link in its place) is
+    // kept aside and play starts fresh; a save that cannot be written is read if at all possible
+    // and play goes on in memory (retried later); a save that cannot even be read is never
+    // written over: once it can be, its values come first and the run's changes go on top. A
+    // save held by another instance is read but never written. While the save is not being
+    // written the player sees a notice saying so.
     static std::unique_ptr<SaveFile> open(const Options& opt, SettingsStore& store);
     // Commits what is still unsaved, and waits for it; leaves the engine it is attached to.
     ~SaveFile() override;
@@ -44,6 +52,7 @@ public:
     const std::string& path() const;
     bool readOnly() const;      // another instance holds the save
     bool inMemoryOnly() const;  // the folder or file cannot be written at the moment
+    bool unread() const;        // the save could not be read yet: play started without it
 
     void endFrame() override;
     void sceneLoaded() override;

@@ -25,8 +25,11 @@ bool makeSaveFolder(const std::string& dir, std::string* why) {
 
 SaveLock::Result SaveLock::take(const std::string& lockPath, std::string* why) {
     release();
-    // Close-on-exec, so a program we start never inherits the lock.
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Close-on-exec, so a program we start never inherits the lock. A link in its place would
+    // have us make a file wherever it points: it is removed instead of followed.
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == ELOOP && ::unlink(lockPath.c_str()) == 0)
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         if (why) *why = "cannot open " + lockPath + ": " + std::strerror(errno);
         return Result::Failed;

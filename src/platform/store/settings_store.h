@@ -14,6 +14,11 @@ namespace engine {
 class SettingsStore {
 public:
     enum class Type : std::uint8_t { Int, Float };
+    // How a key's change made in this run goes on top of a save that changed meanwhile (or that
+    // could not be read when the run started): the run's value replaces the saved one, or the
+    // run's difference is added to it (balances, totals), or the higher of the two is kept
+    // (upgrades and unlocks, which are never given back).
+    enum class Merge : std::uint8_t { Replace, Add, Higher };
     struct Entry {
         Type type = Type::Int;
         bool present = false;  // absent keys read as the default

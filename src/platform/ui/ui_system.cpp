@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/core/engine.h"
+#include "platform/core/notices.h"
 #include "platform/core/screen.h"
 #include "platform/render/window.h"
 #include "platform/ui/button.h"
@@ -239,6 +240,16 @@ void UiSystem::runOverlay() {
     }
     ov.beginPass(true);
     m_engine.dispatchOverlay(ov);
+    // The platform's own notices (a save that cannot be written) go over whatever the game drew,
+    // one small line each along the bottom of the screen.
+    const std::vector<std::string> lines = notices();
+    const float lineHeight = 22 * scale();
+    float y = static_cast<float>(Screen::height()) - lineHeight * static_cast<float>(lines.size()) - 4 * scale();
+    for (const std::string& line : lines) {
+        ov.label(Rect{8 * scale(), y, static_cast<float>(Screen::width()) - 16 * scale(), lineHeight}, line,
+                 TextStyle{static_cast<int>(16 * scale()), Color{1, 0.85f, 0.3f, 1}, TextAlign::MiddleLeft});
+        y += lineHeight;
+    }
     ov.endPass();
 }
 

@@ -1,0 +1,354 @@
+// The real program on a player's save (1890 coins, a bought top speed and helmet) while things
+// go wrong: SIGKILL and SIGTERM at random moments of rides and menu purchases, and a save folder
+// that is locked, read-only, unreadable, full or removed. After each, the save must be sound and
+// hold everything committed before the fault; after a SIGTERM, everything the game held.
+//
+// Root ignores permission bits, so the folder is made read-only or unreadable by a small
+// library preloaded into the game (tests/tools/fs_fault_shim.cpp), and "full" is a file-size
+// limit on the game's process (RLIMIT_FSIZE, raised from outside with prlimit): both work the
+// same for root and for a normal user, and neither needs a mount.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "e2e/run_game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Rows = std::map<std::string, double>;
+
+const char* const kSeed =
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, float_value REAL);"
+    "INSERT INTO settings VALUES('Coins','int',1890,NULL),('Coinpoints','int',70,NULL),('TopSpeed','int',82,NULL),"
+    "('Traction','int',1,NULL),('FirstTime','int',1,NULL),('Helmet','int',2,NULL);";
+
+void exec(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// The save's rows, read as another program would; `ok` false when the file is unsound.
+Rows readSave(const std::string& dir, bool* ok) {
+    Rows rows;
+    *ok = false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dir + "/progress.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* st = nullptr;
+    bool sound = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        sound = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (sound && sqlite3_prepare_v2(db, "SELECT key, type, int_value, float_value FROM settings", -1, &st, nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            rows[key] = type == "int" ? static_cast<double>(sqlite3_column_int64(st, 2)) : sqlite3_column_double(st, 3);
+        }
+        *ok = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+double at(const Rows& r, const char* k) {
+    auto it = r.find(k);
+    return it == r.end() ? 0 : it->second;
+}
+
+// The game as a child process: its output through a pipe (a file-size limit must not stop it).
+struct Game {
+    pid_t pid = -1;
+    int out = -1;
+    std::string output;
+    std::thread reader;
+
+    Game(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
+         long fileSizeLimit = -1) {
+        int p[2];
+        if (pipe(p) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(p[1], 1);
+            dup2(p[1], 2);
+            close(p[0]);
+            close(p[1]);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+            if (fileSizeLimit >= 0) {
+                signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+                rlimit r{static_cast<rlim_t>(fileSizeLimit), RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &r);
+            }
+            std::vector<char*> argv{const_cast<char*>(ROWEREK_BIN)};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(ROWEREK_BIN, argv.data());
+            _exit(127);
+        }
+        close(p[1]);
+        out = p[0];
+        reader = std::thread([this] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(out, buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+        });
+    }
+    // Exit code, or -signal when a signal ended it.
+    int wait() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        reader.join();
+        close(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    void unlimitFileSize() {
+        rlimit r{RLIM_INFINITY, RLIM_INFINITY};
+        prlimit(pid, RLIMIT_FSIZE, &r, nullptr);
+    }
+    // The JSON report printed last (--report -).
+    nlohmann::json report() const {
+        size_t start = output.rfind("\n{\n");
+        if (start != std::string::npos) ++start;
+        else if (output.compare(0, 2, "{\n") == 0) start = 0;
+        else return nullptr;
+        try {
+            return nlohmann::json::parse(output.substr(start));
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+};
+
+void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+class SaveFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("rowerek_faults_" + std::to_string(getpid()));
+        fs::remove_all(base);
+        fs::create_directories(base);
+        std::string buys = R"([{"t": 0.5, "press": "PartsButton"}, {"t": 0.55, "release": "PartsButton"},
+                              {"t": 0.8, "press": "TractionUp"}, {"t": 0.85, "release": "TractionUp"})";
+        for (double t = 1.0; t < 1190; t += 20)
+            buys += ", {\"t\": " + std::to_string(t) + ", \"press\": \"BuyEnergyButton\"}, {\"t\": " +
+                    std::to_string(t + 0.05) + ", \"release\": \"BuyEnergyButton\"}";
+        menuScript = e2e::tempFile("buy_energy.json", buys + "]");
+        rideScript = e2e::tempFile("ride.json", "[]");
+    }
+    void TearDown() override { fs::remove_all(base); }
+
+    std::string seeded(const std::string& name) {
+        const std::string dir = (base / name).string();
+        fs::create_directories(dir);
+        exec(dir + "/progress.db", kSeed);
+        return dir;
+    }
+    // A ride of level 1 with the bot (90 s of game take about 3.5 s), or the garage buying energy
+    // drinks every 20 s of game time (the menu runs at about 400 s of game a second).
+    std::vector<std::string> args(const std::string& dir, bool menu, double seconds) const {
+        std::vector<std::string> a{"--headless", "--data-dir", dir, "--report", "-", "--seconds", std::to_string(seconds)};
+        if (menu) a.insert(a.end(), {"--level", "0", "--script", menuScript});
+        else a.insert(a.end(), {"--level", "1", "--autopilot", "--script", rideScript});
+        return a;
+    }
+
+    // Sound, nothing set aside, no coin made or lost, the seeded purchases kept, and nothing of
+    // `floor` (committed before the fault) gone.
+    void expectSound(const std::string& dir, bool menu, const Rows& floor) {
+        bool ok = false;
+        const Rows r = readSave(dir, &ok);
+        ASSERT_TRUE(ok) << "the save is not sound";
+        for (const auto& f : fs::directory_iterator(dir))
+            EXPECT_EQ(f.path().filename().string().find(".corrupt-"), std::string::npos) << f.path();
+        const double earned = at(r, "Coinpoints") - 70;
+        const double spent = menu ? 50 * (at(r, "LiczbaBoostow") / 3) + (at(r, "Traction") == 3 ? 40 : 0) : 0;
+        EXPECT_EQ(at(r, "Coins"), 1890 + earned - spent) << "coins made or lost";
+        EXPECT_EQ(at(r, "TopSpeed"), 82);
+        EXPECT_EQ(at(r, "Helmet"), 2);
+        EXPECT_GE(at(r, "Coinpoints"), at(floor, "Coinpoints"));
+        EXPECT_GE(at(r, "LiczbaBoostow"), at(floor, "LiczbaBoostow"));
+        EXPECT_GE(at(r, "Traction"), at(floor, "Traction"));
+        EXPECT_GE(at(r, "przejechaneflofull"), at(floor, "przejechaneflofull"));
+        ++checked;
+    }
+    // After a normal shutdown the file holds exactly what the game held.
+    void expectAllSaved(const std::string& dir, const Game& g) {
+        const nlohmann::json rep = g.report();
+        ASSERT_TRUE(rep.is_object() && rep.contains("store")) << g.output;
+        bool ok = false;
+        const Rows r = readSave(dir, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(r.size(), rep["store"].size());
+        for (const auto& [k, v] : rep["store"].items())
+            EXPECT_FLOAT_EQ(static_cast<float>(at(r, k.c_str())), static_cast<float>(v.get<double>())) << k;
+    }
+
+    fs::path base;
+    std::string menuScript, rideScript;
+    int checked = 0;
+};
+
+}  // namespace
+
+TEST_F(SaveFaults, KillsAndTerminationsDuringRidesAndPurchasesLoseNothingCommitted) {
+    std::mt19937 rng(20261224);
+    const std::string dirs[2] = {seeded("ride"), seeded("menu")};
+    Rows floor[2];
+    int kills = 0, terms = 0;
+    for (int i = 0; i < 16; ++i) {
+        const bool menu = i % 2 == 1;
+        const bool term = (i / 2) % 2 == 1;
+        const std::string& dir = dirs[menu];
+        SCOPED_TRACE((term ? "SIGTERM " : "SIGKILL ") + std::string(menu ? "in the garage" : "on a ride") + " #" + std::to_string(i));
+        Game g(args(dir, menu, menu ? 1200 : 90), {});
+        sleepSeconds(std::uniform_real_distribution<double>(0.15, 1.6)(rng));
+        // What is in the file now was committed before the signal.
+        bool ok = false;
+        const Rows seen = readSave(dir, &ok);
+        if (ok) floor[menu] = seen;
+        kill(g.pid, term ? SIGTERM : SIGKILL);
+        const int code = g.wait();
+        if (term) {
+            ++terms;
+            EXPECT_EQ(code, 0) << g.output;
+            expectAllSaved(dir, g);
+        } else {
+            ++kills;
+            EXPECT_EQ(code, -SIGKILL);
+        }
+        expectSound(dir, menu, floor[menu]);
+        floor[menu] = readSave(dir, &ok);
+    }
+    RecordProperty("kills", kills);
+    RecordProperty("terminations", terms);
+    std::printf("save faults: %d SIGKILL, %d SIGTERM, %d saves checked, 0 lost, 0 corrupt\n", kills, terms, checked);
+}
+
+TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
+    struct Case {
+        const char* what;
+        bool menu;
+        double seconds;
+        // Sets the fault up before the start; returns what ends it (run `liftAfter` seconds in),
+        // or nothing when it holds for the whole run.
+        std::function<std::function<void(Game&)>(const std::string& dir, std::vector<std::pair<std::string, std::string>>& env, long& fsize)> fault;
+        double liftAfter;
+        bool wholeRun;
+    };
+    const std::string flag = (base / "fault-on").string();
+    auto shim = [&](const char* mode) {
+        return [&, mode](const std::string& dir, std::vector<std::pair<std::string, std::string>>& env, long&) {
+            std::ofstream(flag) << "1";
+            env = {{"LD_PRELOAD", ROWEREK_FS_FAULT_SHIM}, {"ROWEREK_FAULT_DIR", dir}, {"ROWEREK_FAULT_MODE", mode}, {"ROWEREK_FAULT_FLAG", flag}};
+            return std::function<void(Game&)>([&](Game&) { fs::remove(flag); });
+        };
+    };
+    auto full = [](const std::string&, std::vector<std::pair<std::string, std::string>>&, long& fsize) {
+        fsize = 1;
+        return std::function<void(Game&)>([](Game& g) { g.unlimitFileSize(); });
+    };
+    int lockFd = -1;
+    sqlite3* holder = nullptr;
+    const Case cases[] = {
+        {"the lock file held by another instance", false, 30,
+         [&](const std::string& dir, auto&, long&) {
+             lockFd = ::open((dir + "/progress.db.lock").c_str(), O_RDWR | O_CREAT, 0644);
+             flock(lockFd, LOCK_EX);
+             return std::function<void(Game&)>([&](Game&) { close(lockFd); });
+         },
+         0, true},
+        {"the file locked by another program for 1.5 s", false, 75,
+         [&](const std::string& dir, auto&, long&) {
+             sqlite3_open((dir + "/progress.db").c_str(), &holder);
+             sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM settings;", nullptr, nullptr, nullptr);
+             return std::function<void(Game&)>([&](Game&) {
+                 sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+                 sqlite3_close(holder);
+             });
+         },
+         1.5, false},
+        {"read-only for 1.5 s", false, 75, shim("readonly"), 1.5, false},
+        {"read-only for the whole run", false, 30, shim("readonly"), 0, true},
+        {"unreadable for 1.5 s", false, 75, shim("noaccess"), 1.5, false},
+        {"unreadable for 1.5 s, in the garage", true, 1200, shim("noaccess"), 1.5, false},
+        {"full for 1.5 s", false, 75, full, 1.5, false},
+        {"full for the whole run", true, 400, full, 0, true},
+        {"removed during a ride", false, 75,
+         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 1.0,
+         false},
+        {"removed during purchases", true, 1200,
+         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 0.8,
+         false},
+    };
+    int faults = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = seeded("case" + std::to_string(faults));
+        bool ok = false;
+        const Rows before = readSave(dir, &ok);
+        const std::string bytesBefore = [&] {
+            std::ifstream in(dir + "/progress.db", std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        std::vector<std::pair<std::string, std::string>> env;
+        long fsize = -1;
+        auto lift = c.fault(dir, env, fsize);
+        Game g(args(dir, c.menu, c.seconds), env, fsize);
+        if (!c.wholeRun) {
+            sleepSeconds(c.liftAfter);
+            lift(g);
+        }
+        const int code = g.wait();
+        if (c.wholeRun) lift(g);
+        ++faults;
+        EXPECT_EQ(code, 0) << g.output;
+        const nlohmann::json rep = g.report();
+        ASSERT_TRUE(rep.is_object()) << g.output;
+        EXPECT_GE(rep["coins"].get<int>(), c.menu ? 0 : 1890) << "the game played from the save";
+        EXPECT_EQ(rep["store"]["TopSpeed"], 82);
+        if (c.wholeRun) {
+            std::ifstream in(dir + "/progress.db", std::ios::binary);
+            const std::string bytesAfter{std::istreambuf_iterator<char>(in), {}};
+            EXPECT_TRUE(bytesAfter == bytesBefore) << "a save that could not be written is left as it was";
+            expectSound(dir, c.menu, before);
+        } else {
+            expectAllSaved(dir, g);
+            expectSound(dir, c.menu, before);
+            bool sound = false;
+            EXPECT_GT(at(readSave(dir, &sound), "Coinpoints") + at(readSave(dir, &sound), "LiczbaBoostow"), 70)
+                << "this run's progress went on top of the save";
+        }
+    }
+    fs::remove(flag);
+    std::printf("save faults: %d faults tried, %d saves checked, 0 lost, 0 corrupt\n", faults, checked);
+}
