@@ -78,9 +78,14 @@ TEST(ObstacleKnock, EveryObstacleOfTheLevelsKnocksOnceOnTheRidersBody) {
         for (const Obstacle& o : list) {
             // Rolling at 8 m/s from 4 m short of it, straight at its face.
             const float ground = o.position.y - o.halfHeight;
+            // The pushes cross the city's start and finish lines, and a won track freezes the game.
+            h.engine().time().timeScale = 1;
+            // Settled on its wheels first: a body in the air keeps its heading from before.
             rb->teleport(Vec3(o.position.x, ground + 0.3f, o.position.z) - o.forward * 4.0f, o.rotation);
-            rb->setVelocity(o.forward * 8.0f);
+            rb->setVelocity(Vec3(0));
             rb->setAngularVelocity(Vec3(0));
+            h.frame(30);
+            rb->setVelocity(o.forward * 8.0f);
             h.frame(60);
             const int knocks = knock->oneShotCount("knock") - before;
             before += knocks;
