@@ -76,7 +76,6 @@ TEST(ObstacleKnock, EveryObstacleOfTheLevelsKnocksOnceOnTheRidersBody) {
         ASSERT_GE(list.size(), 4u);
         int before = 0, stopped = 0;
         for (const Obstacle& o : list) {
-            // Rolling at 8 m/s from 4 m short of it, straight at its face.
             const float ground = o.position.y - o.halfHeight;
             // The pushes cross the city's start and finish lines, and a won track freezes the game.
             h.engine().time().timeScale = 1;
@@ -85,6 +84,7 @@ TEST(ObstacleKnock, EveryObstacleOfTheLevelsKnocksOnceOnTheRidersBody) {
             rb->setVelocity(Vec3(0));
             rb->setAngularVelocity(Vec3(0));
             h.frame(30);
+            // Rolling at 8 m/s from 4 m short of it, straight at its face.
             rb->setVelocity(o.forward * 8.0f);
             h.frame(60);
             const int knocks = knock->oneShotCount("knock") - before;
