@@ -47,3 +47,14 @@ def box_collider(size, trigger=False, center=None, nd=2):
     if center:
         c["center"] = rounded(center, nd)
     return c
+
+
+# How far an obstacle's knock trigger reaches past its solid box on every side.
+OBSTACLE_REACH = 0.2
+
+
+def obstacle_colliders(size, nd=2):
+    """An obstacle's solid box and a trigger box a little larger round it. The rider's body is a
+    solid too, and solids only push each other apart: the knock on the body (`Uderzenie`) hears
+    of the touch through the trigger, which the body is inside of once it meets the solid."""
+    return [box_collider(size, nd=nd), box_collider([s + 2 * OBSTACLE_REACH for s in size], trigger=True, nd=nd)]

@@ -32,6 +32,10 @@ def box(size, trigger=False):
     return scenegen.box_collider(size, trigger, nd=3)
 
 
+def obstacle(size):
+    return scenegen.obstacle_colliders(size, nd=3)
+
+
 def loop(corners, radius=11.0, step=6.0):
     """A closed loop through rectangle-like corners with rounded bends, as dense points."""
     n = len(corners)
@@ -129,10 +133,11 @@ def district(n, origin, out, price, colour, objects, wall_names):
     wall("Mur%dC" % n, at(wu0, wv), at(wu1, wv))
     wall("Mur%dD" % n, at(wu1, wv), at(wu1, -wv))
     wall("Mur%dE" % n, at(wu1, -wv), at(wu0, -wv))
-    # The barrier in the gap, a gate arch over it, and the trigger that shows the gate panel.
-    objects.append(obj("Track%dBlokada" % n, at(wu0, 0, 0.75), [0, yaw_out + 90, 0], comps=[box([12, 1.5, 0.8]),
+    # The barrier across the lane, filling the gap in the wall, a gate arch over it, and the
+    # trigger that shows the gate panel. At yaw_out a box's width (its x) lies across the lane.
+    objects.append(obj("Track%dBlokada" % n, at(wu0, 0, 0.75), [0, yaw_out, 0], comps=[box([12, 1.5, 0.8]),
                        mesh("box", [12, 1.5, 0.8], texture="kerb")]))
-    objects.append(gate_arch("Brama%d" % n, at(wu0, 0), yaw_out + 90, 12, colour))
+    objects.append(gate_arch("Brama%d" % n, at(wu0, 0), yaw_out, 12, colour))
     objects.append(obj("BramaTrigger%d" % n, at(wu0 - 3.5, 0, 1.5), [0, yaw_out, 0], comps=[box([12, 3, 5], trigger=True), {
         "type": "BlokadaBramy", "BlokadaCanvas": "GatePanel", "CoinstoUnlock": price, "UnlockButton": "UnlockButton",
         "BlokadaText": {"object": "GateCaption", "component": "Text"}, "NumerBlokady": n}]))
@@ -158,7 +163,7 @@ def district(n, origin, out, price, colour, objects, wall_names):
                        comps=[box([12, 3, 30], trigger=True)]))
     for k, (u, v) in enumerate([(u0 + 40, v1 + 5.8), (u1 - 30, v0 - 5.8)]):
         objects.append(obj("Przeszkoda%d_%d" % (n, k), at(u, v, 0.55), [0, 15 * k, 0], tag="Przeszkody",
-                           comps=[box([1.1, 1.1, 1.1]), mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]))
+                           comps=obstacle([1.1, 1.1, 1.1]) + [mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]))
     return pts
 
 
@@ -280,10 +285,10 @@ def main():
                                           "SklepRowerStarter": "SklepRowerStarter"}]))
     for prefab, name, rider in (("bicycle", "Rower", "Rowerzysta"), ("gokart", "Gokart", "Kierowca"), ("goat", "KozaPojazd", "Jezdziec")):
         objects.append(vehicle(prefab, name, rider, [20, 0.3, 0], 90))
+        # A feeler a little larger than the body: cans and lines are reached by it. The knock on
+        # obstacles and the hurry prompt belong to the body's own Uderzenie.
         objects.append(obj(name + "Zderzenia", [0, 0, 0], parent=name, comps=[
-            box([1.0, 1.3, 2.0], trigger=True) | {"center": [0, 0.9, 0]},
-            {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0},
-            {"type": "Uderzenie", "impact": "knock", "gogo": "gogo"}]))
+            box([1.0, 1.3, 2.0], trigger=True) | {"center": [0, 0.9, 0]}]))
         # The guidance arrow over the rider, turning to the tracker's look-ahead target.
         objects.append(obj("Strzalka" + name, [0, 1.8, 2.6], parent=name, tag="Arrow", children=[
             obj("Grot" + name, [0, 0, 0.55], [90, 0, 0], comps=[mesh("cone", [0.45, 0.7, 0.45], color=[1, 0.85, 0.1], shadows=False)]),
@@ -326,7 +331,7 @@ def main():
     crates = [[78, 0.55, -5.3], [104 + 5.3, 0.55, 36], [25, 0.55, 52 + 5.3], [130, 0.55, 156 + 4.3], [156 - 4.3, 0.55, 120]]
     for i, p in enumerate(crates):
         objects.append(obj("Przeszkoda%d" % (i + 1), p, [0, 20 * i, 0], tag="Przeszkody",
-                           comps=[box([1.1, 1.1, 1.1]), mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]))
+                           comps=obstacle([1.1, 1.1, 1.1]) + [mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]))
     objects.append(obj("Pospieszacz1", [104, 1.5, 30], tag="Pospieszacz", comps=[box([12, 3, 30], trigger=True)]))
     objects.append(obj("Pospieszacz2", [60, 1.5, 52], [0, 90, 0], tag="Pospieszacz", comps=[box([12, 3, 30], trigger=True)]))
 

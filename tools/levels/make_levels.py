@@ -14,7 +14,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenegen import box_collider, mesh, obj, rounded  # noqa: E402
+from scenegen import box_collider, mesh, obj, obstacle_colliders, rounded  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -314,11 +314,10 @@ def level_scene(cfg):
                 name + "/PlayerBody": {"Uderzenie": {"gogo": "gogo"}}},
             "addComponents": [
                 {"type": "WaypointProgressTracker", "circuit": "Trasa", "dzielnikprogres": 1000, "TimerowyText": "DistanceText"}]})
-        # Knocks on obstacles and the hurry prompt: a feeler a little larger than the body.
+        # A feeler a little larger than the body: cans and lines are reached by it. The knock on
+        # obstacles and the hurry prompt belong to the body's own Uderzenie.
         objects.append(obj(name + "Zderzenia", [0, 0, 0], parent=name, comps=[
-            box_collider([1.0, 1.3, 2.0], trigger=True, center=[0, 0.9, 0]),
-            {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0},
-            {"type": "Uderzenie", "impact": "knock", "gogo": "gogo"}]))
+            box_collider([1.0, 1.3, 2.0], trigger=True, center=[0, 0.9, 0])]))
         objects.append(obj("Teksturator" + name, comps=[{"type": "Teksturator", "Postac": name + "/" + rider,
                                                          "textures": ["helmet%d" % i for i in range(6)],
                                                          "Bodytextures": ["body%d" % i for i in range(4)]}]))
@@ -389,13 +388,13 @@ def level_scene(cfg):
         kind = i % 3
         if kind == 0:
             p = along(route, d, side=off, up=0.55)
-            comps = [box_collider([1.1, 1.1, 1.1]), mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]
+            comps = obstacle_colliders([1.1, 1.1, 1.1]) + [mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]
         elif kind == 1:
             p = along(route, d, side=off, up=0.6)
-            comps = [box_collider([0.9, 1.2, 0.9]), mesh("cylinder", [0.9, 1.2, 0.9], texture="white", color=[0.85, 0.25, 0.15])]
+            comps = obstacle_colliders([0.9, 1.2, 0.9]) + [mesh("cylinder", [0.9, 1.2, 0.9], texture="white", color=[0.85, 0.25, 0.15])]
         else:
             p = along(route, d, side=off, up=0.4)
-            comps = [box_collider([2.2, 0.8, 0.7]), mesh("box", [2.2, 0.8, 0.7], texture="kerb")]
+            comps = obstacle_colliders([2.2, 0.8, 0.7]) + [mesh("box", [2.2, 0.8, 0.7], texture="kerb")]
         objects.append(obj("Przeszkoda%d" % (i + 1), p, [0, route.yaw(d), 0], tag="Przeszkody", comps=comps))
 
     # Extra hurry zones where the clock usually bites.
