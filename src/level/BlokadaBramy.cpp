@@ -10,6 +10,8 @@ namespace key = progress::key;
 
 void BlokadaBramy::onTriggerEnter(const engine::TriggerContact& c) {
     if (c.tag() != "PlayerCollider") return;
+    // The barrier of an opened gate is gone for good; its trigger stays on the road and offers nothing.
+    if (store().getInt(progress::gateKey(NumerBlokady)) == 1) return;
     store().setInt(key::CoinstoUnlock, CoinstoUnlock);
     if (BlokadaCanvas) BlokadaText->setText("TRACK" + std::to_string(NumerBlokady));
     BlokadaCanvas->setActive(true);

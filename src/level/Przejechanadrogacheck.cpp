@@ -14,11 +14,12 @@ void Przejechanadrogacheck::onFrame() {
     if (p > warunek1) checkpoint1->setActive(false);
     if (p > warunek2) checkpoint2->setActive(false);
     if (p > warunek3) checkpoint3->setActive(false);
-    // The flags are set only when a banner sequence ends, so one starts every frame of its first
-    // second; they overlap and all end within that second.
-    if (!checkpoint1->activeSelf() && rutyna < 1) startSequence("waitsec1", waitsec1());
-    if (!checkpoint2->activeSelf() && rutyna1 < 1) startSequence("waitsec2", waitsec2());
-    if (!checkpoint3->activeSelf() && rutyna2 < 1) startSequence("waitsec3", waitsec3());
+    // The flags are set only when a banner sequence ends, so the banner of a cleared checkpoint
+    // starts once and runs its second; a frozen game (the win panel) would otherwise start one
+    // more every frame, none of which ever ends.
+    if (!checkpoint1->activeSelf() && rutyna < 1) startSequenceOnce("waitsec1", [this] { return waitsec1(); });
+    if (!checkpoint2->activeSelf() && rutyna1 < 1) startSequenceOnce("waitsec2", [this] { return waitsec2(); });
+    if (!checkpoint3->activeSelf() && rutyna2 < 1) startSequenceOnce("waitsec3", [this] { return waitsec3(); });
 }
 
 engine::Sequence Przejechanadrogacheck::waitsec1() {

@@ -16,10 +16,11 @@ void Timer::onStart() { Refresh(); }
 
 void Timer::Refresh() {
     engine::Screen::setNeverSleep(true);
-    Coins = store().getInt(key::Coins);
-    Cointext->setText(std::to_string(Coins));
+    showCoins();
     MonetyAnim->setActive(false);
-    pausePanel->setActive(false);
+    // A pause pressed in the very frame of the tick froze the game before this refresh: its
+    // panel stays, or the game would stand still with no way to continue.
+    if (engine().time().timeScale != 0) pausePanel->setActive(false);
     audio = object().getComponent<engine::AudioSource>();
     yourstats->setActive(false);
     wybortrudnosci = store().getFloat(key::wybortrudnosci);
@@ -99,18 +100,29 @@ void Timer::WinGame() {
         return;
     }
     if (checkpoint1->activeSelf() || checkpoint2->activeSelf() || checkpoint3->activeSelf()) return;
-    progress::addCoins(store(), Wygrana);
+    if (!m_won) {
+        progress::addCoins(store(), Wygrana);
+        PlayGamesScript::UnlockLevelAchievement(scenes().activeSceneName());
+    }
     showWin();
-    PlayGamesScript::UnlockLevelAchievement(scenes().activeSceneName());
 }
 
 void Timer::showWin() {
+    if (!m_won) {
+        m_won = true;
+        engine().report().set("result", std::string("won"));
+        engine().report().set("time_left_seconds", static_cast<double>(Minutesup * 60 + Seconds));
+    }
     youWin->setActive(true);
     check->setActive(false);
     gameOver->setActive(false);
     engine().time().timeScale = 0;
-    engine().report().set("result", std::string("won"));
-    engine().report().set("time_left_seconds", static_cast<double>(Minutesup * 60 + Seconds));
+    showCoins();  // the award is in the balance the win panel shows
+}
+
+void Timer::showCoins() {
+    Coins = store().getInt(key::Coins);
+    Cointext->setText(std::to_string(Coins));
 }
 
 engine::Sequence Timer::Checkdodaj() {
@@ -118,6 +130,8 @@ engine::Sequence Timer::Checkdodaj() {
     audio->playOneShot(monety, 0.7f);
     co_await engine::waitSeconds(2);
     MonetyAnim->setActive(false);
+    // The win froze this reward before its payout; a continue on the win panel must not pay it.
+    if (m_won) co_return;
     progress::addCoins(store(), Nagrodacheck);
     Coins = store().getInt(key::Coins);
 }
@@ -158,9 +172,17 @@ void Timer::onFrame() {
         licznik += 1;
         GlobalControl::addCredit();
     }
-    if (endoftime->activeSelf()) startSequence("waitsec2", waitsec2());
-    if (Seconds < 10) TimerText->setText(formatGeneral(Minutesup) + ":0" + formatGeneral(Seconds));
-    if (Seconds > 9) TimerText->setText(formatGeneral(Minutesup) + ":" + formatGeneral(Seconds));
+    // One statistics timer at a time: the marker stays active, and while the game-over screen is
+    // paused every frame would start another that never ends.
+    if (endoftime->activeSelf()) startSequenceOnce("waitsec2", [this] { return waitsec2(); });
+    // The minute roll-over leaves a whole minute in the seconds (the city's held clock): that
+    // reads as the next minute, 3:00 rather than 2:60.
+    if (Seconds == 60) {
+        TimerText->setText(formatGeneral(Minutesup + 1) + ":00");
+    } else {
+        if (Seconds < 10) TimerText->setText(formatGeneral(Minutesup) + ":0" + formatGeneral(Seconds));
+        if (Seconds > 9) TimerText->setText(formatGeneral(Minutesup) + ":" + formatGeneral(Seconds));
+    }
     CzekpointText->setText(formatGeneral(Zaliczone) + "/3");
     SavePlayer();
 }

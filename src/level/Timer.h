@@ -130,6 +130,7 @@ private:
     void restoreGates();
     void winCity();
     void showWin();
+    void showCoins();
     void addDifficultyTime();
     // One track's fields, for the code that treats the four alike.
     struct Track {
@@ -143,6 +144,11 @@ private:
     };
     Track track(int n);  // 1 to 4
     engine::ObjRef& barrier(int gate);  // 2 to 4
+
+    // A won level stays won: the award, the achievement and the rewards still pending are paid
+    // at most once, however often a pause and continue restart the clock on the win panel.
+    bool m_won = false;
+    bool m_trackPaid[4] = {};
 };
 
 }  // namespace game

@@ -30,6 +30,7 @@ void Timer::WatchRewardedAd() {
     }
     ads.showRewardedVideo();
     progress::addCoins(store(), CoinRewarded);
+    showCoins();  // the game is paused: no tick would show the new balance
     if (GetCoinButton) GetCoinButton->setActive(false);
 }
 

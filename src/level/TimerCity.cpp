@@ -53,7 +53,8 @@ void Timer::winCity() {
     for (int n = 1; n <= 4; ++n) {
         Track t = track(n);
         if (t.Start->activeSelf() || t.Finish->activeSelf()) continue;
-        progress::addCoins(store(), t.Wygrana);
+        if (!m_trackPaid[n - 1]) progress::addCoins(store(), t.Wygrana);
+        m_trackPaid[n - 1] = true;
         showWin();  // city tracks unlock no achievement
     }
 }

@@ -18,6 +18,11 @@ engine::ObjRef& Timer::barrier(int gate) {
 void Timer::Unlock() {
     NumerBlokady = store().getInt(key::NumerBlokady);
     if (NumerBlokady < 2 || NumerBlokady > 4) return;
+    // An open gate is never sold twice.
+    if (store().getInt(progress::gateKey(NumerBlokady)) == 1) {
+        CanvasBlokada->setActive(false);
+        return;
+    }
     CoinstoUnlock = store().getInt(key::CoinstoUnlock);
     // The button was offered on entry, but the balance may have fallen since (a shop, another
     // gate): an unlock the balance cannot cover would drive the coins below zero.

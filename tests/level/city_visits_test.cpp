@@ -65,6 +65,35 @@ TEST(CityVisits, AGateOpenedInOneVisitIsOpenInTheNext) {
     EXPECT_EQ(h.store().getInt("BlokadaOtwarta3"), 1);
 }
 
+TEST(CityVisits, AnOpenGateIsNeverSoldAgain) {
+    testkit::Harness h;
+    FakeServices services;
+    h.store().setInt("Coins", 450);
+    ASSERT_TRUE(h.load(gateScene(), 5));
+    h.frame();
+    auto* gate = h.comp<game::BlokadaBramy>("Gate3");
+    gate->onTriggerEnter({h.obj("RiderBody"), nullptr});
+    ASSERT_TRUE(h.press("UnlockButton"));
+    h.frame();
+    ASSERT_EQ(h.store().getInt("Coins"), 250);
+    gate->onTriggerLeave({h.obj("RiderBody"), nullptr});
+
+    // Out and back in through the open gate, in this visit and the next.
+    for (int visit = 0; visit < 2; ++visit) {
+        if (visit) {
+            ASSERT_TRUE(h.load(gateScene(), 5));
+        }
+        h.frame();
+        gate = h.comp<game::BlokadaBramy>("Gate3");
+        gate->onTriggerEnter({h.obj("RiderBody"), nullptr});
+        EXPECT_FALSE(active(h, "GatePanel"));
+        ASSERT_TRUE(h.press("UnlockButton"));  // a press that still reaches the button pays nothing
+        h.frame();
+        gate->onTriggerLeave({h.obj("RiderBody"), nullptr});
+        EXPECT_EQ(h.store().getInt("Coins"), 250);
+    }
+}
+
 // Three vehicles at the main start, the two vehicle shops with their start points and rig poses.
 std::string shopScene() {
     const std::string body = R"({"type":"RigidBody","isKinematic":true})";

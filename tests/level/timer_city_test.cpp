@@ -60,7 +60,7 @@ protected:
 TEST_F(City, ClockStandsUntilATrackStarts) {
     start(3, 0);
     h.seconds(4);
-    EXPECT_EQ(text(h, "TimerText"), "2:60");
+    EXPECT_EQ(text(h, "TimerText"), "3:00");  // the roll-over's 2 minutes 60 seconds
     EXPECT_FALSE(active(h, "GuideArrow"));
     EXPECT_TRUE(tracker->Miasto);
 }
@@ -109,6 +109,24 @@ TEST_P(CityWin, PaysEveryTrackWhoseStartAndFinishAreReached) {
 INSTANTIATE_TEST_SUITE_P(Tracks, CityWin,
                          ::testing::Values(Finish{{"T1S", "T1F"}, 10}, Finish{{"T1F"}, 0}, Finish{{"T3F", "T2S"}, 0},
                                            Finish{{"T2S", "T2F", "T4S", "T4F"}, 60}));
+
+TEST_F(City, PauseAndContinueOnTheWinPanelPayTheTrackOnce) {
+    start(3, 0);
+    setActive(h, "T1S", false);
+    setActive(h, "T1F", false);
+    h.seconds(2);
+    ASSERT_TRUE(active(h, "YouWin"));
+    for (int i = 0; i < 5; ++i) {
+        timer->PauseGame();
+        h.frame();
+        timer->ContinueGame();
+        h.seconds(2);
+    }
+    EXPECT_EQ(h.store().getInt("Coins"), 10);
+    EXPECT_EQ(h.store().getInt("Coinpoints"), 10);
+    EXPECT_EQ(text(h, "Cointext"), "10");
+    EXPECT_EQ(h.engine().time().timeScale, 0);
+}
 
 TEST_F(City, OpenedGatesStayOpen) {
     h.store().setInt("BlokadaOtwarta3", 1);

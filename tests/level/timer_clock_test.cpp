@@ -57,7 +57,9 @@ TEST_P(ClockFormat, ShowsMinutesAndSecondsInShortestForm) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, ClockFormat,
                          ::testing::Values(Format{2, 5, "2:05"}, Format{2, 45, "2:45"}, Format{1, 75, "1:75"},
-                                           Format{2, 9.5f, "2:9.5"}, Format{0, 0, "0:00"}, Format{2, 10, "2:10"}));
+                                           Format{2, 9.5f, "2:9.5"}, Format{0, 0, "0:00"}, Format{2, 10, "2:10"},
+                                           // a whole minute in the seconds reads as the next minute
+                                           Format{2, 60, "3:00"}, Format{0, 60, "1:00"}));
 
 struct Difficulty {
     float stored;
@@ -126,6 +128,31 @@ TEST_F(Clock, WinPaysOnceFreezesAndUnlocksTheLevelsAchievement) {
     EXPECT_EQ(h.engine().report().text("result"), "won");
 }
 
+TEST_F(Clock, PauseAndContinueOnTheWinPanelPayNothingMore) {
+    start(R"("Minutes":5,"Seconds":30,"Wygrana":50,"Nagrodacheck":10)", 1, "Kasmo rowerPoziom1");
+    setActive(h, "CP1", false);
+    ticks(3);
+    setActive(h, "CP2", false);
+    ticks(3);
+    setActive(h, "CP3", false);
+    ticks(1);
+    ASSERT_TRUE(active(h, "YouWin"));
+    EXPECT_EQ(coins(), 70);  // two rewards and the award
+    EXPECT_EQ(text(h, "Cointext"), "70");
+    for (int i = 0; i < 5; ++i) {
+        timer->PauseGame();
+        h.frame();
+        timer->ContinueGame();
+        ticks(3);  // the clock runs again until its next refresh freezes the win once more
+        EXPECT_TRUE(active(h, "YouWin"));
+        EXPECT_EQ(h.engine().time().timeScale, 0);
+    }
+    EXPECT_EQ(coins(), 70);  // neither the award again nor the third reward
+    EXPECT_EQ(h.store().getInt("Coinpoints"), 70);
+    EXPECT_EQ(text(h, "Cointext"), "70");
+    EXPECT_EQ(services.achievements, std::vector<std::string>{"level1"});
+}
+
 TEST_F(Clock, NoAchievementOutsideLevelsOneToFour) {
     start(R"("Minutes":5,"Wygrana":5)", 5);
     for (const char* cp : {"CP1", "CP2", "CP3"}) setActive(h, cp, false);
@@ -183,6 +210,20 @@ TEST_F(Clock, StatisticsShowThreeSecondsAfterTimeUp) {
     EXPECT_TRUE(active(h, "Stats"));
 }
 
+TEST_F(Clock, APausedGameOverScreenKeepsOneStatisticsTimer) {
+    start(R"("Minutes":0,"Seconds":1)");
+    ticks(1);
+    ASSERT_TRUE(active(h, "GameOver"));
+    timer->PauseGame();
+    h.seconds(60);
+    EXPECT_LE(timer->runningSequences("waitsec2"), 1);
+    EXPECT_LE(timer->runningSequences(), 3);
+    EXPECT_FALSE(active(h, "Stats"));
+    timer->ContinueGame();
+    h.seconds(3.1);
+    EXPECT_TRUE(active(h, "Stats"));
+}
+
 TEST_F(Clock, PauseHoldsTheClockAndContinueResumesIt) {
     start(R"("Minutes":2,"Seconds":30)");
     timer->PauseGame();
@@ -227,6 +268,7 @@ TEST_F(Clock, RewardedAdPaysAtOnceAndHidesItsButton) {
     timer->WatchRewardedAd();
     EXPECT_EQ(coins(), 25);
     EXPECT_EQ(h.store().getInt("Coinpoints"), 25);
+    EXPECT_EQ(text(h, "Cointext"), "25");  // shown at once, though a paused game has no tick
     EXPECT_FALSE(active(h, "Check"));
 }
 

@@ -115,6 +115,19 @@ TEST_F(DistanceChecks, AThresholdItselfClearsNothingAndOneJumpClearsSeveral) {
     EXPECT_TRUE(active(h, "CP3"));
 }
 
+TEST_F(DistanceChecks, AFrozenGameKeepsOneBannerTimerPerCheckpoint) {
+    tracker->postep = 3.5f;
+    h.frame();
+    h.engine().time().timeScale = 0;  // the win panel
+    h.seconds(60);
+    EXPECT_LE(checks->runningSequences(), 3);
+    h.engine().time().timeScale = 1;
+    h.seconds(1.1);
+    EXPECT_EQ(checks->runningSequences(), 0);
+    EXPECT_FALSE(active(h, "Banner"));
+    EXPECT_FLOAT_EQ(checks->rutyna2, 1);
+}
+
 TEST_F(DistanceChecks, BannerFlashesForOneSecondForTheFirstTwoOnly) {
     tracker->postep = 1.5f;
     h.frame();

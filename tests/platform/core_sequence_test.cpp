@@ -139,3 +139,24 @@ TEST_F(Sequences, AFailingSequenceIsLoggedAndEndsAlone) {
     EXPECT_EQ(std::count(s->log.begin(), s->log.end(), "never"), 0);
     EXPECT_EQ(s->log.back().rfind("clear@", 0), 0u);  // the other sequence ran to its end
 }
+
+TEST_F(Sequences, StartOnceKeepsOneOfANameUntilItEnds) {
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return s->guard();
+    };
+    EXPECT_TRUE(s->startSequenceOnce("guard", make));
+    h.engine().time().timeScale = 0;
+    for (int i = 0; i < 600; ++i) {  // asked every frame while time stands still
+        EXPECT_FALSE(s->startSequenceOnce("guard", make));
+        h.frame();
+    }
+    EXPECT_EQ(made, 1);  // no coroutine made for a refused start
+    EXPECT_EQ(s->runningSequences("guard"), 1);
+    h.engine().time().timeScale = 1;
+    h.frame(12);
+    EXPECT_EQ(s->runningSequences("guard"), 0);
+    EXPECT_TRUE(s->startSequenceOnce("guard", make));
+    EXPECT_EQ(made, 2);
+}

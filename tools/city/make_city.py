@@ -347,7 +347,7 @@ def main():
              "gameOver": "GameOverPanel", "pausePanel": "PausePanel", "youWin": "WinPanel", "check": "CheckpointBanner",
              "checkpoint1": "CP1", "checkpoint2": "CP2", "checkpoint3": "CP3", "bonus": "BonusCzasu", "endoftime": "EndOfTime",
              "yourstats": "YourStatsPanel", "MonetyAnim": "MonetyAnim", "monety": "coin", "gameover": "gameover",
-             "CanvasBlokada": "GatePanel", "GetCoinButton": "GetCoinButton"}
+             "CanvasBlokada": "GatePanel", "GetCoinButton": "GetCoinButton", "CoinRewarded": 50}
     for n, (pts, mins, secs, award) in tracks.items():
         timer.update({"Track%dMinutes" % n: mins, "Track%dSeconds" % n: secs,
                       "Track%dcircuit" % n: {"object": "Trasa%d" % n, "component": "Route"}, "Track%ddzielnik" % n: 1000,
@@ -359,7 +359,9 @@ def main():
                                                "Hamulec1": "Hamulec1", "Hamulec2": "Hamulec2", "BoostButton": "BoostButton"}]))
     objects.append({"prefab": "level_hud", "name": "Hud",
                     "overrides": {"LevelHud/CheckpointsPanel": {"active": False},
-                                  "LevelHud/Gauge": {"active": False}, "LevelHud/GaugeRing": {"active": False}}})
+                                  # The gauge is not shown, but it still adds a ridden track to the lifetime distance.
+                                  "LevelHud/Gauge": {"Image": {"enabled": False}, "ProgressRadialBehaviour": {"nextlap": "WinPanel"}},
+                                  "LevelHud/Gauge/GaugePercent": {"active": False}, "LevelHud/GaugeRing": {"active": False}}})
     objects.append(obj("NextLap", active=False))
     # The gate panel names the track; the prices are not on it, so say them.
     objects.append(obj("GateCeny", parent="GatePanel", comps=[

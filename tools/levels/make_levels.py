@@ -339,7 +339,7 @@ def level_scene(cfg):
         "gameOver": "GameOverPanel", "pausePanel": "PausePanel", "youWin": "WinPanel", "check": "CheckpointBanner",
         "checkpoint1": "CP1", "checkpoint2": "CP2", "checkpoint3": "CP3", "bonus": "BonusCzasu", "endoftime": "EndOfTime",
         "yourstats": "YourStatsPanel", "MonetyAnim": "MonetyAnim", "monety": "coin", "gameover": "gameover",
-        "CanvasBlokada": "GatePanel", "GetCoinButton": "GetCoinButton"}]))
+        "CanvasBlokada": "GatePanel", "GetCoinButton": "GetCoinButton", "CoinRewarded": 50}]))
     # Cans on the road, a little off the centre line.
     for i, (d, off) in enumerate(cfg["cans"]):
         p = along(route, d, side=off, up=0.9)

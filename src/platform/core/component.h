@@ -67,6 +67,14 @@ public:
     void startSequence(std::string name, Sequence s);
     // Starts a sequence registered for this component's type under that name; false if unknown.
     bool startSequence(std::string_view name);
+    // Starts the sequence `make()` returns unless one of that name is still running; `make` runs
+    // only then, so a caller that asks every frame makes no coroutine frame for nothing.
+    template <class Make>
+    bool startSequenceOnce(std::string name, Make&& make) {
+        if (runningSequences(name) > 0) return false;
+        startSequence(std::move(name), make());
+        return true;
+    }
     void stopSequence(std::string_view name);
     void stopAllSequences();
     int runningSequences(std::string_view name) const;
