@@ -5,12 +5,40 @@
 
 namespace game {
 
-void CameraMoja::onStart() {
-    player = findWithTag("Player");
-    ofsetowka = findWithTag("ofsetowka");
+namespace {
+
+// The vehicle's own anchor: each vehicle carries one, and an anchor of another (inactive)
+// vehicle would hold the camera where that vehicle was parked.
+engine::SceneObject* anchorOf(engine::SceneObject& vehicle) {
+    if (vehicle.compareTag("ofsetowka")) return &vehicle;
+    for (engine::SceneObject* c : vehicle.children())
+        if (engine::SceneObject* a = anchorOf(*c)) return a;
+    return nullptr;
+}
+
+bool live(const engine::SceneObject* o, std::string_view tag) {
+    return o && !o->destroyed() && o->activeInHierarchy() && o->compareTag(tag);
+}
+
+}  // namespace
+
+void CameraMoja::onStart() { bind(); }
+
+void CameraMoja::bind() {
+    engine::SceneObject* p = player.get();
+    if (!live(p, "Player")) {
+        p = findWithTag("Player");
+        player = p;
+        ofsetowka = nullptr;
+    }
+    if (live(ofsetowka.get(), "ofsetowka")) return;
+    engine::SceneObject* a = p ? anchorOf(*p) : nullptr;
+    // A scene may hang the anchor elsewhere; then any active one will do.
+    ofsetowka = a && a->activeInHierarchy() ? a : findWithTag("ofsetowka");
 }
 
 void CameraMoja::onFixedStep() {
+    bind();
     if (engine::SceneObject* anchor = ofsetowka.get()) {
         const float t = engine::clamp01(time().stepLength() * sooth);
         object().setPosition(t >= 1 ? anchor->position() : engine::lerp(object().position(), anchor->position(), t));
