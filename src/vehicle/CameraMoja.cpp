@@ -37,12 +37,21 @@ void CameraMoja::bind() {
     ofsetowka = a && a->activeInHierarchy() ? a : findWithTag("ofsetowka");
 }
 
+// Switched on at the end of the fly-in, mid-step: the first frame of the ride is seen from the
+// anchor, not from wherever the camera was parked (in the city, maybe a shop's start away).
+void CameraMoja::onEnable() {
+    bind();
+    follow(1);
+}
+
 void CameraMoja::onFixedStep() {
     bind();
-    if (engine::SceneObject* anchor = ofsetowka.get()) {
-        const float t = engine::clamp01(time().stepLength() * sooth);
+    follow(engine::clamp01(time().stepLength() * sooth));
+}
+
+void CameraMoja::follow(float t) {
+    if (engine::SceneObject* anchor = ofsetowka.get())
         object().setPosition(t >= 1 ? anchor->position() : engine::lerp(object().position(), anchor->position(), t));
-    }
     if (engine::SceneObject* p = player.get())
         object().setRotation(p->rotation() * engine::fromEuler(engine::Vec3(kTiltDown, 0, 0)));
 }

@@ -19,11 +19,14 @@ public:
     float sooth = 75;
 
     void onStart() override;
+    void onEnable() override;
     void onFixedStep() override;
 
 private:
     // Takes the active "Player" and the anchor it carries; keeps what it has while that is live.
     void bind();
+    // Moves toward the anchor by `t` (0..1) and turns with the vehicle.
+    void follow(float t);
 };
 
 }  // namespace game

@@ -87,6 +87,7 @@ TEST_P(ChaseCamera, SitsBehindTheChosenVehicleAfterItRidesOff) {
     ASSERT_TRUE(r.h.loadFile("level" + std::to_string(c.level) + ".json", c.level));
     ASSERT_TRUE(r.goLive());
     ASSERT_EQ(r.vehicle()->name(), kVehicles[c.vehicle]);
+    EXPECT_LT(r.gap(), 6) << "the ride's first frame is seen from behind the vehicle";
     r.h.seconds(1.2);
     expectFollowing(r, r.vehicle()->name());
 }
