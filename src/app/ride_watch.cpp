@@ -31,7 +31,7 @@ void RideWatch::sceneLoaded() {
     });
 }
 
-void RideWatch::lateFrame() {
+void RideWatch::afterFixedStep() {
     engine::SceneObject* v = m_engine.findWithTag("Player");
     if (!v) return;
     m_vehicle = vehicleName(*v);

@@ -3,6 +3,8 @@
 // run report: `vehicle`, the vehicle last seen live, and `camera_gap_m`, the largest distance
 // between the chase camera and that vehicle once the ride is live (the chase camera's object is
 // active). A camera that follows shows a few metres; one left behind shows how far it was left.
+// It is measured after every physics step, where the camera follows: a reset moves the vehicle
+// in a frame's sequences, and the camera catches up in the next step, as it always has.
 #include <memory>
 #include <string>
 
@@ -25,7 +27,7 @@ public:
     RideWatch(const RideWatch&) = delete;
     RideWatch& operator=(const RideWatch&) = delete;
 
-    void lateFrame() override;
+    void afterFixedStep() override;
     void sceneLoaded() override;
 
     // "bicycle", "go-kart", "goat" (another vehicle by its object's name); empty before any.
