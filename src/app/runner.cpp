@@ -11,6 +11,7 @@
 
 #include "app/autopilot.h"
 #include "app/frontend.h"
+#include "app/ride_watch.h"
 #include "app/register_game.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -58,6 +59,9 @@ nlohmann::json reportJson(engine::Engine& e, const RunOptions& opt, double wallS
     j["distance_km"] = num("distance_km");
     j["resets"] = num("resets");
     j["max_speed"] = num("max_speed");
+    const auto vehicle = r.text("vehicle");
+    j["vehicle"] = vehicle ? json(*vehicle) : json(nullptr);
+    j["camera_gap_m"] = num("camera_gap_m");
     // The cabinet's credits live in the run-long holder, not in the save.
     if (game::GlobalControl* g = game::GlobalControl::Instance.get()) j["credits"] = g->licznik;
     // Anything else the game reported (time left, upright ...).
@@ -138,6 +142,7 @@ int run(const RunOptions& opt) {
     auto ui = engine::UiSystem::install(eng);
     // Skid marks and smoke only where something draws them; the skid sound in every run.
     auto skids = engine::SkidPresenter::install(eng, !opt.headless || !opt.screenshot.empty());
+    auto rideWatch = RideWatch::install(eng);
     std::unique_ptr<Autopilot> autopilot = opt.autopilot ? Autopilot::install(eng) : nullptr;
 
     auto front = makeFrontend(eng, opt);

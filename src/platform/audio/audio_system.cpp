@@ -4,9 +4,6 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-#include <chrono>
-#include <thread>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -27,8 +24,6 @@ namespace {
 AudioSystem* g_active = nullptr;
 
 constexpr int kMaxShotVoices = 32;
-// How long a scene plays before its long clips (the music) are made.
-constexpr int kLongClipDelayMs = 1500;
 // Clips up to this long are quick enough to make on the frame that first wants them.
 constexpr double kMakeOnFrameSeconds = 3.0;
 constexpr float kMaxAlPitch = 10.0f;
@@ -85,13 +80,16 @@ struct AudioSystem::Impl {
     void makeLong(const std::string& clip) {
         if (std::find(asked.begin(), asked.end(), clip) != asked.end()) return;
         asked.push_back(clip);
-        // Not in a scene's first moments, when its load and its first frames hold the most
-        // memory: the music joins a little later, at the point it would have reached.
         makers.emplace_back([clip](std::stop_token st) {
-            for (int i = 0; i < kLongClipDelayMs / 50 && !st.stop_requested(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (!st.stop_requested()) ClipLibrary::global().get(clip);
         });
+    }
+    // A scene's long clip, made (or waited for) and handed to the mixer before its first frame,
+    // so it is heard from the scene's start.
+    void prepareLong(const std::string& clip) {
+        if (buffers.count(clip)) return;
+        ClipLibrary::global().get(clip);
+        buffer(clip);
     }
 
     bool open();
@@ -353,8 +351,13 @@ AudioSystem::AudioSystem(Engine& e, const AudioOptions& opt) : m_impl(std::make_
     m_impl->engine = &e;
     m_impl->opt = opt;
     if (m_impl->opt.sampleRate < 8000 || m_impl->opt.sampleRate > 192000) m_impl->opt.sampleRate = 44100;
-    if (m_impl->open() && opt.warmClips)
+    if (m_impl->open() && opt.warmClips) {
         m_impl->warm = std::jthread([](std::stop_token st) { ClipLibrary::global().makeAll(st, kMakeOnFrameSeconds); });
+        // The music, which the menu and every level play, is made while the first scene loads
+        // (the frame loop has not begun, so no frame waits for it), not in a scene's first frames.
+        for (const ClipInfo& c : ClipLibrary::catalog())
+            if (c.seconds > kMakeOnFrameSeconds) m_impl->makeLong(c.name);
+    }
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::install(Engine& e, const AudioOptions& opt) {
@@ -439,10 +442,14 @@ void AudioSystem::endFrame() {
 void AudioSystem::sceneLoaded() {
     Impl& m = *m_impl;
     if (!m.context || !m.warm.joinable()) return;
-    // The scene's long clips get a head start while it settles in.
+    // The scene's long clips are ready before its first frame: at this point a scene switch
+    // waits at most for the rest of a synthesis begun at start-up.
+    std::vector<std::string> named;
     for (AudioSource* s : audioRegistry().sources)
-        if (m.mine(s) && ClipLibrary::length(s->clip().name) > kMakeOnFrameSeconds && !m.buffers.count(s->clip().name))
-            m.makeLong(s->clip().name);
+        if (m.mine(s) && ClipLibrary::length(s->clip().name) > kMakeOnFrameSeconds &&
+            std::find(named.begin(), named.end(), s->clip().name) == named.end())
+            named.push_back(s->clip().name);
+    for (const std::string& clip : named) m.prepareLong(clip);
 }
 
 void AudioSystem::releaseVoice(AudioSource& s) {
