@@ -80,18 +80,19 @@ void CityBuilder::addCollider(const char* name, const Vec3& centre, const Vec3& 
 }
 
 void CityBuilder::build() {
-    // The scene's numbers are held to a city that fits in memory and in a level's 100 km: a
-    // grid of at most 64 x 64 blocks of up to a kilometre, lamps at least 5 m apart.
-    blocksX = std::clamp(blocksX, 0, 64);
-    blocksZ = std::clamp(blocksZ, 0, 64);
-    blockSize = sane(blockSize, 1, 1000, 40);
-    streetWidth = sane(streetWidth, 1, 200, 12);
+    // The scene's numbers are held to a city that builds in moments and fits in memory, four
+    // times the size of the game's own each way: at most 16 x 16 blocks of up to 100 m, streets
+    // up to 50 m wide, lamps at least 10 m apart.
+    blocksX = std::clamp(blocksX, 0, 16);
+    blocksZ = std::clamp(blocksZ, 0, 16);
+    blockSize = sane(blockSize, 1, 100, 40);
+    streetWidth = sane(streetWidth, 1, 50, 12);
     pavementWidth = sane(pavementWidth, 0, 50, 2.5f);
     pavementHeight = sane(pavementHeight, 0, 2, 0.06f);
     alleyWidth = sane(alleyWidth, 0, 100, 7);
     minHeight = sane(minHeight, 0, 500, 8);
     maxHeight = sane(maxHeight, 0, 500, 30);
-    lightSpacing = lightSpacing > 0 ? sane(lightSpacing, 5, 10000, 40) : 0;
+    lightSpacing = lightSpacing > 0 ? sane(lightSpacing, 10, 10000, 40) : 0;
     groundMargin = sane(groundMargin, 0, 10000, 0);
     for (auto& p : m_parts) p = engine::MeshData{};
     engine::MeshData mesh;
