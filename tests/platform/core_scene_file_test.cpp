@@ -194,6 +194,8 @@ TEST(SceneFile, WronglyTypedOrOutlandishValuesAreRefusedNamingTheField) {
         {scene(R"("count":1e12)"), "TestHolder.count: expected an integer"},
         {scene(R"("count":4294967296000)"), "TestHolder.count: expected an integer within"},
         {scene(R"("speed":1e300)"), "TestHolder.speed: expected a number within"},
+        {scene(R"("speed":1e400)"), "test scene: bad JSON: "},
+        {scene(R"("target":{"object":"T","index":{}})"), "TestHolder.target: \"index\" must be a whole number"},
         {scene(R"("offset":[0,1e8,0])"), "TestHolder.offset: expected [x, y, z] of numbers within 100000"},
         {R"({"name":"t","objects":[{"name":"Far","position":[100000001,0,0]}]})", "object 'Far': position: expected [x, y, z] of numbers within 100000"},
         {R"({"name":"t","objects":[{"name":"Huge","scale":[1e9,1,1]}]})", "object 'Huge': scale"},

@@ -41,6 +41,7 @@ TEST(InputScript, BrokenEntriesAreRefusedWithTheEntryAndWhy) {
         {std::string(20, '[') + std::string(20, ']'), "nested deeper than 16 levels"},
         {R"({"t":1})", "expected a list of timed input entries"},
         {R"([{"t":1,)", "bad JSON"},
+        {R"([{"t":3e400,"key":"w"}])", "bad JSON"},
     };
     for (const auto& c : cases) {
         InputScript s;
