@@ -1,5 +1,6 @@
 // rowerek: ride a bicycle, a go-kart or a goat against the level clock.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +11,49 @@
 #ifndef ROWEREK_DATA_DIR
 #define ROWEREK_DATA_DIR "data"
 #endif
+
+namespace {
+
+// NaN passes every comparison-based range check; a number option must be finite as well.
+CLI::Validator finiteIn(double lo, double hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& s) -> std::string {
+            double v = 0;
+            try {
+                size_t used = 0;
+                v = std::stod(s, &used);
+                if (used != s.size()) return "not a number: " + s;
+            } catch (const std::exception&) {
+                return "not a number: " + s;
+            }
+            if (!std::isfinite(v) || v < lo || v > hi) return "must be a number from " + CLI::detail::to_string(lo) + " to " + CLI::detail::to_string(hi);
+            return {};
+        },
+        "NUMBER in [" + CLI::detail::to_string(lo) + " - " + CLI::detail::to_string(hi) + "]");
+}
+
+// An output named on the command line must be writable before the run spends its time; the
+// write at the end is checked again where it happens.
+bool writable(const std::string& what, const std::string& path) {
+    if (path == "-" && what == "--report") return true;
+    if (path.empty()) {
+        std::cerr << what << " needs a file name\n";
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::cerr << what << " " << path << ": is a folder\n";
+        return false;
+    }
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+        std::cerr << what << " " << path << ": no folder " << parent.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"rowerek - a 3D riding game: ride a bicycle, a go-kart or a goat against the level clock"};
@@ -23,7 +67,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--cabinet", opt.cabinet, "Use the coin-operated cabinet arrangement of scenes");
     cli.add_flag("--headless", opt.headless, "No window and no sound device; fixed 1/60 s frames, as fast as possible");
     cli.add_flag("--autopilot", opt.autopilot, "Let the bot ride: throttle, brake and steering toward the route");
-    cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->check(finiteIn(0, 1e9));
     cli.add_option("--data-dir", opt.saveDir, "Folder of the save (default $XDG_DATA_HOME/rowerek)");
     cli.add_flag("--fresh", opt.fresh, "Play with an empty save in a temporary folder");
     cli.add_option("--report", opt.report, "Write a JSON summary at exit to FILE, or - for standard output");
@@ -32,14 +76,27 @@ int main(int argc, char** argv) {
     cli.add_option("--script", opt.script, "Replay timed input from a JSON file; the report then carries the store");
     cli.add_option("--game-data", opt.dataDir, "Folder of the game's data (scenes, prefabs, config)");
     cli.add_option("--render-scale", opt.renderScale, "Draw the 3D view at this fraction of the window's size (1: full; default: by GL driver)")
-        ->check(CLI::Range(0.0, 1.0));
+        ->check(finiteIn(0.0, 1.0));
 
     std::vector<std::string> checkFiles;
     CLI::App* check = cli.add_subcommand("check", "Validate scene files (default: every scene and prefab under data/)");
     check->add_option("files", checkFiles, "Scene files to check");
 
     CLI11_PARSE(cli, argc, argv);
+    // An option given an empty value would silently mean its default.
+    for (const char* name : {"--data-dir", "--scene", "--game-data", "--script"}) {
+        if (cli.count(name) == 0) continue;
+        const std::string v = cli.get_option(name)->as<std::string>();
+        if (v.empty()) {
+            std::cerr << name << " needs a value, got an empty one\n";
+            return 2;
+        }
+    }
     if (*check) return app::checkScenes(opt.dataDir, checkFiles);
+    if ((cli.count("--report") && !writable("--report", opt.report)) ||
+        (cli.count("--screenshot") && !writable("--screenshot", opt.screenshot)) ||
+        (cli.count("--audio-capture") && !writable("--audio-capture", opt.audioCapture)))
+        return 2;
     if (opt.level >= 0 && !opt.scene.empty()) {
         std::cerr << "--level and --scene cannot be used together\n";
         return 2;

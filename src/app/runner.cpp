@@ -206,25 +206,31 @@ int run(const RunOptions& opt) {
         if (opt.headless && opt.seconds < 0 && rideDecided(eng, startIndex, decidedAt)) break;
     }
 
-    if (!opt.screenshot.empty()) front->screenshot(opt.screenshot);
+    // A file asked for and not written fails the run, after everything else is saved.
+    bool outputsOk = true;
+    if (!opt.screenshot.empty() && !front->screenshot(opt.screenshot)) outputsOk = false;
     front->shutdown();
+    if (audio && !audio->finishCapture()) outputsOk = false;
     audio.reset();  // closes the capture file before the report names it
     save->flush(true);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!opt.report.empty()) {
         const std::string text = reportJson(eng, opt, wall, scripted).dump(2) + "\n";
-        if (opt.report == "-") std::fwrite(text.data(), 1, text.size(), stdout);
+        bool written = false;
+        if (opt.report == "-") written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
         else {
             std::ofstream out(opt.report);
-            if (!out) {
-                engine::logError("cannot write the report to " + opt.report);
-                return 1;
-            }
             out << text;
+            out.close();
+            written = !out.fail();
+        }
+        if (!written) {
+            engine::logError("cannot write the report to " + opt.report);
+            outputsOk = false;
         }
     }
     eng.removeSystem(save.get());
-    return 0;
+    return outputsOk ? 0 : 1;
 }
 
 }  // namespace app

@@ -28,6 +28,9 @@ float rnd(unsigned& s) {
 }
 float rnd(unsigned& s, float lo, float hi) { return lo + (hi - lo) * rnd(s); }
 
+// A number the layout can use: finite and within lo..hi (else `otherwise`).
+float sane(float v, float lo, float hi, float otherwise) { return std::isfinite(v) ? std::clamp(v, lo, hi) : otherwise; }
+
 Color shade(const Color& c, float f) { return {std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), 1}; }
 
 const Color kWindow{0.16f, 0.22f, 0.32f};
@@ -77,6 +80,20 @@ void CityBuilder::addCollider(const char* name, const Vec3& centre, const Vec3& 
 }
 
 void CityBuilder::build() {
+    // The scene's numbers are held to a city that builds in moments and fits in memory, four
+    // times the size of the game's own each way: at most 16 x 16 blocks of up to 100 m, streets
+    // up to 50 m wide, lamps at least 10 m apart.
+    blocksX = std::clamp(blocksX, 0, 16);
+    blocksZ = std::clamp(blocksZ, 0, 16);
+    blockSize = sane(blockSize, 1, 100, 40);
+    streetWidth = sane(streetWidth, 1, 50, 12);
+    pavementWidth = sane(pavementWidth, 0, 50, 2.5f);
+    pavementHeight = sane(pavementHeight, 0, 2, 0.06f);
+    alleyWidth = sane(alleyWidth, 0, 100, 7);
+    minHeight = sane(minHeight, 0, 500, 8);
+    maxHeight = sane(maxHeight, 0, 500, 30);
+    lightSpacing = lightSpacing > 0 ? sane(lightSpacing, 10, 10000, 40) : 0;
+    groundMargin = sane(groundMargin, 0, 10000, 0);
     for (auto& p : m_parts) p = engine::MeshData{};
     engine::MeshData mesh;
     m_buildings = m_lamps = 0;

@@ -63,6 +63,7 @@ struct AudioSystem::Impl {
     };
     std::vector<Shot> shots;
     WavWriter wav;
+    bool captureFailed = false;  // the capture file could not be made
     std::vector<float> mix;
     std::vector<float> scratch;
     double sampleCarry = 0;
@@ -161,8 +162,10 @@ bool AudioSystem::Impl::open() {
     alDopplerFactor(0.0f);
     alListenerf(AL_GAIN, master);
     if (!opt.captureWav.empty()) {
-        if (!wav.open(opt.captureWav, opt.sampleRate, 2, opt.captureFloat))
+        if (!wav.open(opt.captureWav, opt.sampleRate, 2, opt.captureFloat)) {
             logWarn("audio: cannot write the capture file " + opt.captureWav);
+            captureFailed = true;
+        }
     }
     alGetError();
     return true;
@@ -388,6 +391,13 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::hasDevice() const { return m_impl->context != nullptr; }
 bool AudioSystem::capturing() const { return m_impl->wav.isOpen(); }
+
+bool AudioSystem::finishCapture() {
+    if (m_impl->opt.captureWav.empty()) return true;
+    const bool ok = m_impl->wav.close() && !m_impl->captureFailed;
+    if (!ok) logError("audio: the capture file " + m_impl->opt.captureWav + " could not be written in full");
+    return ok;
+}
 int AudioSystem::sampleRate() const { return m_impl->opt.sampleRate; }
 
 void AudioSystem::setMasterVolume(float v) {

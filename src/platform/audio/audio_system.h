@@ -42,6 +42,9 @@ public:
 
     bool hasDevice() const;            // a device (speakers or loopback) is open
     bool capturing() const;
+    // Ends the capture (--audio-capture) and closes its file; false when one was asked for and
+    // the file could not be made or not all of it was written.
+    bool finishCapture();
     int sampleRate() const;
     void setMasterVolume(float v);     // listener gain, 0..1
     float masterVolume() const;

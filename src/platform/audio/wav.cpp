@@ -48,7 +48,7 @@ bool WavWriter::open(const std::string& path, int sampleRate, int channels, bool
     m_float = float32;
     m_samples = 0;
     const auto h = header(sampleRate, channels, float32, 0);
-    std::fwrite(h.data(), 1, h.size(), m_file);
+    m_failed = std::fwrite(h.data(), 1, h.size(), m_file) != h.size();
     return true;
 }
 
@@ -66,24 +66,27 @@ void WavWriter::write(const float* samples, size_t count) {
             put16(m_scratch, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767.0f))));
         }
     }
-    std::fwrite(m_scratch.data(), 1, m_scratch.size(), m_file);
+    if (std::fwrite(m_scratch.data(), 1, m_scratch.size(), m_file) != m_scratch.size()) m_failed = true;
     m_samples += count;
 }
 
-void WavWriter::close() {
-    if (!m_file) return;
+bool WavWriter::close() {
+    if (!m_file) return !m_failed;
     const std::uint64_t bytes = m_samples * (m_float ? 4u : 2u);
     const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xffffffffu - 36));
+    // Buffered writes fail only when flushed: the flush and the close tell.
+    if (std::fflush(m_file) != 0) m_failed = true;
     std::fseek(m_file, 4, SEEK_SET);
     std::vector<unsigned char> b;
     put32(b, 36 + dataBytes);
-    std::fwrite(b.data(), 1, 4, m_file);
+    if (std::fwrite(b.data(), 1, 4, m_file) != 4) m_failed = true;
     std::fseek(m_file, 40, SEEK_SET);
     b.clear();
     put32(b, dataBytes);
-    std::fwrite(b.data(), 1, 4, m_file);
-    std::fclose(m_file);
+    if (std::fwrite(b.data(), 1, 4, m_file) != 4) m_failed = true;
+    if (std::fclose(m_file) != 0) m_failed = true;
     m_file = nullptr;
+    return !m_failed;
 }
 
 bool readWav(const std::string& path, WavData& out, std::string* error) {

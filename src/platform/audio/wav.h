@@ -18,7 +18,8 @@ public:
     bool open(const std::string& path, int sampleRate, int channels, bool float32);
     // Interleaved samples in -1..1; values beyond are clipped.
     void write(const float* samples, size_t count);
-    void close();  // fills in the sizes
+    // Fills in the sizes; false when anything written since open() did not reach the file.
+    bool close();
     bool isOpen() const { return m_file != nullptr; }
     std::uint64_t framesWritten() const { return m_channels ? m_samples / std::uint64_t(m_channels) : 0; }
 
@@ -27,6 +28,7 @@ private:
     int m_channels = 0;
     bool m_float = false;
     std::uint64_t m_samples = 0;
+    bool m_failed = false;  // a write fell short (a full disk)
     std::vector<unsigned char> m_scratch;
 };
 

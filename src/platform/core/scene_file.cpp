@@ -1,5 +1,9 @@
 #include "platform/core/scene_file.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,6 +55,48 @@ struct SceneDesc {
 
 const std::string& sceneName(const SceneDesc& d) { return d.name; }
 
+bool readTextFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string* error) {
+    out.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read the file";
+        return false;
+    }
+    char buf[1 << 16];
+    while (in) {
+        in.read(buf, sizeof buf);
+        out.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (out.size() > maxBytes) {
+            out.clear();
+            if (error) *error = "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        out.clear();
+        if (error) *error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+int jsonNestingDepth(const std::string& text, int stopAt) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char ch : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') inString = false;
+        } else if (ch == '"') inString = true;
+        else if (ch == '[' || ch == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest >= stopAt) return deepest;
+        } else if (ch == ']' || ch == '}') --depth;
+    }
+    return deepest;
+}
+
 namespace {
 
 const char* jsonTypeName(const json& v) {
@@ -74,10 +120,9 @@ public:
     std::shared_ptr<SceneDesc> parse(const std::string& text, const std::string& file) {
         m_file = file;
         json root;
-        try {
-            root = json::parse(text);
-        } catch (const json::parse_error& e) {
-            issue("", "", std::string("bad JSON: ") + e.what());
+        std::string why;
+        if (!parseJson(text, root, why)) {
+            issue("", "", why);
             return nullptr;
         }
         if (!root.is_object()) {
@@ -86,8 +131,9 @@ public:
         }
         auto d = std::make_shared<SceneDesc>();
         d->file = file;
-        if (root.contains("name") && root["name"].is_string()) d->name = root["name"].get<std::string>();
-        else d->name = std::filesystem::path(file).stem().string();
+        if (!root.contains("name")) d->name = std::filesystem::path(file).stem().string();
+        else if (root["name"].is_string()) d->name = root["name"].get<std::string>();
+        else issue("", "name", std::string("expected a string, got ") + jsonTypeName(root["name"]));
         for (auto it = root.begin(); it != root.end(); ++it)
             if (it.key() != "name" && it.key() != "objects" && it.key() != "comment")
                 issue("", it.key(), "unknown scene key (expected \"name\", \"objects\")");
@@ -96,7 +142,10 @@ public:
             return nullptr;
         }
         const size_t before = m_issues.size();
-        for (const json& o : root["objects"]) readObject(*d, o, -1, 0, "");
+        for (const json& o : root["objects"]) {
+            readObject(*d, o, -1, 0, "");
+            if (m_tooMany) break;
+        }
         resolveParents(*d);
         validate(*d);
         return m_issues.size() == before ? d : nullptr;
@@ -107,27 +156,83 @@ private:
         m_issues.push_back({m_file, object, field, msg});
     }
 
-    bool readVec3(const json& v, Vec3& out) {
-        if (!v.is_array() || v.size() != 3) return false;
-        for (int i = 0; i < 3; ++i) {
-            if (!v[i].is_number()) return false;
-            out[i] = v[i].get<float>();
+    // The nesting is checked before parsing: copying a parsed value recurses as deep as it nests.
+    static bool parseJson(const std::string& text, json& out, std::string& why) {
+        if (text.size() > SceneLimits::kMaxFileBytes) {
+            why = "larger than " + std::to_string(SceneLimits::kMaxFileBytes >> 20) + " MiB";
+            return false;
+        }
+        if (jsonNestingDepth(text, SceneLimits::kMaxJsonDepth + 1) > SceneLimits::kMaxJsonDepth) {
+            why = "nested deeper than " + std::to_string(SceneLimits::kMaxJsonDepth) + " levels of [ ] and { }";
+            return false;
+        }
+        try {
+            out = json::parse(text);
+        } catch (const json::exception& e) {
+            why = std::string("bad JSON: ") + e.what();
+            return false;
         }
         return true;
     }
 
+    static bool readVec3(const json& v, Vec3& out, double limit) {
+        if (!v.is_array() || v.size() != 3) return false;
+        for (int i = 0; i < 3; ++i) {
+            if (!v[i].is_number()) return false;
+            const double x = v[i].get<double>();
+            if (!std::isfinite(x) || std::abs(x) > limit) return false;
+            out[i] = static_cast<float>(x);
+        }
+        return true;
+    }
+
+    static std::string number(double x) {
+        std::ostringstream os;
+        os << x;
+        return os.str();
+    }
+
+    // A number the game can use: finite and within `limit`.
+    static bool saneNumber(const json& x, double limit) {
+        if (!x.is_number()) return false;
+        const double v = x.get<double>();
+        return std::isfinite(v) && std::abs(v) <= limit;
+    }
+
+    // An object's name for messages and look-ups; empty when it has none or it is no string.
+    static std::string nameOf(const json& o) {
+        if (!o.is_object()) return {};
+        auto it = o.find("name");
+        return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+    }
+
     void readObject(SceneDesc& d, const json& o, int parent, int scope, const std::string& parentPath) {
         if (!o.is_object()) {
-            issue("", "", std::string("expected an object, got ") + jsonTypeName(o));
+            issue(parentPath, "", std::string("expected an object, got ") + jsonTypeName(o));
             return;
         }
+        if (m_depth >= SceneLimits::kMaxObjectDepth) {
+            issue(parentPath, "children", "objects nested deeper than " + std::to_string(SceneLimits::kMaxObjectDepth) + " levels");
+            return;
+        }
+        if (d.objects.size() >= SceneLimits::kMaxObjects) {
+            if (!m_tooMany) issue("", "objects", "more than " + std::to_string(SceneLimits::kMaxObjects) + " objects");
+            m_tooMany = true;
+            return;
+        }
+        ++m_depth;
+        readObjectAt(d, o, parent, scope, parentPath);
+        --m_depth;
+    }
+
+    void readObjectAt(SceneDesc& d, const json& o, int parent, int scope, const std::string& parentPath) {
         if (o.contains("prefab")) {
             readPrefabInstance(d, o, parent, parentPath);
             return;
         }
         ObjDesc od;
         if (!o.contains("name") || !o["name"].is_string()) {
-            issue("", "name", "expected a string");
+            issue(parentPath, "name", std::string("expected a string, got ") + (o.contains("name") ? jsonTypeName(o["name"]) : "nothing"));
             return;
         }
         od.name = o["name"].get<std::string>();
@@ -146,7 +251,8 @@ private:
                 else issue(od.path, "active", std::string("expected a boolean, got ") + jsonTypeName(v));
             } else if (k == "position" || k == "rotation" || k == "scale") {
                 Vec3 t;
-                if (!readVec3(v, t)) issue(od.path, k, "expected [x, y, z]");
+                const double limit = k == "scale" ? SceneLimits::kMaxScale : SceneLimits::kMaxCoordinate;
+                if (!readVec3(v, t, limit)) issue(od.path, k, "expected [x, y, z] of numbers within " + number(limit));
                 else if (k == "position") od.position = t;
                 else if (k == "rotation") od.rotation = t;
                 else od.scale = t;
@@ -185,7 +291,10 @@ private:
         if (o.contains("children")) {
             if (!o["children"].is_array()) issue(od.path, "children", "expected an array");
             else
-                for (const json& ch : o["children"]) readObject(d, ch, self, scope, od.path);
+                for (const json& ch : o["children"]) {
+                    readObject(d, ch, self, scope, od.path);
+                    if (m_tooMany) break;
+                }
         }
     }
 
@@ -193,37 +302,36 @@ private:
         auto it = m_prefabs.find(name);
         if (it != m_prefabs.end()) return &it->second;
         const std::string path = m_opt.prefabDir + "/" + name + ".json";
-        std::ifstream in(path);
-        if (!in) return nullptr;
-        std::stringstream ss;
-        ss << in.rdbuf();
-        try {
-            return &(m_prefabs[name] = json::parse(ss.str()));
-        } catch (const json::parse_error& e) {
-            issue("", "prefab", "prefab '" + name + "' has bad JSON: " + e.what());
-            m_prefabs[name] = json();
+        if (!std::filesystem::is_regular_file(path)) return nullptr;
+        std::string text, why;
+        json& slot = m_prefabs[name];
+        if (!readTextFile(path, SceneLimits::kMaxFileBytes, text, &why) || !parseJson(text, slot, why)) {
+            issue("", "prefab", "prefab '" + name + "': " + why);
+            slot = json();
             return nullptr;
         }
+        return &slot;
     }
 
     // Finds the JSON object at a path ("Root/Child") inside a prefab's object tree.
     static json* findInPrefab(json& obj, const std::string& path) {
         const auto slash = path.find('/');
         const std::string head = path.substr(0, slash);
-        if (!obj.is_object() || obj.value("name", std::string()) != head) return nullptr;
+        if (!obj.is_object() || nameOf(obj) != head) return nullptr;
         if (slash == std::string::npos) return &obj;
         const std::string rest = path.substr(slash + 1);
-        if (!obj.contains("children")) return nullptr;
+        if (!obj.contains("children") || !obj["children"].is_array()) return nullptr;
         for (json& ch : obj["children"]) {
             const auto s2 = rest.find('/');
-            if (ch.is_object() && ch.value("name", std::string()) == rest.substr(0, s2))
+            if (ch.is_object() && nameOf(ch) == rest.substr(0, s2))
                 if (json* r = findInPrefab(ch, rest)) return r;
         }
         return nullptr;
     }
 
     void readPrefabInstance(SceneDesc& d, const json& inst, int parent, const std::string& parentPath) {
-        const std::string label = inst.value("name", inst["prefab"].is_string() ? inst["prefab"].get<std::string>() : "?");
+        std::string label = nameOf(inst);
+        if (label.empty()) label = inst["prefab"].is_string() ? inst["prefab"].get<std::string>() : "?";
         if (!inst["prefab"].is_string()) {
             issue(label, "prefab", "expected a prefab name");
             return;
@@ -234,12 +342,12 @@ private:
             if (!p) issue(label, "prefab", "no prefab named '" + pname + "' in " + m_opt.prefabDir);
             return;
         }
-        if (!p->is_object() || !p->contains("name")) {
+        if (!p->is_object() || nameOf(*p).empty()) {
             issue(label, "prefab", "prefab '" + pname + "' must be one object with a name");
             return;
         }
         json obj = *p;
-        const std::string prefabRoot = obj["name"].get<std::string>();
+        const std::string prefabRoot = nameOf(obj);
         // Overrides address objects by their path inside the prefab, from its own root name.
         if (inst.contains("overrides")) {
             const json& ov = inst["overrides"];
@@ -263,9 +371,9 @@ private:
                         }
                         // A component: merge its fields into the first component of that type.
                         bool found = false;
-                        if (target->contains("components"))
+                        if (target->contains("components") && (*target)["components"].is_array())
                             for (json& c : (*target)["components"])
-                                if (c.value("type", std::string()) == f.key()) {
+                                if (c.is_object() && c.contains("type") && c["type"].is_string() && c["type"].get<std::string>() == f.key()) {
                                     for (auto x = f.value().begin(); x != f.value().end(); ++x) c[x.key()] = x.value();
                                     found = true;
                                     break;
@@ -279,8 +387,12 @@ private:
             if (k == "prefab" || k == "overrides" || k == "comment") continue;
             if (k == "name" || k == "tag" || k == "active" || k == "position" || k == "rotation" || k == "scale" || k == "parent")
                 obj[k] = it.value();
-            else if (k == "addComponents" && it.value().is_array()) {
-                for (const json& c : it.value()) obj["components"].push_back(c);
+            else if (k == "addComponents") {
+                if (!it.value().is_array()) issue(label, k, std::string("expected an array, got ") + jsonTypeName(it.value()));
+                else if (obj.contains("components") && !obj["components"].is_array())
+                    issue(label, k, "prefab '" + pname + "' has no components array to add to");
+                else
+                    for (const json& c : it.value()) obj["components"].push_back(c);
             } else
                 issue(label, k, "unknown prefab instance key (expected prefab, name, tag, active, position, rotation, scale, parent, overrides, addComponents)");
         }
@@ -374,7 +486,13 @@ private:
                 }
                 type = v["component"].get<std::string>();
             }
-            if (v.contains("index")) index = v["index"].is_number_integer() ? v["index"].get<int>() : 0;
+            if (v.contains("index")) {
+                if (!v["index"].is_number_integer() || v["index"].get<std::int64_t>() < 0 || v["index"].get<std::int64_t>() > 1000) {
+                    issue(o.path, label, "\"index\" must be a whole number from 0 to 1000");
+                    return;
+                }
+                index = v["index"].get<int>();
+            }
         } else {
             issue(o.path, label, std::string("expected an object name or {\"object\", \"component\"}, got ") + jsonTypeName(v));
             return;
@@ -424,34 +542,47 @@ private:
     static bool isColor(const json& v) {
         if (v.is_string()) {
             const std::string s = v.get<std::string>();
-            return (s.size() == 7 || s.size() == 9) && s[0] == '#';
+            if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+            return std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
         }
         if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
         for (const json& x : v)
-            if (!x.is_number()) return false;
+            if (!saneNumber(x, SceneLimits::kMaxNumber)) return false;
         return true;
     }
 
     void checkField(const SceneDesc& d, const FieldDesc& f, const json& v, const ObjDesc& o, const std::string& label) {
         auto expect = [&](const char* what) { issue(o.path, label, std::string("expected ") + what + ", got " + jsonTypeName(v)); };
-        auto numArray = [](const json& a, size_t n) {
+        auto numArray = [](const json& a, size_t n, double limit = SceneLimits::kMaxNumber) {
             if (!a.is_array() || a.size() != n) return false;
             for (const json& x : a)
-                if (!x.is_number()) return false;
+                if (!saneNumber(x, limit)) return false;
             return true;
         };
+        const std::string within = " within " + number(SceneLimits::kMaxNumber);
+        const std::string km = " within " + number(SceneLimits::kMaxCoordinate);
+        if (v.is_array() && v.size() > SceneLimits::kMaxListEntries) {
+            issue(o.path, label, "more than " + std::to_string(SceneLimits::kMaxListEntries) + " entries");
+            return;
+        }
         switch (f.kind) {
             case FieldKind::Bool: if (!v.is_boolean()) expect("a boolean"); break;
-            case FieldKind::Int: if (!v.is_number_integer()) expect("an integer"); break;
-            case FieldKind::Float: if (!v.is_number()) expect("a number"); break;
+            case FieldKind::Int:
+                if (!v.is_number_integer()) expect("an integer");
+                else if (!saneNumber(v, SceneLimits::kMaxNumber)) issue(o.path, label, "expected an integer" + within);
+                break;
+            case FieldKind::Float:
+                if (!v.is_number()) expect("a number");
+                else if (!saneNumber(v, SceneLimits::kMaxNumber)) issue(o.path, label, "expected a number" + within);
+                break;
             case FieldKind::String: if (!v.is_string()) expect("a string"); break;
-            case FieldKind::Vec2: if (!numArray(v, 2)) expect("[x, y]"); break;
-            case FieldKind::Vec3: if (!numArray(v, 3)) expect("[x, y, z]"); break;
+            case FieldKind::Vec2: if (!numArray(v, 2)) expect(("[x, y] of numbers" + within).c_str()); break;
+            case FieldKind::Vec3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect(("[x, y, z] of numbers" + km).c_str()); break;
             case FieldKind::Color: if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\""); break;
             case FieldKind::Enum: {
                 if (v.is_number_integer()) {
-                    const int i = v.get<int>();
-                    if (i < 0 || i >= static_cast<int>(f.enumNames.size())) issue(o.path, label, "enum value out of range");
+                    const std::int64_t i = v.is_number_unsigned() && v.get<std::uint64_t>() > 1000000u ? -1 : v.get<std::int64_t>();
+                    if (i < 0 || i >= static_cast<std::int64_t>(f.enumNames.size())) issue(o.path, label, "enum value out of range");
                 } else if (v.is_string()) {
                     const auto n = v.get<std::string>();
                     if (std::find(f.enumNames.begin(), f.enumNames.end(), n) == f.enumNames.end()) {
@@ -495,8 +626,8 @@ private:
                 if (!v.is_array()) expect("a list of [x, y, z]");
                 else
                     for (const json& x : v)
-                        if (!numArray(x, 3)) {
-                            issue(o.path, label, "each entry must be [x, y, z]");
+                        if (!numArray(x, 3, SceneLimits::kMaxCoordinate)) {
+                            issue(o.path, label, "each entry must be [x, y, z] of numbers" + km);
                             break;
                         }
                 break;
@@ -504,8 +635,8 @@ private:
                 if (!v.is_array()) expect("a list of numbers");
                 else
                     for (const json& x : v)
-                        if (!x.is_number()) {
-                            issue(o.path, label, "each entry must be a number");
+                        if (!saneNumber(x, SceneLimits::kMaxNumber)) {
+                            issue(o.path, label, "each entry must be a number" + within);
                             break;
                         }
                 break;
@@ -550,6 +681,8 @@ private:
     std::string m_file;
     std::map<std::string, json> m_prefabs;
     int m_scopeCounter = 0;
+    int m_depth = 0;         // objects being read inside one another
+    bool m_tooMany = false;  // the object limit was reached; the rest is not read
 
 public:
     // Shared with the instantiation step, which resolves the same names the checker accepted.
@@ -583,14 +716,12 @@ std::shared_ptr<SceneDesc> parseSceneText(const std::string& text, const std::st
 }
 
 std::shared_ptr<SceneDesc> parseSceneFile(const std::string& path, const ParseOptions& opt, std::vector<SceneIssue>& issues) {
-    std::ifstream in(path);
-    if (!in) {
-        issues.push_back({path, "", "", "cannot read the file"});
+    std::string text, why;
+    if (!readTextFile(path, SceneLimits::kMaxFileBytes, text, &why)) {
+        issues.push_back({path, "", "", why});
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseSceneText(ss.str(), path, opt, issues);
+    return parseSceneText(text, path, opt, issues);
 }
 
 namespace {

@@ -1,24 +1,23 @@
 #include "platform/input/script.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/scene_file.h"
 #include "platform/input/input.h"
 
 namespace engine {
 
 bool InputScript::loadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = path + ": cannot read the script";
+    std::string text, why;
+    if (!readTextFile(path, kMaxBytes, text, &why)) {
+        if (error) *error = path + ": " + (why == "cannot read the file" ? "cannot read the script" : "the script is " + why);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!loadText(ss.str(), error)) {
+    if (!loadText(text, error)) {
         if (error) *error = path + ": " + *error;
         return false;
     }
@@ -29,10 +28,19 @@ bool InputScript::loadText(const std::string& text, std::string* error) {
     using json = nlohmann::json;
     m_events.clear();
     m_next = 0;
+    if (text.size() > kMaxBytes) {
+        if (error) *error = "larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+        return false;
+    }
+    // Entries are flat; deep nesting only costs stack further on.
+    if (jsonNestingDepth(text, kMaxDepth + 1) > kMaxDepth) {
+        if (error) *error = "nested deeper than " + std::to_string(kMaxDepth) + " levels of [ ] and { }";
+        return false;
+    }
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         if (error) *error = std::string("bad JSON: ") + e.what();
         return false;
     }
@@ -50,16 +58,20 @@ bool InputScript::loadText(const std::string& text, std::string* error) {
         if (!e.is_object() || !e.contains("t") || !e["t"].is_number()) return fail("needs a number \"t\"");
         Event ev;
         ev.t = e["t"].get<double>();
+        if (!std::isfinite(ev.t) || ev.t < 0 || ev.t > kMaxTime) return fail("\"t\" must be from 0 to " + std::to_string(static_cast<int>(kMaxTime)) + " seconds");
         auto vec = [&](const json& a, int count) {
             Vec3 v{0};
             if (!a.is_array() || static_cast<int>(a.size()) != count) return false;
             for (int i = 0; i < count; ++i) {
                 if (!a[i].is_number()) return false;
-                v[i] = a[i].get<float>();
+                const double x = a[i].get<double>();
+                if (!std::isfinite(x) || std::abs(x) > 1e6) return false;
+                v[i] = static_cast<float>(x);
             }
             ev.v = v;
             return true;
         };
+        if (e.contains("down") && !e["down"].is_boolean()) return fail("\"down\" must be true or false");
         const bool down = e.value("down", true);
         if (e.contains("press") && e["press"].is_string()) {
             ev.kind = Event::Press;
@@ -75,20 +87,26 @@ bool InputScript::loadText(const std::string& text, std::string* error) {
             ev.kind = Event::Axis;
             ev.name = e["axis"].get<std::string>();
             if (!e.contains("value") || !e["value"].is_number()) return fail("an axis entry needs a number \"value\"");
-            ev.value = e["value"].get<float>();
+            const double value = e["value"].get<double>();
+            if (!std::isfinite(value) || std::abs(value) > 1e6) return fail("an axis \"value\" must be a finite number");
+            ev.value = static_cast<float>(value);
         } else if (e.contains("tilt")) {
             ev.kind = Event::Tilt;
             if (!vec(e["tilt"], 3)) return fail("\"tilt\" must be [x, y, z]");
         } else if (e.contains("touch")) {
             ev.kind = Event::Touch;
-            if (!e["touch"].is_number_integer()) return fail("\"touch\" must be a finger number");
+            if (!e["touch"].is_number_integer() || e["touch"].get<std::int64_t>() < 0 || e["touch"].get<std::int64_t>() > kMaxId)
+                return fail("\"touch\" must be a finger number from 0 to " + std::to_string(kMaxId));
             ev.id = e["touch"].get<int>();
             if (!vec(e.value("pos", json()), 2)) return fail("a touch needs \"pos\": [x, y]");
             ev.down = down;
         } else if (e.contains("pointer")) {
             ev.kind = Event::Pointer;
             if (!vec(e["pointer"], 2)) return fail("\"pointer\" must be [x, y]");
-            ev.id = e.value("button", -1);
+            if (e.contains("button") &&
+                (!e["button"].is_number_integer() || e["button"].get<std::int64_t>() < 0 || e["button"].get<std::int64_t>() > kMaxId))
+                return fail("\"button\" must be a mouse button number from 0 to " + std::to_string(kMaxId));
+            ev.id = e.contains("button") ? e["button"].get<int>() : -1;
             ev.down = down;
         } else {
             return fail("unknown entry (expected press, release, key, axis, tilt, touch or pointer)");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -990,7 +991,21 @@ bool Renderer::readPixels(int& width, int& height, std::vector<std::uint8_t>& rg
 
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+    // Written through our own file, so that a short write or a failed close (a full disk) is seen.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    struct Out {
+        std::FILE* f;
+        bool ok = true;
+    } out{f};
+    auto put = [](void* ctx, void* data, int size) {
+        auto* o = static_cast<Out*>(ctx);
+        if (std::fwrite(data, 1, static_cast<size_t>(size), o->f) != static_cast<size_t>(size)) o->ok = false;
+    };
+    const bool encoded = stbi_write_png_to_func(put, &out, width, height, 4, rgba.data(), width * 4) != 0;
+    const bool flushed = std::fflush(f) == 0;
+    const bool closed = std::fclose(f) == 0;
+    return encoded && out.ok && flushed && closed;
 }
 
 }  // namespace engine

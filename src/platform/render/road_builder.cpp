@@ -1,5 +1,8 @@
 #include "platform/render/road_builder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/object.h"
 #include "platform/render/builder_colliders.h"
 #include "platform/render/mesh_renderer.h"
@@ -45,10 +48,18 @@ void RoadBuilder::build() {
     const std::vector<Vec3> wp = waypoints();
     const size_t n = wp.size();
     if (n < 3) return;
-    const float step = std::max(spacing, 0.25f);
+    for (const Vec3& p : wp)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    // Cross sections every `spacing` metres, but no more than kMaxSections in all: a very long
+    // or very finely spaced route gets a coarser ribbon rather than an unbounded one.
+    constexpr double kMaxSections = 200000;
+    double length = 0;
+    for (size_t i = 0; i < n; ++i) length += glm::length(wp[(i + 1) % n] - wp[i]);
+    const float step = static_cast<float>(std::max({static_cast<double>(spacing), 0.25, length / kMaxSections}));
+    const int perPiece = std::clamp(static_cast<int>(kMaxSections / static_cast<double>(n)), 1, 4096);
     for (size_t i = 0; i < n; ++i) {
         const Vec3 &p0 = wp[(i + n - 1) % n], &p1 = wp[i], &p2 = wp[(i + 1) % n], &p3 = wp[(i + 2) % n];
-        const int pieces = std::clamp(static_cast<int>(std::ceil(glm::length(p2 - p1) / step)), 1, 4096);
+        const int pieces = static_cast<int>(std::clamp(std::ceil(glm::length(p2 - p1) / step), 1.0f, static_cast<float>(perPiece)));
         for (int k = 0; k < pieces; ++k) m_centre.push_back(catmullRom(p0, p1, p2, p3, static_cast<float>(k) / pieces));
     }
     const size_t count = m_centre.size();

@@ -13,27 +13,40 @@ namespace engine {
 
 namespace {
 
+// Up to 100 km a side: the ground of any level, and numbers the grid can still resolve.
+float sideLength(float size) { return std::isfinite(size) ? std::clamp(size, 1.0f, 100000.0f) : 400.0f; }
+
 float smooth01(float t) {
     t = clamp01(t);
     return t * t * (3 - 2 * t);
 }
 
-// Closest point queries against the road's centre line, bucketed on a coarse XZ grid.
+// Closest point queries against the road's centre line, bucketed on a coarse XZ grid. Only the
+// cells over the terrain (`lo`..`hi`, world XZ) are filled, and there are at most kMaxCells of
+// them a side, so a far or huge route costs no more than one over the terrain.
 class LineIndex {
 public:
-    LineIndex(const std::vector<Vec3>& line, float reach) : m_line(line), m_cell(std::max(reach, 1.0f)) {
+    static constexpr float kMaxCells = 256;
+    LineIndex(const std::vector<Vec3>& line, float reach, Vec2 lo, Vec2 hi)
+        : m_line(line), m_cell(std::max({reach, 1.0f, (hi.x - lo.x) / kMaxCells, (hi.y - lo.y) / kMaxCells})), m_lo(lo), m_hi(hi) {
         const size_t n = line.size();
+        if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y)) return;
         for (size_t i = 0; i < n; ++i) {
             const Vec3 a = line[i], b = line[(i + 1) % n];
-            const int x0 = cell(std::min(a.x, b.x) - reach), x1 = cell(std::max(a.x, b.x) + reach);
-            const int z0 = cell(std::min(a.z, b.z) - reach), z1 = cell(std::max(a.z, b.z) + reach);
+            if (!std::isfinite(a.x) || !std::isfinite(a.z) || !std::isfinite(b.x) || !std::isfinite(b.z)) continue;
+            const float ax0 = std::min(a.x, b.x) - reach, ax1 = std::max(a.x, b.x) + reach;
+            const float az0 = std::min(a.z, b.z) - reach, az1 = std::max(a.z, b.z) + reach;
+            if (ax1 < lo.x || ax0 > hi.x || az1 < lo.y || az0 > hi.y) continue;
+            const int x0 = cell(std::max(ax0, lo.x) - lo.x), x1 = cell(std::min(ax1, hi.x) - lo.x);
+            const int z0 = cell(std::max(az0, lo.y) - lo.y), z1 = cell(std::min(az1, hi.y) - lo.y);
             for (int x = x0; x <= x1; ++x)
                 for (int z = z0; z <= z1; ++z) m_buckets[key(x, z)].push_back(static_cast<std::uint32_t>(i));
         }
     }
     // Horizontal distance to the line and the line's height there; false when out of reach.
     bool nearest(float x, float z, float& dist, float& y) const {
-        auto it = m_buckets.find(key(cell(x), cell(z)));
+        if (!(x >= m_lo.x && x <= m_hi.x && z >= m_lo.y && z <= m_hi.y)) return false;
+        auto it = m_buckets.find(key(cell(x - m_lo.x), cell(z - m_lo.y)));
         if (it == m_buckets.end()) return false;
         float best = 1e30f;
         const size_t n = m_line.size();
@@ -53,10 +66,12 @@ public:
     }
 
 private:
-    int cell(float v) const { return static_cast<int>(std::floor(v / m_cell)); }
+    // `v` is an offset into the terrain's box, so the cell fits easily.
+    int cell(float v) const { return static_cast<int>(std::clamp(std::floor(v / m_cell), 0.0f, kMaxCells + 1)); }
     static std::int64_t key(int x, int z) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z); }
     const std::vector<Vec3>& m_line;
     float m_cell;
+    Vec2 m_lo, m_hi;
     std::unordered_map<std::int64_t, std::vector<std::uint32_t>> m_buckets;
 };
 
@@ -169,7 +184,7 @@ void TerrainBuilder::onCreate() { build(); }
 
 void TerrainBuilder::build() {
     const int n = std::clamp(resolution, 2, 512);
-    const float sz = std::max(size, 1.0f);
+    const float sz = sideLength(size);
     SceneObject& self = object();
     MeshData mesh;
     m_heights.assign(static_cast<size_t>(n + 1) * (n + 1), 0.0f);
@@ -185,8 +200,16 @@ void TerrainBuilder::build() {
                 for (SceneObject* c : r->children()) line.push_back(c->position());
         }
     }
-    const float reach = flattenWidth + blendWidth;
-    LineIndex index(line, reach);
+    const float reach = std::clamp(flattenWidth + blendWidth, 0.0f, 1000.0f);
+    // The terrain's world XZ box: its corners, transformed.
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (float cx : {-0.5f, 0.5f})
+        for (float cz : {-0.5f, 0.5f}) {
+            const Vec3 w = self.transformPoint(Vec3(cx * sz, 0, cz * sz));
+            lo = glm::min(lo, Vec2(w.x, w.z));
+            hi = glm::max(hi, Vec2(w.x, w.z));
+        }
+    LineIndex index(line, reach, lo, hi);
     const float ox = static_cast<float>(seed) * 37.17f, oz = static_cast<float>(seed) * 91.31f;
     std::vector<char> nearRoad(m_heights.size(), 0);
 
@@ -232,7 +255,7 @@ void TerrainBuilder::build() {
 float TerrainBuilder::heightAt(float worldX, float worldZ) const {
     const int n = std::clamp(resolution, 2, 512);
     if (m_heights.size() != static_cast<size_t>(n + 1) * (n + 1)) return 0;
-    const float sz = std::max(size, 1.0f);
+    const float sz = sideLength(size);
     const Vec3 local = object().inverseTransformPoint(Vec3(worldX, 0, worldZ));
     const float gx = std::clamp((local.x / sz + 0.5f) * n, 0.0f, static_cast<float>(n));
     const float gz = std::clamp((local.z / sz + 0.5f) * n, 0.0f, static_cast<float>(n));
