@@ -199,10 +199,16 @@ void CarController::driveAndBrakes(float b) {
     }
     const Vec3 fwd = object().forward();
     const bool jKey = input().key("j");
+    // On a hill the held brake parks: backing up or down a slope is left to gravity and the
+    // released brake, so a rider waiting on a climb stays where they stopped.
+    const bool onHill = std::fabs(fwd.y) > std::sin(kParkSlope * engine::kDeg2Rad);
     for (int i = 0; i < 4; ++i) {
         engine::WheelCollider& w = wheel(i);
         if (CurrentSpeed() > 5 && engine::angleBetween(fwd, m_Rigidbody->velocity()) < 50) {
             w.brakeTorque = m_BrakeTorque * b;
+        } else if (b > 0 && onHill) {
+            w.brakeTorque = m_BrakeTorque * b;
+            w.motorTorque = 0;
         } else if (b > 0) {
             w.brakeTorque = 0;
             w.motorTorque = -m_ReverseTorque * b;
@@ -220,12 +226,18 @@ void CarController::speedCap() {
             v = (m_Topspeed / kKph) * (v / len);
             rb.setVelocity(v);
         }
-        if (CurrentSpeed() > 3 && engine::angleBetween(object().forward(), v) > 150) {
-            v = (m_ReverseTopspeed / kKph) * glm::normalize(v);
+        // Backwards the speed is held at the reverse cap, its direction kept: turning it
+        // round made the reverse jump between backwards and forwards several times a second.
+        const float reverseCap = std::fabs(m_ReverseTopspeed) / kKph;
+        const bool backwards = glm::length(v) > 0 && engine::angleBetween(object().forward(), v) > 150;
+        if (backwards && glm::length(v) > reverseCap) {
+            v = reverseCap * glm::normalize(v);
             rb.setVelocity(v);
         }
-    } else if (len * kMph > m_Topspeed) {
-        rb.setVelocity((m_Topspeed / kMph) * (v / len));
+        rb.maxSpeed = backwards ? reverseCap : m_Topspeed / kKph;
+    } else {
+        if (len * kMph > m_Topspeed) rb.setVelocity((m_Topspeed / kMph) * (v / len));
+        rb.maxSpeed = m_Topspeed / kMph;
     }
 }
 

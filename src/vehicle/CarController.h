@@ -29,6 +29,7 @@ public:
     static constexpr int NoOfGears = 5;
     static constexpr float kMph = 2.23693629f;  // m/s to miles per hour
     static constexpr float kKph = 3.6f;         // m/s to kilometres per hour
+    static constexpr float kParkSlope = 4.0f;   // degrees of climb from which the held brake parks
 
     // Tunables (scene data).
     CarDriveType m_CarDriveType = CarDriveType::FourWheelDrive;

@@ -162,3 +162,74 @@ TEST(PhysicsWheel, WheelsIgnoreTriggersUnderThem) {
     ASSERT_TRUE(h.comp<WheelCollider>("RL")->getGroundHit(hit));
     EXPECT_EQ(hit.collider, h.comp<BoxCollider>("Ground"));
 }
+
+namespace {
+
+// The chassis on a ground slab whose collider is given `surface` fields (JSON, from a comma).
+std::string chassisOn(float slope, const std::string& surface) {
+    std::string s = chassisScene(slope, slope > 0 ? 0.75f : 0.9f);
+    const std::string box = R"("center":[0,-0.5,0])";
+    s.replace(s.find(box), box.size(), box + surface);
+    return s;
+}
+
+}  // namespace
+
+TEST(PhysicsWheel, RollingResistanceHoldsAFreeCarOnAGentleSlopeButNotOnAHill) {
+    struct Case {
+        float slope;
+        bool stays;
+    };
+    for (const Case c : {Case{0.7f, true}, Case{6, false}}) {
+        testkit::PhysicsHarness h;
+        ASSERT_TRUE(h.load(chassisOn(c.slope, "")));
+        h.seconds(2);
+        const Vec3 parked = h.obj("Car")->position();
+        h.seconds(10);
+        const float moved = glm::length(h.obj("Car")->position() - parked);
+        if (c.stays) EXPECT_LT(moved, 0.05f) << c.slope;
+        else EXPECT_GT(moved, 5.0f) << c.slope;
+    }
+}
+
+TEST(PhysicsWheel, TheGroundsSurfaceSetsGripAndRollingResistanceAndSoftTyresSinkIn) {
+    // Coasting from 15 m/s for 3 s: on grass (the terrain's surface) more speed is lost than on
+    // the road, and more again by tyres that sink into soft ground.
+    auto coast = [](const std::string& surface, float softGround) {
+        testkit::PhysicsHarness h;
+        EXPECT_TRUE(h.load(chassisOn(0, surface)));
+        for (WheelCollider* w : wheelsOf(h)) w->softGroundScale = softGround;
+        h.seconds(1);
+        h.comp<RigidBody>("Car")->setVelocity(Vec3(0, 0, 15));
+        h.seconds(3);
+        return h.comp<RigidBody>("Car")->velocity().z;
+    };
+    const GroundSurface g = GroundSurface::grass();
+    const std::string grass = R"(,"grip":)" + std::to_string(g.grip) + R"(,"rollingResistance":)" + std::to_string(g.rollingResistance) +
+                              R"(,"rollingDrag":)" + std::to_string(g.rollingDrag);
+    const float road = coast("", 1), onGrass = coast(grass, 1), sinking = coast(grass, 2);
+    EXPECT_GT(road, 12.5f);
+    EXPECT_LT(onGrass, road - 1.5f);
+    EXPECT_LT(sinking, onGrass - 1.0f);
+    // The terrain builder's ground is grass.
+    testkit::PhysicsHarness t;
+    ASSERT_TRUE(t.load(R"({"name":"t","objects":[{"name":"T","components":[{"type":"TerrainBuilder","size":50,"height":0,"resolution":4}]}]})"));
+    t.frame();
+    const auto* tc = t.comp<TerrainCollider>("T");
+    ASSERT_TRUE(tc);
+    EXPECT_FLOAT_EQ(tc->grip, g.grip);
+    EXPECT_FLOAT_EQ(tc->rollingDrag, g.rollingDrag);
+}
+
+TEST(PhysicsWheel, ABodysSpeedLimitHoldsThroughTheStep) {
+    testkit::PhysicsHarness h;
+    ASSERT_TRUE(h.load(chassisScene(0, 200)));
+    RigidBody* car = h.comp<RigidBody>("Car");
+    car->maxSpeed = 5;
+    float fastest = 0;
+    for (int i = 0; i < 100; ++i) {
+        h.frame();
+        fastest = std::max(fastest, glm::length(car->velocity()));
+    }
+    EXPECT_NEAR(fastest, 5, 1e-3f);  // falling, held at the limit
+}

@@ -172,7 +172,8 @@ TEST_F(Ride, SpeedCapInBothUnitsAndTheBackwardRuleOnlyInKph) {
     };
     const float kph76 = 76 / 3.6f, mph76 = 76 / CarController::kMph;
     for (const Case c : {Case{"KPH", {0, 0, 30}, {0, 0, kph76}}, Case{"MPH", {0, 0, 40}, {0, 0, mph76}},
-                         Case{"KPH", {0, 0, -10 / 3.6f}, {0, 0, 20 / 3.6f}}, Case{"MPH", {0, 0, -10 / 3.6f}, {0, 0, -10 / 3.6f}},
+                         Case{"KPH", {0, 0, -10 / 3.6f}, {0, 0, -10 / 3.6f}}, Case{"KPH", {0, 0, -30 / 3.6f}, {0, 0, -20 / 3.6f}},
+                         Case{"MPH", {0, 0, -10 / 3.6f}, {0, 0, -10 / 3.6f}},
                          Case{"KPH", {0, 0, 15}, {0, 0, 15}}}) {
         testkit::PhysicsHarness hh;
         ridetest::firstRunStore(hh.store());

@@ -14,6 +14,17 @@ namespace engine {
 
 class RigidBody;
 
+// What the ground is made of, as the wheels feel it: grip scales the tyres' friction curves, and
+// the rolling resistance (a share of the wheel's load, growing by `rollingDrag` per m/s of rolling
+// speed) holds a free wheel back. Roads and boxes are hard ground; the terrain is grass.
+struct GroundSurface {
+    float grip = 1;
+    float rollingResistance = 0.02f;
+    float rollingDrag = 0;  // per m/s
+    static GroundSurface road() { return {}; }
+    static GroundSurface grass() { return {0.85f, 0.04f, 0.01f}; }
+};
+
 namespace physics_detail {
 struct ShapeCache;
 }
@@ -22,6 +33,10 @@ class Collider : public Component {
 public:
     bool isTrigger = false;
     Vec3 center{0};  // offset of the shape in the object's space
+    // The ground this collider makes for wheels, flat so the scene data can set each value.
+    float grip = 1, rollingResistance = 0.02f, rollingDrag = 0;
+    GroundSurface surface() const { return {grip, rollingResistance, rollingDrag}; }
+    void setSurface(const GroundSurface& s) { grip = s.grip, rollingResistance = s.rollingResistance, rollingDrag = s.rollingDrag; }
 
     // The body this collider belongs to (nearest active body on the object or its parents).
     RigidBody* attachedRigidbody() const;

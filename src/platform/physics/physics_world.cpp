@@ -295,6 +295,13 @@ void PhysicsWorld::Impl::subStep(float h, int index, int count) {
         if (!b.kinematic && !b.wheels.empty()) stepWheels(b, h);
     }
     dyn->stepSimulation(h, 0, h);
+    for (auto& bp : bodies) {
+        BodyRec& b = *bp;
+        const RigidBody* c = b.comp.get();
+        if (!c || b.kinematic || c->maxSpeed <= 0) continue;
+        const btVector3 v = b.rb->getLinearVelocity();
+        if (v.length() > c->maxSpeed) b.rb->setLinearVelocity(v * (c->maxSpeed / v.length()));
+    }
     collectPairs();
 }
 

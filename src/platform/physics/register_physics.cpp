@@ -10,7 +10,10 @@ namespace engine {
 namespace {
 template <class T>
 TypeBuilder<T> collider(const char* name) {
-    return std::move(Registry::global().add<T>(name).field("isTrigger", static_cast<bool T::*>(&T::isTrigger)).field("center", static_cast<Vec3 T::*>(&T::center)));
+    return std::move(Registry::global().add<T>(name).field("isTrigger", static_cast<bool T::*>(&T::isTrigger)).field("center", static_cast<Vec3 T::*>(&T::center))
+                         .field("grip", static_cast<float T::*>(&T::grip))
+                         .field("rollingResistance", static_cast<float T::*>(&T::rollingResistance))
+                         .field("rollingDrag", static_cast<float T::*>(&T::rollingDrag)));
 }
 }  // namespace
 
@@ -22,7 +25,8 @@ void registerPhysics() {
         .field("angularDrag", &RigidBody::angularDrag)
         .field("useGravity", &RigidBody::useGravity)
         .field("isKinematic", &RigidBody::isKinematic)
-        .field("centerOfMass", &RigidBody::m_centerOfMass);
+        .field("centerOfMass", &RigidBody::m_centerOfMass)
+        .field("maxSpeed", &RigidBody::maxSpeed);
     collider<BoxCollider>("BoxCollider").field("size", &BoxCollider::size);
     collider<SphereCollider>("SphereCollider").field("radius", &SphereCollider::radius);
     collider<CapsuleCollider>("CapsuleCollider")
@@ -43,6 +47,7 @@ void registerPhysics() {
         .field("damper", &WheelCollider::damper)
         .field("targetPosition", &WheelCollider::targetPosition)
         .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .field("softGroundScale", &WheelCollider::softGroundScale)
         .field("center", &WheelCollider::center)
         .field("forwardExtremumSlip", &WheelCollider::forwardExtremumSlip)
         .field("forwardExtremumValue", &WheelCollider::forwardExtremumValue)

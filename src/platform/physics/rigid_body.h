@@ -19,6 +19,9 @@ public:
     bool useGravity = true;
     bool isKinematic = false;  // moved by code only; still raises trigger events
     Vec3 m_centerOfMass{0};    // scene field "centerOfMass": local to the object
+    // Speed limit in m/s held through every sub-step (a speed cap set between steps would be
+    // overshot by what the step itself adds); 0 for none.
+    float maxSpeed = 0;
 
     // World velocity in m/s; angular velocity in rad/s about world axes.
     Vec3 velocity() const;

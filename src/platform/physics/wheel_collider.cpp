@@ -243,7 +243,17 @@ void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {
         const btVector3 vRel = rb.getVelocityInLocalPoint(c.point - com) - groundVelocity(c.point);
         const float vx = vRel.dot(fwd), vy = vRel.dot(side);
         const float den = std::max(std::abs(vx), kSlipSpeedFloor);
-        const WheelFrictionCurve fc = w.forwardFriction(), sc = w.sidewaysFriction();
+        const Unit* gu = unitOf(c.ground);
+        const Collider* gc = gu ? gu->collider(c.child) : nullptr;
+        const GroundSurface ground = gc ? gc->surface() : GroundSurface::road();
+        WheelFrictionCurve fc = w.forwardFriction(), sc = w.sidewaysFriction();
+        fc.stiffness *= std::max(ground.grip, 0.0f);
+        sc.stiffness *= std::max(ground.grip, 0.0f);
+        // Rolling resistance works on the wheel like a light brake: it slows the spin and holds a
+        // wheel at rest, but never turns it backwards.
+        const float rolling =
+            fs * r * std::max(ground.rollingResistance + std::max(w.softGroundScale, 0.0f) * ground.rollingDrag * std::abs(vx), 0.0f);
+        const float holding = brake + rolling;
 
         // Spin, implicit in the tyre's pull so a light wheel on a stiff tyre stays stable.
         const float slip0 = (w.m_omega * r - vx) / den;
@@ -251,8 +261,14 @@ void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {
         const float denom = inertia + h * (r * k + damping);
         const float fx0 = signedGrip(fc, slip0) * fs;
         float omega = w.m_omega + h * (w.motorTorque - r * fx0 - damping * w.m_omega) / denom;
-        omega = applyBrake(omega, denom);
-        const bool locked = omega == 0.0f && brake > 0;
+        {
+            const float cap = h * holding / denom;
+            omega = std::abs(omega) <= cap ? 0.0f : omega - std::copysign(cap, omega);
+        }
+        // Barely moving and not driven harder than it is held: the wheel stands (static friction).
+        const btVector3 vPlanar = vRel - nrm * vRel.dot(nrm);
+        if (vPlanar.length() <= kStickSpeed && std::abs(omega * r) <= kStickSpeed && std::abs(w.motorTorque) <= holding) omega = 0;
+        const bool locked = omega == 0.0f && holding > 0;
         const float forwardSlip = (omega * r - vx) / den;
         const float sidewaysSlip = vy / den;
 
@@ -263,11 +279,14 @@ void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {
         const float capX = effectiveMass(rb, c.point - com, fwd) * std::abs(omega * r - vx) / (h * share);
         const float capY = effectiveMass(rb, c.point - com, side) * std::abs(vy) / (h * share);
         fx = std::clamp(fx, -capX, capX);
+        // A wheel that stands still pulls along the ground no harder than what holds it still
+        // (brake, rolling resistance) and what turns it (the motor) can stand.
+        const float standing = (holding + std::abs(w.motorTorque)) / r;
+        if (locked) fx = std::clamp(fx, -standing, standing);
         fy = std::clamp(fy, -capY, capY);
         btVector3 planar = fwd * fx + side * fy;
 
         // Low-speed grip: a spring to the anchor, sideways always, along the wheel only when braked still.
-        const btVector3 vPlanar = vRel - nrm * vRel.dot(nrm);
         if (vPlanar.length() > kStickSpeed) w.m_stuck[0] = false;
         else if (!w.m_stuck[0]) {
             w.m_stuck[0] = true;
@@ -281,14 +300,22 @@ void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {
             btVector3 disp = hub - anchor;
             disp -= nrm * disp.dot(nrm);
             const float load = fs / -PhysicsWorld::kGravity;
-            planar += -disp * (load * kStickFrequency * kStickFrequency);
+            btVector3 hold = -disp * (load * kStickFrequency * kStickFrequency);
+            // Along the wheel a held tyre pulls no harder than its brake (and the rolling
+            // resistance) can stand: a free wheel on a hill rolls away, a braked one stays.
+            const float along = hold.dot(fwd), most = std::max(standing - std::abs(fx), 0.0f);
+            if (std::abs(along) > most) hold -= fwd * (along - std::copysign(most, along));
+            planar += hold;
         }
         if (planar.length() > limit) {
             planar *= limit / planar.length();
             w.m_stuck[0] = false;  // it slides: take a new hold once it is slow again
         }
 
-        const btVector3 force = planar + u * fs;
+        // A standing wheel takes the spring's push straight off the ground: along the strut of a
+        // body pitched on its springs a parked vehicle would be pushed down the road.
+        const btVector3 push = locked && w.m_stuck[0] ? nrm * (fs * std::max(u.dot(nrm), 0.0f)) : u * fs;
+        const btVector3 force = planar + push;
         rb.applyForce(force, hub - com);
         if (otherMoves) const_cast<btRigidBody*>(other)->applyForce(-force, c.point - other->getCenterOfMassPosition());
 
@@ -305,8 +332,6 @@ void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {
         hit.force = fs;
         hit.forwardSlip = forwardSlip;
         hit.sidewaysSlip = sidewaysSlip;
-        const Unit* gu = unitOf(c.ground);
-        const Collider* gc = gu ? gu->collider(c.child) : nullptr;
         w.m_groundCollider = gc ? gc->handle() : HandleId{};
     }
 }

@@ -45,6 +45,9 @@ public:
     float damper = 4500;            // N·s/m
     float targetPosition = 0.5f;    // rest point of the spring: 0 fully extended, 1 fully compressed
     float wheelDampingRate = 0.25f; // N·m·s of free-spin friction
+    // How far this tyre sinks into soft ground: scales the ground's speed-growing part of the
+    // rolling resistance. A hoof on grass minds it little, a small kart wheel much.
+    float softGroundScale = 1;
     Vec3 center{0};                 // mount point in the object's space
 
     // Friction curves, flat so the scene data can set each value.

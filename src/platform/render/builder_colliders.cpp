@@ -20,6 +20,7 @@ void giveTerrainCollider(SceneObject& o, const std::vector<float>& heights, int 
     const float size = cell * static_cast<float>(cells);
     c->center = Vec3(-0.5f * size, 0, -0.5f * size);
     c->setHeights(cells, cells, cell, heights);
+    c->setSurface(GroundSurface::grass());  // the open ground off the roads
 }
 
 std::vector<Vec3> routeWaypoints(SceneObject& o) {
