@@ -12,7 +12,7 @@ namespace engine {
 
 class Engine;
 class Component;
-class Scene;
+struct Scene;
 
 class SceneObject {
 public:
