@@ -6,10 +6,17 @@
 #include <iostream>
 
 #include "app/check.h"
+#include "app/data_path.h"
 #include "app/runner.h"
 
 #ifndef ROWEREK_DATA_DIR
 #define ROWEREK_DATA_DIR "data"
+#endif
+#ifndef ROWEREK_BUILD_APP_DIR
+#define ROWEREK_BUILD_APP_DIR ""
+#endif
+#ifndef ROWEREK_VERSION
+#define ROWEREK_VERSION "0"
 #endif
 
 namespace {
@@ -59,8 +66,9 @@ int main(int argc, char** argv) {
     CLI::App cli{"rowerek - a 3D riding game: ride a bicycle, a go-kart or a goat against the level clock"};
     cli.require_subcommand(0, 1);
     app::RunOptions opt;
-    opt.dataDir = ROWEREK_DATA_DIR;
-    if (const char* d = std::getenv("ROWEREK_DATA")) opt.dataDir = d;
+    const char* envData = std::getenv("ROWEREK_DATA");
+    opt.dataDir = app::findGameData({app::ownExecutable(), envData ? envData : "", ROWEREK_BUILD_APP_DIR, ROWEREK_DATA_DIR});
+    cli.set_version_flag("--version", "rowerek " ROWEREK_VERSION, "Print the game's version and exit");
 
     cli.add_option("--level", opt.level, "Start in level N (0 is the menu), as if entered from the menu")->check(CLI::NonNegativeNumber);
     cli.add_option("--scene", opt.scene, "Start in any scene of data/scenes, by file or scene name");
@@ -91,6 +99,10 @@ int main(int argc, char** argv) {
             std::cerr << name << " needs a value, got an empty one\n";
             return 2;
         }
+    }
+    if (opt.dataDir.empty()) {
+        std::cerr << "no game data: none in ../share/rowerek/data beside the program, in ROWEREK_DATA or given by --game-data\n";
+        return 2;
     }
     if (*check) return app::checkScenes(opt.dataDir, checkFiles);
     if ((cli.count("--report") && !writable("--report", opt.report)) ||

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
+#include "platform/render/app_icon.h"
 
 namespace engine {
 
@@ -180,6 +181,12 @@ std::unique_ptr<Window> Window::create(const WindowOptions& opt) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
+    // The title bar and the task bar show the game's icon rather than the system's blank one.
+    TextureImage icon = paintAppIcon(64);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(d.window, s);
+        SDL_FreeSurface(s);
+    }
     d.vsync = opt.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!opt.vsync) SDL_GL_SetSwapInterval(0);
     d.frameCap = opt.frameCap;

@@ -10,19 +10,17 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/ui/ui_fonts.h"
 #include "platform/ui/ui_textures.h"
 
 namespace engine {
 
 namespace {
 
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Glyphs are rasterised at these sizes and scaled from the nearest larger one.
 constexpr float kFontSizes[] = {16, 26, 40, 64, 100};
 // Basic Latin, Latin-1 and the Polish letters of Latin Extended-A (Ą Ć Ę Ł Ń Ś Ź Ż): the game's
@@ -49,6 +47,8 @@ public:
         if (m_backend) ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext(m_ctx);
     }
+
+    explicit ImGuiPainter(std::string dataDir) : m_dataDir(std::move(dataDir)) {}
 
     bool init() {
         if (!glGetString(GL_VERSION)) return false;
@@ -133,8 +133,9 @@ public:
 
 private:
     void loadFonts(ImGuiIO& io) {
-        const bool haveFiles = std::filesystem::exists(kRegularFont) && std::filesystem::exists(kBoldFont);
-        if (!haveFiles) logWarn("UI: DejaVu fonts not found; labels use ImGui's built-in font");
+        const std::string regular = uiFontFile(m_dataDir, false), boldPath = uiFontFile(m_dataDir, true);
+        const bool haveFiles = !regular.empty() && !boldPath.empty();
+        if (!haveFiles) logWarn("UI: no DejaVu Sans in " + m_dataDir + "/fonts; labels use ImGui's built-in font");
         for (int bold = 0; bold < 2; ++bold)
             for (float size : kFontSizes) {
                 // The biggest labels (clock, coin prompt, arrows) are bold; big plain text is
@@ -147,7 +148,7 @@ private:
                     // the sizes drawn.
                     cfg.OversampleH = 1;
                     cfg.OversampleV = 1;
-                    f = io.Fonts->AddFontFromFileTTF(bold ? kBoldFont : kRegularFont, size, &cfg, kGlyphRanges);
+                    f = io.Fonts->AddFontFromFileTTF((bold ? boldPath : regular).c_str(), size, &cfg, kGlyphRanges);
                 }
                 if (!f) {
                     ImFontConfig cfg;
@@ -329,6 +330,7 @@ private:
         text(dl, c, Color::white());
     }
 
+    std::string m_dataDir;
     ImGuiContext* m_ctx = nullptr;
     bool m_backend = false;
     GLuint m_fontTex = 0;
@@ -338,8 +340,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<UiPainter> UiPainter::create() {
-    auto p = std::make_unique<ImGuiPainter>();
+std::unique_ptr<UiPainter> UiPainter::create(const std::string& dataDir) {
+    auto p = std::make_unique<ImGuiPainter>(dataDir);
     if (!p->init()) return nullptr;
     return p;
 }

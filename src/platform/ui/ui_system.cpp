@@ -33,7 +33,7 @@ bool UiSystem::initGraphics(void* /*sdlWindow*/, void* glContext) {
     // Only the current context matters: ImGui is fed our own screen size and never sees events.
     m_graphicsTried = true;
     if (!glContext) return false;
-    m_painter = UiPainter::create();
+    m_painter = UiPainter::create(m_engine.config().dataDir);
     return m_painter != nullptr;
 }
 

@@ -1,0 +1,50 @@
+#include "platform/ui/ui_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game ships its label fonts in data/fonts: they do not depend on a distribution's font folder.
+TEST(UiFonts, ComeFromTheGamesData) {
+    for (bool bold : {false, true}) {
+        const std::string f = engine::uiFontFile(ROWEREK_DATA_DIR, bold);
+        EXPECT_EQ(std::filesystem::path(f).parent_path(), std::filesystem::path(ROWEREK_DATA_DIR) / "fonts") << f;
+    }
+}
+
+std::vector<std::uint32_t> codePoints(std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> ranges) {
+    std::vector<std::uint32_t> out;
+    for (auto [lo, hi] : ranges)
+        for (std::uint32_t c = lo; c <= hi; ++c) out.push_back(c);
+    return out;
+}
+
+TEST(UiFonts, CoverLatinPolishAndCyrillic) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> chars;
+    };
+    const Case cases[] = {
+        {"Basic Latin", codePoints({{0x20, 0x7E}})},
+        {"Latin-1", codePoints({{0xA0, 0xFF}})},
+        {"Polish", {0x104, 0x105, 0x106, 0x107, 0x118, 0x119, 0x141, 0x142, 0x143, 0x144, 0xD3, 0xF3, 0x15A, 0x15B, 0x179, 0x17A, 0x17B, 0x17C}},
+        {"Cyrillic", codePoints({{0x400, 0x45F}})},
+    };
+    for (bool bold : {false, true}) {
+        const std::string f = engine::uiFontFile(ROWEREK_DATA_DIR, bold);
+        ASSERT_FALSE(f.empty());
+        for (const Case& c : cases) EXPECT_TRUE(engine::missingGlyphs(f, c.chars).empty()) << c.name << " in " << f;
+    }
+}
+
+TEST(UiFonts, AFileThatIsNoFontMissesEverything) {
+    const std::vector<std::uint32_t> wanted = {'a', 0x142};
+    EXPECT_EQ(engine::missingGlyphs(std::string(ROWEREK_DATA_DIR) + "/config/scenes.json", wanted), wanted);
+    EXPECT_EQ(engine::missingGlyphs("/nonexistent.ttf", wanted), wanted);
+}
+
+}  // namespace
