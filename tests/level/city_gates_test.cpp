@@ -9,6 +9,7 @@
 #include <string>
 
 #include "harness/physics_harness.h"
+#include "level/BlokadaBramy.h"
 #include "platform/core/object.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
@@ -126,5 +127,53 @@ TEST_F(CityGates, AClosedGateStopsARiderAnywhereAcrossTheLaneWithoutThrowingHimU
                 EXPECT_TRUE(panel) << "the gate's trigger offers the gate on the way";
             }
         }
+    }
+}
+
+// An opened gate stays open and is sold once: the rider who bought gate 3 rides through it, out
+// and back in again, is never offered it a second time, and keeps the coins.
+TEST_F(CityGates, AnOpenedGateIsRiddenThroughTwiceAndNeverSoldAgain) {
+    auto* rb = h.comp<RigidBody>("Rower");
+    ASSERT_TRUE(rb);
+    h.store().setInt(progress::key::Coins, 250);
+    const int n = 3;
+    const Lane lane = laneTo(h, n);
+    SceneObject& barrier = *h.obj("Track" + std::to_string(n) + "Blokada");
+    const float barrierAt = glm::dot(barrier.position() - lane.centre, lane.along);
+    // One pass along the lane from its city end; says how far the rider got and whether the
+    // gate panel showed on the way.
+    auto pass = [&](bool buy) {
+        rb->teleport(lane.centre - lane.along * (lane.length / 2) + Vec3(0, 0.3f, 0), lookRotation(lane.along));
+        rb->setVelocity(Vec3(0));
+        rb->setAngularVelocity(Vec3(0));
+        h.frame(30);
+        rb->setVelocity(lane.along * 12.0f);
+        bool panel = false, bought = false;
+        float furthest = -1e9f;
+        for (int i = 0; i < 200; ++i) {
+            rb->addForce(lane.along * 400.0f);
+            h.frame();
+            if (h.obj("GatePanel")->activeSelf()) {
+                panel = true;
+                if (buy && !bought) bought = h.press("UnlockButton");
+            }
+            furthest = std::max(furthest, glm::dot(h.obj("Rower")->position() - lane.centre, lane.along));
+        }
+        return std::pair{panel, furthest};
+    };
+    const int price = h.comp<game::BlokadaBramy>("BramaTrigger" + std::to_string(n))->CoinstoUnlock;
+    ASSERT_GT(price, 0);
+    ASSERT_LE(price, 250);
+    const auto [offered, first] = pass(true);
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(h.store().getInt(progress::key::Coins), 250 - price);
+    EXPECT_FALSE(barrier.activeSelf()) << "the bought gate opens";
+    EXPECT_GT(first, barrierAt) << "and the rider rides through";
+    for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE("pass " + std::to_string(again + 2));
+        const auto [shown, furthest] = pass(false);
+        EXPECT_FALSE(shown) << "an open gate is not offered again";
+        EXPECT_GT(furthest, barrierAt);
+        EXPECT_EQ(h.store().getInt(progress::key::Coins), 250 - price);
     }
 }
