@@ -127,7 +127,8 @@ TEST(CommandLine, ARefusedLevelOrSceneLeavesTheSaveAsItWas) {
     for (const char* args : {"--level 9", "--scene no_such_scene"}) {
         const std::string save =
             e2e::seededSave("save_refused", {{"FreeTime", 30}, {"ExtraReset", 2}, {"Licznikdoreklamy", 3}, {"Coins", 500}});
-        const Result r = rowerek(std::string("--headless --seconds 1 --save-dir '") + save + "' " + args);
+        // By the save folder's old name, as scripts written before still call it.
+        const Result r = rowerek(std::string("--headless --seconds 1 --data-dir '") + save + "' " + args);
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
         EXPECT_EQ(e2e::savedInt(save, "FreeTime"), 30) << args;
         EXPECT_EQ(e2e::savedInt(save, "ExtraReset"), 2) << args;
@@ -153,12 +154,11 @@ TEST(CommandLine, CheckFailsWhenThereIsNothingToCheck) {
 TEST(CommandLine, AScriptedRunFromTheMenuIntoALevelRepeatsExactly) {
     const std::string script = e2e::tempFile("menu_to_level.json", R"([{"t": 1.0, "press": "StartButon"}, {"t": 1.05, "release": "StartButon"},
         {"t": 3.0, "key": "w", "down": true}])");
-    const std::string args = "--headless --fresh --seconds 20 --report - --script '" + script + "'";
     nlohmann::json first;
     for (int i = 0; i < 2; ++i) {
-        const Result r = rowerek(args, true);
-        ASSERT_EQ(r.exitCode, 0);
-        auto j = nlohmann::json::parse(r.output, nullptr, false);
+        const e2e::Run r = e2e::runGame({"--seconds", "20", "--script", script});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        nlohmann::json j = r.report;
         ASSERT_TRUE(j.is_object()) << r.output;
         ASSERT_TRUE(j.contains("wall_seconds"));
         j.erase("wall_seconds");

@@ -43,7 +43,7 @@ TEST(RunReport, ListsEachRideAndDescribesTheSceneTheRunEndedIn) {
     }
     script += "]";
     const std::string save = e2e::seededSave("save_level2_bought", {{"Level2", 2}});
-    const e2e::Run r = e2e::runGame({"--save-dir", save, "--level", "1", "--autopilot", "--script", e2e::tempFile("one_then_two.json", script),
+    const e2e::Run r = e2e::runGame({"--data-dir", save, "--level", "1", "--autopilot", "--script", e2e::tempFile("one_then_two.json", script),
                                      "--seconds", "100"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_TRUE(r.report.is_object()) << r.output;
