@@ -1,5 +1,8 @@
 // rowerek: ride a bicycle, a go-kart or a goat against the level clock.
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +16,24 @@
 #endif
 
 namespace {
+
+// A standard stream closed by the caller would be handed to the next file the game opens, and a
+// report or a log line would land in that file. Each closed one is held by /dev/null instead;
+// returns whether standard output was closed.
+bool holdClosedStandardStreams() {
+    bool stdoutClosed = false;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        if (fd == 1) stdoutClosed = true;
+        const int n = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (n >= 0 && n != fd) {
+            ::dup2(n, fd);
+            ::close(n);
+        }
+    }
+    return stdoutClosed;
+}
+bool g_stdoutClosed = false;
 
 // NaN passes every comparison-based range check; a number option must be finite as well.
 CLI::Validator finiteIn(double lo, double hi) {
@@ -35,7 +56,11 @@ CLI::Validator finiteIn(double lo, double hi) {
 // An output named on the command line must be writable before the run spends its time; the
 // write at the end is checked again where it happens.
 bool writable(const std::string& what, const std::string& path) {
-    if (path == "-" && what == "--report") return true;
+    if (path == "-" && what == "--report") {
+        if (!g_stdoutClosed) return true;
+        std::cerr << "--report -: standard output is closed\n";
+        return false;
+    }
     if (path.empty()) {
         std::cerr << what << " needs a file name\n";
         return false;
@@ -56,6 +81,7 @@ bool writable(const std::string& what, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_stdoutClosed = holdClosedStandardStreams();
     CLI::App cli{"rowerek - a 3D riding game: ride a bicycle, a go-kart or a goat against the level clock"};
     cli.require_subcommand(0, 1);
     app::RunOptions opt;

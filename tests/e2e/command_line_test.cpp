@@ -100,6 +100,9 @@ TEST(CommandLine, AWrongCommandLineExitsWith2) {
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << "\nwanted '" << c.expect << "' in:\n" << r.output;
     }
+    // A report for a closed standard output cannot be delivered (and must not land in a file the
+    // game opened on its descriptor).
+    EXPECT_EQ(rowerek("--headless --fresh --seconds 0.1 --report - >&-", true).exitCode, 2);
     const Result help = rowerek("--help", true);
     EXPECT_EQ(help.exitCode, 0);
     for (const char* s : {"Exit codes", "--save-dir", "--data-dir", "--data", "--game-data"})
