@@ -218,9 +218,7 @@ void Autopilot::beginFrame() {
 
 void Autopilot::report() {
     auto& r = m_engine.report();
-    r.set("max_speed", m_maxSpeed);
-    r.set("distance_km", m_distance / 1000.0);
-    r.set("resets", static_cast<double>(m_resets));
+    // The odometer, top speed and resets of the report are the ride watch's, for every rider.
     r.set("upright", m_upright);
     r.set("route_m", static_cast<double>(m_routeDistance));
 }

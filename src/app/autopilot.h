@@ -2,7 +2,8 @@
 // A bot rider for headless runs and tests: it rides the level's route by holding the on-screen
 // throttle and brake buttons as a player would, steers through the "Horizontal" axis toward a
 // point ahead on the route, slows for sharp bends and resets when stuck. It reports the ride
-// into the engine's run report: max_speed, distance_km, resets and upright.
+// into the engine's run report: upright and route_m (the odometer, top speed and resets of
+// every ride are the ride watch's).
 #include <memory>
 #include <string>
 

@@ -25,6 +25,11 @@ int checkScenes(const std::string& dataDir, const std::vector<std::string>& file
         std::sort(scenes.begin(), scenes.end());
         std::sort(prefabs.begin(), prefabs.end());
     }
+    // Nothing found is a wrong folder, not a clean one: the check must not pass on it.
+    if (scenes.empty() && prefabs.empty()) {
+        std::cerr << "nothing to check: no scene or prefab files in " << dataDir << "/scenes or " << dataDir << "/prefabs\n";
+        return 1;
+    }
     engine::ParseOptions opt{dataDir + "/prefabs"};
     int bad = 0, count = 0;
     auto report = [&](const std::vector<engine::SceneIssue>& issues) {

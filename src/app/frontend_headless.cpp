@@ -20,7 +20,7 @@ bool pressObjectButton(engine::Engine& e, const std::string& name, bool down) {
 }
 
 bool HeadlessFrontend::screenshot(const std::string& path) {
-    engine::logWarn("no screenshot in a headless run without rendering: " + path);
+    engine::logError("cannot write the screenshot " + path + ": nothing is drawn in a run without a window");
     return false;
 }
 

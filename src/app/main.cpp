@@ -1,5 +1,8 @@
 // rowerek: ride a bicycle, a go-kart or a goat against the level clock.
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +23,24 @@
 #endif
 
 namespace {
+
+// A standard stream closed by the caller would be handed to the next file the game opens, and a
+// report or a log line would land in that file. Each closed one is held by /dev/null instead;
+// returns whether standard output was closed.
+bool holdClosedStandardStreams() {
+    bool stdoutClosed = false;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        if (fd == 1) stdoutClosed = true;
+        const int n = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (n >= 0 && n != fd) {
+            ::dup2(n, fd);
+            ::close(n);
+        }
+    }
+    return stdoutClosed;
+}
+bool g_stdoutClosed = false;
 
 // NaN passes every comparison-based range check; a number option must be finite as well.
 CLI::Validator finiteIn(double lo, double hi) {
@@ -42,7 +63,11 @@ CLI::Validator finiteIn(double lo, double hi) {
 // An output named on the command line must be writable before the run spends its time; the
 // write at the end is checked again where it happens.
 bool writable(const std::string& what, const std::string& path) {
-    if (path == "-" && what == "--report") return true;
+    if (path == "-" && what == "--report") {
+        if (!g_stdoutClosed) return true;
+        std::cerr << "--report -: standard output is closed\n";
+        return false;
+    }
     if (path.empty()) {
         std::cerr << what << " needs a file name\n";
         return false;
@@ -63,6 +88,7 @@ bool writable(const std::string& what, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    g_stdoutClosed = holdClosedStandardStreams();
     CLI::App cli{"rowerek - a 3D riding game: ride a bicycle, a go-kart or a goat against the level clock"};
     cli.require_subcommand(0, 1);
     app::RunOptions opt;
@@ -76,27 +102,50 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", opt.headless, "No window and no sound device; fixed 1/60 s frames, as fast as possible");
     cli.add_flag("--autopilot", opt.autopilot, "Let the bot ride: throttle, brake and steering toward the route");
     cli.add_option("--seconds", opt.seconds, "Stop after S seconds of game time")->check(finiteIn(0, 1e9));
-    cli.add_option("--data-dir", opt.saveDir, "Folder of the save (default $XDG_DATA_HOME/rowerek)");
+    cli.add_option("--save-dir,--data-dir", opt.saveDir, "Folder of the save (default $XDG_DATA_HOME/rowerek); --data-dir is its old name");
     cli.add_flag("--fresh", opt.fresh, "Play with an empty save in a temporary folder");
     cli.add_option("--report", opt.report, "Write a JSON summary at exit to FILE, or - for standard output");
     cli.add_option("--screenshot", opt.screenshot, "Write the last frame as PNG to FILE");
     cli.add_option("--audio-capture", opt.audioCapture, "Write what was heard as WAV to FILE");
     cli.add_option("--script", opt.script, "Replay timed input from a JSON file; the report then carries the store");
-    cli.add_option("--game-data", opt.dataDir, "Folder of the game's data (scenes, prefabs, config)");
+    cli.add_option("--data,--game-data", opt.dataDir, "Folder of the game's data: scenes, prefabs, config (default: $ROWEREK_DATA, else the game's own data folder); --game-data is its old name");
     cli.add_option("--render-scale", opt.renderScale, "Draw the 3D view at this fraction of the window's size (1: full; default: by GL driver)")
         ->check(finiteIn(0.0, 1.0));
 
     std::vector<std::string> checkFiles;
     CLI::App* check = cli.add_subcommand("check", "Validate scene files (default: every scene and prefab under data/)");
     check->add_option("files", checkFiles, "Scene files to check");
+    check->fallthrough();  // `rowerek check --data DIR` names the folder after the subcommand too
 
-    CLI11_PARSE(cli, argc, argv);
+    cli.footer(R"(Exit codes:
+  0  the run or the check went through
+  1  the run failed: an output (--report, --screenshot, --audio-capture) was not written, the
+     start scene could not be loaded, or the check found problems or nothing to check
+  2  the command line cannot be used: an unknown option, a value out of range, an unknown
+     --level or --scene, an unreadable --script, an output path with no folder; nothing was
+     played and the save was not touched
+Log lines go to standard error; standard output carries only what was asked for (--report -,
+the check's summary).
+)");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a parse "error" that exits 0; every real one is a wrong command line.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
     // An option given an empty value would silently mean its default.
-    for (const char* name : {"--data-dir", "--scene", "--game-data", "--script"}) {
-        if (cli.count(name) == 0) continue;
-        const std::string v = cli.get_option(name)->as<std::string>();
+    for (const char* name : {"--save-dir", "--scene", "--data", "--script"}) {
+        const CLI::Option* o = cli.get_option(name);
+        if (o->count() == 0) continue;
+        const std::string v = o->as<std::string>();
         if (v.empty()) {
-            std::cerr << name << " needs a value, got an empty one\n";
+            // Named as it was given, old name or new.
+            std::string given = name;
+            for (const auto& n : o->get_lnames())
+                for (int i = 1; i < argc; ++i)
+                    if (std::string(argv[i]) == "--" + n || std::string(argv[i]).rfind("--" + n + "=", 0) == 0) given = "--" + n;
+            std::cerr << given << " needs a value, got an empty one\n";
             return 2;
         }
     }

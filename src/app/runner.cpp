@@ -41,7 +41,21 @@ void signalFirstFrame() {
     ::close(n);
 }
 
-nlohmann::json reportJson(engine::Engine& e, const RunOptions& opt, double wallSeconds, bool withStore) {
+nlohmann::json rideJson(const RideWatch::Ride& ride) {
+    using nlohmann::json;
+    json j = json::object();
+    j["scene"] = ride.scene;
+    j["track"] = ride.track > 0 ? json(ride.track) : json(nullptr);
+    j["result"] = ride.result;
+    j["time_left_seconds"] = ride.timeLeft ? json(*ride.timeLeft) : json(nullptr);
+    j["coins_earned"] = ride.coinsEarned;
+    j["distance_km"] = ride.distance / 1000.0;
+    j["max_speed"] = ride.maxSpeed;
+    j["resets"] = ride.resets;
+    return j;
+}
+
+nlohmann::json reportJson(engine::Engine& e, const RideWatch& watch, double wallSeconds, bool withStore) {
     using nlohmann::json;
     json j = json::object();
     auto& r = e.report();
@@ -49,16 +63,20 @@ nlohmann::json reportJson(engine::Engine& e, const RunOptions& opt, double wallS
         auto v = r.number(k);
         return v ? json(*v) : json(nullptr);
     };
+    // The scene the run ended in and its ride; a scene without a level clock (the menu) has none.
+    const RideWatch::Ride* ride = watch.currentRide();
     j["scene"] = e.scenes().activeSceneName();
-    j["result"] = r.text("result").value_or("running");
+    j["result"] = ride ? json(ride->result) : json(nullptr);
+    j["time_left_seconds"] = ride && ride->timeLeft ? json(*ride->timeLeft) : json(nullptr);
     j["game_seconds"] = e.time().time;
     j["wall_seconds"] = wallSeconds;
     j["frames"] = e.time().frameCount;
     j["coins"] = e.store().getInt(progress::key::Coins, 0);
     j["coinpoints"] = e.store().getInt(progress::key::Coinpoints, 0);
-    j["distance_km"] = num("distance_km");
-    j["resets"] = num("resets");
-    j["max_speed"] = num("max_speed");
+    // Over the whole run, measured on the live vehicle whoever rides it.
+    j["distance_km"] = watch.distanceKm();
+    j["resets"] = watch.resets();
+    j["max_speed"] = watch.maxSpeed();
     const auto vehicle = r.text("vehicle");
     j["vehicle"] = vehicle ? json(*vehicle) : json(nullptr);
     j["camera_gap_m"] = num("camera_gap_m");
@@ -66,12 +84,14 @@ nlohmann::json reportJson(engine::Engine& e, const RunOptions& opt, double wallS
     if (game::GlobalControl* g = game::GlobalControl::Instance.get()) j["credits"] = g->licznik;
     // Anything else the game reported (time left, upright ...).
     for (const auto& [k, v] : r.values()) {
-        if (j.contains(k)) continue;
+        if (j.contains(k) || std::holds_alternative<std::monostate>(v)) continue;
         if (std::holds_alternative<double>(v)) j[k] = std::get<double>(v);
         else if (std::holds_alternative<std::string>(v)) j[k] = std::get<std::string>(v);
         else if (std::holds_alternative<bool>(v)) j[k] = std::get<bool>(v);
-        else j[k] = nullptr;
     }
+    json rides = json::array();
+    for (const auto& rd : watch.rides()) rides.push_back(rideJson(rd));
+    j["rides"] = rides;
     if (withStore) {
         json s = json::object();
         for (const auto& it : e.store().items()) {
@@ -80,21 +100,21 @@ nlohmann::json reportJson(engine::Engine& e, const RunOptions& opt, double wallS
         }
         j["store"] = s;
     }
-    (void)opt;
     return j;
 }
 
 // A headless run without a time limit ends by itself once the ride is decided: a second after
 // a win (the game stands still on the win panel), or back in the menu after the clock ran out.
 // An hour of frames is the last resort for a rider that never gets anywhere.
-bool rideDecided(engine::Engine& eng, int startIndex, double& decidedAt) {
-    const auto result = eng.report().text("result");
+bool rideDecided(engine::Engine& eng, const RideWatch& watch, int startIndex, double& decidedAt) {
+    const RideWatch::Ride* ride = watch.currentRide();
     const double now = eng.time().unscaledTime;
-    if (result == "won") {
+    if (ride && ride->result == "won") {
         if (decidedAt < 0) decidedAt = now;
         if (now - decidedAt >= 1.0) return true;
     }
-    if (result == "time-up" && startIndex != 0 && eng.scenes().loadedIndex() == 0) return true;
+    const auto& rides = watch.rides();
+    if (!rides.empty() && rides.back().result == "time-up" && startIndex != 0 && eng.scenes().loadedIndex() == 0) return true;
     return now > 3600;
 }
 
@@ -110,61 +130,19 @@ int run(const RunOptions& opt) {
     cfg.dataDir = opt.dataDir;
     engine::Engine eng(cfg);
 
-    engine::SaveFile::Options so;
-    so.dir = opt.saveDir.empty() ? engine::defaultSaveDir() : opt.saveDir;
-    so.fresh = opt.fresh;
-    so.merge = progress::saveMergeRule;
-    auto save = engine::SaveFile::open(so, eng.store());
-    save->attachTo(eng);  // leaves the engine by itself, also on an early return
-
+    // Everything the command line names is looked up before the save is opened: a run refused
+    // for a wrong scene or script leaves the save as it was.
     std::string err;
     if (!eng.scenes().loadBuildList(opt.dataDir, opt.cabinet ? "cabinet" : "scenes", &err)) {
         engine::logError(err);
         return 2;
     }
-
-    if (opt.cabinet) {
-        // A keyboard stands in for the cabinet's coin, start and brake buttons.
-        eng.input().addAlias("c", "joystick button 0");
-        eng.input().addAlias("return", "joystick button 3");
-        eng.input().addAlias("b", "joystick button 1");
-    }
-
-    engine::InputScript script;
-    const bool scripted = !opt.script.empty();
-    if (scripted && !script.loadFile(opt.script, &err)) {
-        engine::logError(err);
-        return 2;
-    }
-
-    // Every run simulates and lays out its HUD, headless or not; the window frontend draws the UI.
-    auto physics = engine::PhysicsWorld::install(eng);
-    auto ui = engine::UiSystem::install(eng);
-    // Skid marks and smoke only where something draws them; the skid sound in every run.
-    auto skids = engine::SkidPresenter::install(eng, !opt.headless || !opt.screenshot.empty());
-    auto rideWatch = RideWatch::install(eng);
-    std::unique_ptr<Autopilot> autopilot = opt.autopilot ? Autopilot::install(eng) : nullptr;
-
-    auto front = makeFrontend(eng, opt);
-    if (!front) return 2;
-
-    // Headless runs stay off the sound device; a capture renders the mix itself, also headless.
-    engine::AudioOptions audioOpt;
-    audioOpt.device = !opt.headless;
-    audioOpt.captureWav = opt.audioCapture;
-    auto audio = engine::AudioSystem::install(eng, audioOpt);
-
-    // The scene to start in. A level or scene entered from the command line sees the store as
-    // the menu would have left it.
     std::string startPath;
     int startIndex = 0;
-    if (opt.level >= 0 || !opt.scene.empty()) {
-        progress::applyFirstRun(eng.store());
-        progress::applyMenuVisitResets(eng.store());
-    }
     if (opt.level >= 0) {
-        if (opt.level >= static_cast<int>(eng.scenes().buildList().size())) {
-            engine::logError("no level " + std::to_string(opt.level) + " in the scene list");
+        const int levels = static_cast<int>(eng.scenes().buildList().size());
+        if (opt.level >= levels) {
+            engine::logError("no level " + std::to_string(opt.level) + " in the scene list (0 to " + std::to_string(levels - 1) + ")");
             return 2;
         }
         startIndex = opt.level;
@@ -183,7 +161,54 @@ int run(const RunOptions& opt) {
         }
         startPath = eng.scenes().buildList()[0];
     }
-    if (!eng.scenes().loadNow(startPath, startIndex, &err)) return 2;
+
+    engine::InputScript script;
+    const bool scripted = !opt.script.empty();
+    if (scripted && !script.loadFile(opt.script, &err)) {
+        engine::logError(err);
+        return 2;
+    }
+
+    engine::SaveFile::Options so;
+    so.dir = opt.saveDir.empty() ? engine::defaultSaveDir() : opt.saveDir;
+    so.fresh = opt.fresh;
+    so.merge = progress::saveMergeRule;
+    auto save = engine::SaveFile::open(so, eng.store());
+    save->attachTo(eng);  // leaves the engine by itself, also on an early return
+
+    if (opt.cabinet) {
+        // A keyboard stands in for the cabinet's coin, start and brake buttons.
+        eng.input().addAlias("c", "joystick button 0");
+        eng.input().addAlias("return", "joystick button 3");
+        eng.input().addAlias("b", "joystick button 1");
+    }
+
+    // Every run simulates and lays out its HUD, headless or not; the window frontend draws the UI.
+    auto physics = engine::PhysicsWorld::install(eng);
+    auto ui = engine::UiSystem::install(eng);
+    // Skid marks and smoke only where something draws them; the skid sound in every run.
+    auto skids = engine::SkidPresenter::install(eng, !opt.headless || !opt.screenshot.empty());
+    auto rideWatch = RideWatch::install(eng);
+    std::unique_ptr<Autopilot> autopilot = opt.autopilot ? Autopilot::install(eng) : nullptr;
+
+    auto front = makeFrontend(eng, opt);
+    if (!front) return 1;
+
+    // Headless runs stay off the sound device; a capture renders the mix itself, also headless.
+    engine::AudioOptions audioOpt;
+    audioOpt.device = !opt.headless;
+    audioOpt.captureWav = opt.audioCapture;
+    auto audio = engine::AudioSystem::install(eng, audioOpt);
+
+    // A level or scene entered from the command line sees the store as the menu would have
+    // left it.
+    if (opt.level >= 0 || !opt.scene.empty()) {
+        progress::applyFirstRun(eng.store());
+        progress::applyMenuVisitResets(eng.store());
+    }
+    // A headless run repeats exactly: background loads step with its frames, not with the clock.
+    eng.scenes().setFrameSteppedLoads(opt.headless);
+    if (!eng.scenes().loadNow(startPath, startIndex, &err)) return 1;
     front->sceneStarted();
 
     double decidedAt = -1;
@@ -203,7 +228,7 @@ int run(const RunOptions& opt) {
         if (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) break;
         // A frozen game (time scale 0: a shop, a pause, the win panel) still ends a timed run.
         if (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 5) break;
-        if (opt.headless && opt.seconds < 0 && rideDecided(eng, startIndex, decidedAt)) break;
+        if (opt.headless && opt.seconds < 0 && rideDecided(eng, *rideWatch, startIndex, decidedAt)) break;
     }
 
     // A file asked for and not written fails the run, after everything else is saved.
@@ -215,7 +240,7 @@ int run(const RunOptions& opt) {
     save->flush(true);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!opt.report.empty()) {
-        const std::string text = reportJson(eng, opt, wall, scripted).dump(2) + "\n";
+        const std::string text = reportJson(eng, *rideWatch, wall, scripted).dump(2) + "\n";
         bool written = false;
         if (opt.report == "-") written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
         else {

@@ -4,8 +4,12 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "e2e/run_game.h"
 
 namespace {
 
@@ -14,8 +18,9 @@ struct Result {
     std::string output;
 };
 
-Result rowerek(const std::string& args) {
-    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + ROWEREK_BIN + "' " + args + " 2>&1";
+// Runs the program; `output` is what it printed on both streams, or only on standard output.
+Result rowerek(const std::string& args, bool stdoutOnly = false) {
+    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + ROWEREK_BIN + "' " + args + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -61,5 +66,107 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenFailsTheRun) {
         const Result r = rowerek("--headless --fresh --level 1 --seconds 0.1 " + c);
         EXPECT_EQ(r.exitCode, 1) << c << "\n" << r.output;
         EXPECT_NE(r.output.find("/dev/full"), std::string::npos) << c << "\n" << r.output;
+    }
+}
+
+// Standard output carries the report alone: the log lines (sign-in, ads, warnings) go to
+// standard error, so `--report -` from the menu parses as it is.
+TEST(CommandLine, ReportOnStandardOutputIsOneJsonObject) {
+    const Result r = rowerek("--headless --fresh --seconds 3 --report -", true);
+    ASSERT_EQ(r.exitCode, 0);
+    nlohmann::json j;
+    ASSERT_NO_THROW(j = nlohmann::json::parse(r.output)) << r.output;
+    EXPECT_TRUE(j.is_object());
+    EXPECT_EQ(j["frames"], 180);
+}
+
+TEST(CommandLine, AWrongCommandLineExitsWith2) {
+    struct Case {
+        std::string args, expect;
+    };
+    const std::vector<Case> cases = {
+        {"--no-such-option", "--no-such-option"},
+        {"--headless --fresh --seconds nan", "--seconds"},
+        {"--headless --fresh --level -1", "--level"},
+        {"--headless --fresh --level 9", "no level 9"},
+        {"--headless --fresh --scene no_such_scene", "no scene named 'no_such_scene'"},
+        {"--headless --fresh --level 1 --script /nonexistent/script.json", "/nonexistent/script.json"},
+        {"--headless --level 1 --save-dir ''", "--save-dir needs a value"},
+        {"--headless --fresh --level 1 --report /nonexistent/report.json", "no folder"},
+        {"--headless --fresh --data /nonexistent/data", "/nonexistent/data"},
+    };
+    for (const auto& c : cases) {
+        const Result r = rowerek(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << "\nwanted '" << c.expect << "' in:\n" << r.output;
+    }
+    // A report for a closed standard output cannot be delivered (and must not land in a file the
+    // game opened on its descriptor).
+    EXPECT_EQ(rowerek("--headless --fresh --seconds 0.1 --report - >&-", true).exitCode, 2);
+    const Result help = rowerek("--help", true);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* s : {"Exit codes", "--save-dir", "--data-dir", "--data", "--game-data"})
+        EXPECT_NE(help.output.find(s), std::string::npos) << s;
+}
+
+// The save's folder and the game's data folder, by their names and by their old ones.
+TEST(CommandLine, SaveAndDataFoldersByTheirNamesAndTheOldOnes) {
+    for (const char* flag : {"--save-dir", "--data-dir"}) {
+        const std::string save = e2e::seededSave(std::string("save_named") + flag, {{"Coins", 1234}});
+        for (const char* data : {"--data", "--game-data"}) {
+            const Result r = rowerek(std::string("--headless --seconds 0.1 --report - ") + flag + " '" + save + "' " + data + " '" +
+                                         ROWEREK_DATA_DIR + "'",
+                                     true);
+            ASSERT_EQ(r.exitCode, 0) << flag << " " << data;
+            const auto j = nlohmann::json::parse(r.output, nullptr, false);
+            EXPECT_EQ(j["coins"], 1234) << flag << " " << data << "\n" << r.output;
+        }
+    }
+}
+
+// A level or scene the game does not have is refused before the save is opened: the menu's
+// per-visit rules (bought free time and resets, the ad counter) are not applied to it.
+TEST(CommandLine, ARefusedLevelOrSceneLeavesTheSaveAsItWas) {
+    for (const char* args : {"--level 9", "--scene no_such_scene"}) {
+        const std::string save =
+            e2e::seededSave("save_refused", {{"FreeTime", 30}, {"ExtraReset", 2}, {"Licznikdoreklamy", 3}, {"Coins", 500}});
+        // By the save folder's old name, as scripts written before still call it.
+        const Result r = rowerek(std::string("--headless --seconds 1 --data-dir '") + save + "' " + args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+        EXPECT_EQ(e2e::savedInt(save, "FreeTime"), 30) << args;
+        EXPECT_EQ(e2e::savedInt(save, "ExtraReset"), 2) << args;
+        EXPECT_EQ(e2e::savedInt(save, "Licznikdoreklamy"), 3) << args;
+        EXPECT_EQ(e2e::savedInt(save, "Coins"), 500) << args;
+    }
+}
+
+TEST(CommandLine, CheckFailsWhenThereIsNothingToCheck) {
+    const std::string empty = std::filesystem::path(e2e::tempFile("unused", "")).parent_path() / "empty_data";
+    std::filesystem::create_directories(empty + "/scenes");
+    for (const std::string& args : {"--data '" + empty + "' check", "check --data '" + empty + "'", std::string("check --data /nonexistent/data")}) {
+        const Result r = rowerek(args);
+        EXPECT_NE(r.exitCode, 0) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("nothing to check"), std::string::npos) << args << "\n" << r.output;
+    }
+    const Result real = rowerek(std::string("check --data '") + ROWEREK_DATA_DIR + "'");
+    EXPECT_EQ(real.exitCode, 0) << real.output;
+}
+
+// A headless run takes the same frames for the same script, also through the menu's background
+// load of a level, so its report repeats exactly.
+TEST(CommandLine, AScriptedRunFromTheMenuIntoALevelRepeatsExactly) {
+    const std::string script = e2e::tempFile("menu_to_level.json", R"([{"t": 1.0, "press": "StartButon"}, {"t": 1.05, "release": "StartButon"},
+        {"t": 3.0, "key": "w", "down": true}])");
+    nlohmann::json first;
+    for (int i = 0; i < 2; ++i) {
+        const e2e::Run r = e2e::runGame({"--seconds", "20", "--script", script});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        nlohmann::json j = r.report;
+        ASSERT_TRUE(j.is_object()) << r.output;
+        ASSERT_TRUE(j.contains("wall_seconds"));
+        j.erase("wall_seconds");
+        ASSERT_NE(j["scene"], "Menu") << "the level was not reached";
+        if (i == 0) first = j;
+        else EXPECT_EQ(j, first) << "first:\n" << first.dump(1) << "\nsecond:\n" << j.dump(1);
     }
 }

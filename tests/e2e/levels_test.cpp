@@ -105,8 +105,12 @@ TEST(LevelTimeUp, ARiderWhoNeverStartsRunsOutOfTimeAndIsSentToTheMenu11SecondsLa
     const e2e::Run after = e2e::runGame({"--level", "1", "--seconds", std::to_string(l.budget + 14)});
     ASSERT_EQ(after.exitCode, 0) << after.output;
     ASSERT_TRUE(after.report.is_object()) << after.output;
-    EXPECT_EQ(after.report["result"], "time-up");
     EXPECT_EQ(after.report["scene"], menu);
+    EXPECT_TRUE(after.report["result"].is_null()) << "the menu has no ride of its own";
+    ASSERT_EQ(after.report["rides"].size(), 1u) << after.report.dump(1);
+    EXPECT_EQ(after.report["rides"][0]["scene"], l.name);
+    EXPECT_EQ(after.report["rides"][0]["result"], "time-up");
+    EXPECT_EQ(after.report["rides"][0]["time_left_seconds"], 0);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "platform/store/save_file.h"
+#include "platform/store/settings_store.h"
+
 namespace e2e {
 
 namespace {
@@ -33,13 +36,33 @@ std::string tempFile(const std::string& name, const std::string& text) {
     return p.string();
 }
 
+std::string seededSave(const std::string& name, const std::vector<std::pair<std::string, int>>& keys) {
+    const std::string dir = (scratch() / name).string();
+    std::filesystem::remove_all(dir);
+    engine::SettingsStore store;
+    engine::SaveFile::Options opt;
+    opt.dir = dir;
+    auto save = engine::SaveFile::open(opt, store);
+    for (const auto& [k, v] : keys) store.setInt(k, v);
+    save->flush(true);
+    return dir;
+}
+
+int savedInt(const std::string& dir, const std::string& key) {
+    engine::SettingsStore store;
+    engine::SaveFile::Options opt;
+    opt.dir = dir;
+    auto save = engine::SaveFile::open(opt, store);
+    return store.getInt(key, -1);
+}
+
 Run runGame(const std::vector<std::string>& args) {
     static int n = 0;
     const auto report = scratch() / ("report" + std::to_string(++n) + ".json");
     std::filesystem::remove(report);
     std::string cmd = "ALSOFT_DRIVERS=null " + quote(ROWEREK_BIN) + " --headless --report " + quote(report.string());
     bool save = false;
-    for (const auto& a : args) save = save || a == "--data-dir" || a == "--fresh";
+    for (const auto& a : args) save = save || a == "--save-dir" || a == "--data-dir" || a == "--fresh";
     if (!save) cmd += " --fresh";
     for (const auto& a : args) cmd += " " + quote(a);
     cmd += " 2>&1";

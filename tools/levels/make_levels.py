@@ -5,7 +5,8 @@ Each level is a closed route through smooth points, a road and a terrain built a
 three vehicles, the fly-in and the chase camera, the clock with its HUD, the distance checks,
 cans, ramps, obstacles, hurry zones, restart zones, fires and the day's lighting. The numbers
 that make a level (route shape, budget, rewards) sit in LEVELS below; docs/levels.md explains
-them. Run from anywhere: python3 tools/levels/make_levels.py
+them. Run from anywhere: python3 tools/levels/make_levels.py [OUTPUT_FOLDER]
+(the folder defaults to the repository's data/scenes).
 """
 import json
 import math
@@ -596,9 +597,10 @@ LEVELS = [
 
 
 def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "scenes")
     for cfg in LEVELS:
         scene, route = level_scene(cfg)
-        path = os.path.join(ROOT, "data", "scenes", cfg["file"])
+        path = os.path.join(out, cfg["file"])
         with open(path, "w", encoding="utf-8") as f:
             json.dump(scene, f, ensure_ascii=False, indent=1)
             f.write("\n")

@@ -164,6 +164,11 @@ AsyncLoad* SceneManager::loadSceneAsync(int index) {
     l->m_index = index;
     l->m_path = m_buildList[index];
     const ParseOptions opt = optionsFor(m_engine);
+    if (m_frameStepped) {
+        l->m_stepped = true;
+        m_async.push_back(std::move(load));
+        return l;
+    }
     // Reading and checking the file happens on a worker; building the objects needs the game
     // thread and happens at the switch.
     l->m_worker = std::thread([l, opt] {
@@ -199,6 +204,17 @@ bool SceneManager::loadNow(const std::string& path, int index, std::string* erro
 }
 
 bool SceneManager::applyPending() {
+    // A frame-stepped load reads its file at the end of the frame it was started in and is
+    // ready from the next frame on, which is when a worker's small files are ready too.
+    for (auto& l : m_async) {
+        if (!l->m_stepped || l->m_ready) continue;
+        l->m_progress = 0.1f;
+        std::vector<SceneIssue> issues;
+        l->m_desc = parseSceneFile(l->m_path, optionsFor(m_engine), issues);
+        for (const auto& i : issues) l->m_error += i.text() + "\n";
+        l->m_progress = 0.9f;
+        l->m_ready = true;
+    }
     // A background load switches once it is ready and allowed.
     for (auto it = m_async.begin(); it != m_async.end(); ++it) {
         AsyncLoad* l = it->get();

@@ -13,7 +13,9 @@ class Engine;
 struct SceneDesc;
 
 // A background load. Progress runs 0..0.9 while loading and stays at 0.9 once the scene is
-// ready; the switch happens at the end of a frame after activation is allowed.
+// ready; the switch happens at the end of a frame after activation is allowed. With frame-stepped
+// loads (headless runs) there is no worker: the file is read at the end of the frame after the
+// load starts, so a load takes the same frames in every run.
 class AsyncLoad {
 public:
     ~AsyncLoad();
@@ -26,6 +28,7 @@ private:
     friend class SceneManager;
     int m_index = -1;
     std::string m_path;
+    bool m_stepped = false;  // read at the end of a frame instead of on a worker
     std::atomic<float> m_progress{0};
     std::atomic<bool> m_ready{false};
     std::atomic<bool> m_done{false};
@@ -53,6 +56,10 @@ public:
     void loadScenePath(const std::string& path);
     // Start loading in the background.
     AsyncLoad* loadSceneAsync(int index);
+    // Background loads step with the frames instead of running on a worker, so a scripted run
+    // reaches each scene at the same frame every time.
+    void setFrameSteppedLoads(bool stepped) { m_frameStepped = stepped; }
+    bool frameSteppedLoads() const { return m_frameStepped; }
 
     const std::string& activeSceneName() const;
     int loadedIndex() const;
@@ -73,6 +80,7 @@ private:
     bool m_pending = false;
     std::vector<std::unique_ptr<AsyncLoad>> m_async;
     bool m_quit = false;
+    bool m_frameStepped = false;
 };
 
 }  // namespace engine
