@@ -19,6 +19,7 @@ using engine::Vec3;
 namespace {
 
 constexpr const char* kPadReset = "joystick button 3";
+constexpr float kGravity = 9.81f;
 
 // The active button whose press list calls that handler ("Object/Component.Handler").
 engine::Button* findButton(engine::Engine& e, const char* handler) {
@@ -71,6 +72,7 @@ void Autopilot::sceneLoaded() {
     m_route = nullptr;
     m_haveProgress = false;
     m_haveLastPos = false;
+    m_readFor = nullptr;
 }
 
 engine::Route* Autopilot::findRoute(engine::SceneObject& vehicle) const {
@@ -110,6 +112,42 @@ float Autopilot::bendAhead(const engine::Route& r, float from, float length) con
     float most = 0;
     for (float s = 5; s <= length; s += 5) most = std::max(most, std::fabs(signedYaw(d0, r.getRoutePoint(from + s).direction)));
     return most;
+}
+
+float Autopilot::bendSpeedAhead(const engine::Route& r, float from, float grip, float decel) const {
+    // The bend's radius from the heading change across a short window of the route; the speed it
+    // allows (v^2 = grip * radius) is then raised by what the brakes can shed before it.
+    constexpr float kWindow = 10, kStep = 2.5f, kPreview = 160;
+    float best = 1e9f;
+    for (float s = 0; s <= kPreview; s += kStep) {
+        const float turn = std::fabs(signedYaw(r.getRoutePoint(from + s - kWindow / 2).direction,
+                                               r.getRoutePoint(from + s + kWindow / 2).direction)) * engine::kDeg2Rad;
+        if (turn < 1e-3f) continue;
+        const float radius = kWindow / turn;
+        best = std::min(best, std::sqrt(grip * radius + 2 * decel * s));
+    }
+    return best;
+}
+
+void Autopilot::readVehicle(const game::CarController& car) {
+    // Cornering: the weaker axle's sideways tyre grip sets the lateral force, and the drive model's
+    // steering help, which swings the velocity round with the heading, does its share of the turn.
+    float front = 1e9f, rear = 1e9f, brakeForce = 0, forward = 1e9f;
+    for (int i = 0; i < 4 && i < static_cast<int>(car.m_WheelColliders.size()); ++i) {
+        const engine::WheelCollider* w = car.m_WheelColliders[static_cast<size_t>(i)].get();
+        if (!w) continue;
+        const engine::WheelFrictionCurve side = w->sidewaysFriction(), ahead = w->forwardFriction();
+        (i < 2 ? front : rear) = std::min(i < 2 ? front : rear, side.extremumValue * side.stiffness);
+        forward = std::min(forward, ahead.extremumValue * ahead.stiffness);
+        brakeForce += car.m_BrakeTorque / std::max(w->radius, 0.05f);
+    }
+    const float mu = std::min(front, rear) < 1e8f ? std::min(front, rear) : 1.0f;
+    const float help = std::clamp(car.m_SteerHelper, 0.0f, 0.8f);
+    m_grip = tuning.gripShare * mu * kGravity / (1 - help);
+    const float mass = car.m_Rigidbody ? std::max(car.m_Rigidbody->mass, 1.0f) : 100.0f;
+    const float tyres = (forward < 1e8f ? forward : 1.0f) * kGravity;
+    m_decel = tuning.brakeShare * std::min(brakeForce / mass, tyres);
+    m_readFor = &car;
 }
 
 void Autopilot::hold(engine::ObjRef& button, const char* handler, bool down, bool engaged) {
@@ -173,10 +211,16 @@ void Autopilot::beginFrame() {
     const float axis = perAxis > 0 ? wheelAngle / perAxis : 0.0f;
     m_engine.input().overrideAxis("Horizontal", std::clamp(axis, -1.0f, 1.0f));
 
-    // Speed: slow down for the sharpest bend in the next stretch.
+    // Speed: full throttle up to the cap unless a bend ahead wants less. A bend is taken as fast as
+    // this vehicle's grip allows, and never slower than the plain rule of thumb for its sharpness.
+    if (m_readFor != car) readVehicle(*car);
+    const float toShown = car->kilometry > 0 ? car->kilometry : game::CarController::kMph;
+    float want = std::max(car->MaxSpeed(), 1.0f) + tuning.brakeMargin;
     const float bend = bendAhead(*route, m_routeDistance, 25 + 2.2f * speedMs);
-    float want = tuning.cruise;
-    if (bend > 20) want = std::max(tuning.minBendSpeed, tuning.bendSpeedPer90 * 90.0f / bend);
+    if (bend > 20) {
+        const float byGrip = toShown * bendSpeedAhead(*route, m_routeDistance, m_grip, m_decel);
+        want = std::min(want, std::max({tuning.minBendSpeed, tuning.bendSpeedPer90 * 90.0f / bend, byGrip}));
+    }
     if (std::fabs(err) > 45) want = std::min(want, tuning.minBendSpeed);
     const bool brake = shown > want + tuning.brakeMargin;
     const bool throttle = !brake && shown < want;

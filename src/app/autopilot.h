@@ -1,9 +1,9 @@
 #pragma once
 // A bot rider for headless runs and tests: it rides the level's route by holding the on-screen
 // throttle and brake buttons as a player would, steers through the "Horizontal" axis toward a
-// point ahead on the route, slows for sharp bends and resets when stuck. It reports the ride
-// into the engine's run report: upright and route_m (the odometer, top speed and resets of
-// every ride are the ride watch's).
+// point ahead on the route, takes each bend as fast as the ridden vehicle's grip allows and resets
+// when stuck. It reports the ride into the engine's run report: upright and route_m (the
+// odometer, top speed and resets of every ride are the ride watch's).
 #include <memory>
 #include <string>
 
@@ -17,6 +17,10 @@ class Route;
 class SceneObject;
 }  // namespace engine
 
+namespace game {
+class CarController;
+}
+
 namespace app {
 
 class Autopilot final : public engine::System {
@@ -24,8 +28,9 @@ public:
     struct Tuning {
         float lookAheadBase = 7;       // metres ahead of the nearest route point
         float lookAheadPerMs = 0.55f;  // extra metres per m/s of speed
-        float cruise = 80;             // displayed speed wanted on straights
-        float bendSpeedPer90 = 60;     // displayed speed for a bend turning 90 degrees within the preview
+        float gripShare = 0.4f;        // of the cornering the vehicle's tyres can hold, planned with
+        float brakeShare = 0.8f;       // of the deceleration its brakes and tyres can give, planned with
+        float bendSpeedPer90 = 60;     // displayed speed a bend turning 90 degrees within the preview allows at least
         float minBendSpeed = 22;
         float brakeMargin = 7;         // brake only this far above the wanted speed
         float stuckSeconds = 4;        // slow under throttle this long counts as stuck
@@ -54,9 +59,12 @@ public:
 private:
     engine::Route* findRoute(engine::SceneObject& vehicle) const;
     void track(const engine::Route& r, const engine::Vec3& pos, bool global);
-    float bendAhead(const engine::Route& r, float from, float length) const;
+    float bendAhead(const engine::Route& r, float from, float length) const;  // degrees
+    // The fastest speed (m/s) from which the vehicle can still take every bend ahead at its grip.
+    float bendSpeedAhead(const engine::Route& r, float from, float grip, float decel) const;
     void hold(engine::ObjRef& button, const char* handler, bool down, bool engaged);
     void report();
+    void readVehicle(const game::CarController& car);
 
     engine::Engine& m_engine;
     engine::ObjRef m_vehicle;
@@ -74,6 +82,9 @@ private:
     float m_sideTime = 0;
     float m_slowTime = 0;
     float m_resetCooldown = 0;
+    // The ridden vehicle's cornering and braking, from its tyres, brakes and steering help.
+    const game::CarController* m_readFor = nullptr;
+    float m_grip = 9.81f, m_decel = 4.9f;  // m/s^2
 };
 
 }  // namespace app

@@ -102,7 +102,9 @@ engine::Sequence CarSelfRighting::waitFunction3() {
 engine::Sequence CarSelfRighting::waitFunction4() { return resetAfter(kZoneResetWait); }
 
 void CarSelfRighting::Resetuj() {
-    if (blokadaright) return;
+    // The HUD's reset button is wired to every vehicle of the level; only the one being ridden
+    // (the active one) answers, so the parked ones keep their count and start no reset.
+    if (blokadaright || !object().activeInHierarchy()) return;
     if (kaaacmera->activeInHierarchy() && !m_showing) {
         iloscresetu -= 1;
         startSequence("waitFunction3", waitFunction3());

@@ -1,5 +1,6 @@
 #include "vehicle/CarAudio.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -66,6 +67,7 @@ void CarAudio::onFrame() {
     if (!m_StartedSound && d2 < R * R) StartSound();
     if (!m_StartedSound) return;
 
+    auto loud = [this](const engine::Ref<AudioSource>& src, float v) { src->setVolume(std::clamp(v, 0.0f, 1.0f) * glosnosc); };
     const float P = m_CarController->Predkosc;
     pitch = P > 0.02f ? engine::lerpUnclamped(lowPitchMin, lowPitchMax, P) : 0.0f;
     pitch = std::min(lowPitchMax, pitch);
@@ -74,7 +76,7 @@ void CarAudio::onFrame() {
     if (engineSoundStyle == EngineAudioOptions::Simple) {
         m_HighAccel->setPitch(pitch * pitchMultiplier * highPitchMultiplier);
         m_HighAccel->setDopplerLevel(doppler);
-        m_HighAccel->setVolume(1);
+        loud(m_HighAccel, 1);
         return;
     }
 
@@ -93,20 +95,20 @@ void CarAudio::onFrame() {
     const float high = 1 - L * L;
     const float drive = 1 - (1 - A) * (1 - A);
     const float coast = 1 - A * A;
-    m_LowAccel->setVolume(drive * low);
-    m_LowDecel->setVolume(coast * low);
-    m_HighAccel->setVolume(drive * high);
-    m_HighDecel->setVolume(coast * high);
-    m_Szum->setVolume(1 - (1 - A * A * A) * (1 - A * A * A));
+    loud(m_LowAccel, drive * low);
+    loud(m_LowDecel, coast * low);
+    loud(m_HighAccel, drive * high);
+    loud(m_HighDecel, coast * high);
+    loud(m_Szum, 1 - (1 - A * A * A) * (1 - A * A * A));
 
     // In the air the chain and the high driving sound fall silent.
     CarController* pc = player ? player->getComponent<CarController>() : nullptr;
     if (!pc) throw engine::MissingReference("no CarController on the object tagged Player");
     if (pc->latanie > 0) {
-        m_wolno->setVolume(0);
-        m_HighAccel->setVolume(0);
+        loud(m_wolno, 0);
+        loud(m_HighAccel, 0);
     } else {
-        m_wolno->setVolume(10 * A);
+        loud(m_wolno, 10 * A);
     }
     for (AudioSource* s : {m_HighAccel.get(), m_LowAccel.get(), m_HighDecel.get(), m_LowDecel.get()}) s->setDopplerLevel(doppler);
 }

@@ -25,6 +25,9 @@ public:
     float maxRolloffDistance = 500;
     float dopplerLevel = 1;
     bool useDoppler = true;
+    // Loudness of the whole motor and rolling mix: the sources' volumes are scaled by it after their
+    // 0..1 limit, so a loud vehicle's mix stays clear of full scale without changing its character.
+    float glosnosc = 1;
 
     engine::Ref<engine::AudioSource> m_HighAccel, m_LowAccel, m_LowDecel, m_HighDecel, m_Szum, m_wolno;
     bool m_StartedSound = false;

@@ -152,7 +152,7 @@ void CarController::steering() {
 }
 
 void CarController::alignAndTrackAir() {
-    if (hasContact(wheel(5)) && hasPlayed < 1) startSequence("waitsec4", waitsec4());
+    shockAbsorber();
     const bool c[4] = {hasContact(wheel(0)), hasContact(wheel(1)), hasContact(wheel(2)), hasContact(wheel(3))};
     if (!c[0] && !c[1]) latanie = 2;
     if (!c[0] && !c[1] && !c[2] && !c[3]) {

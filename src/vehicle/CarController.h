@@ -93,6 +93,7 @@ public:
     engine::Ref<engine::AudioSource> audio, audio1;
     engine::ClipRef hamowanie, amortyzatory, ihaha;
     float hasPlayed = 0, hasPlayed1 = 0, latawkaMoja = 0;
+    float wheel5Compression = 0;  // of the last step, for the knock's speed
     engine::ObjRef bonusskok;
     engine::ObjRef BoostMgla;
     float kalorie = 0;
@@ -149,6 +150,7 @@ private:
     void goatAnimation();
     void speedLabel();
     void boostKeyAndTakeOff();
+    void shockAbsorber();
     static engine::Sequence runBoost(engine::Ref<CarController> car);
 };
 

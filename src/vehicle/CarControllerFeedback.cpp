@@ -5,8 +5,10 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/render/animation_controller.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/text.h"
@@ -51,6 +53,18 @@ void CarController::speedLabel() {
 void CarController::boostKeyAndTakeOff() {
     if (input().keyDown("l")) startSequence("Boost", Boost());
     if (latanie > 0 && latawkaMoja < 1 && m_Rigidbody->velocity().y > 2) startSequence("waitsec3", waitsec3());
+}
+
+// Wheel 5 sits under the floor pan (the bottom bracket, the belly): it knocks when the vehicle comes
+// down on it, not while it rests on it or the load of a fast ride presses it slowly down.
+void CarController::shockAbsorber() {
+    constexpr float kKnockSpeed = 0.5f;  // m/s of wheel 5's compression
+    const engine::WheelCollider& w = wheel(5);
+    const float c = hasContact(w) ? w.compression() : 0.0f;
+    const float dt = time().stepLength();
+    const bool knock = hasContact(w) && dt > 0 && (c - wheel5Compression) / dt > kKnockSpeed;
+    wheel5Compression = c;
+    if (knock && hasPlayed < 1) startSequence("waitsec4", waitsec4());
 }
 
 engine::Sequence CarController::waitsec3() {

@@ -22,7 +22,8 @@ void registerVehicleSound() {
         .field("wolnoPitchMultiplier", &CarAudio::wolnoPitchMultiplier)
         .field("maxRolloffDistance", &CarAudio::maxRolloffDistance)
         .field("dopplerLevel", &CarAudio::dopplerLevel)
-        .field("useDoppler", &CarAudio::useDoppler);
+        .field("useDoppler", &CarAudio::useDoppler)
+        .field("glosnosc", &CarAudio::glosnosc);
 }
 
 }  // namespace game

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/CarSelfRighting.h"
 #include "controls/CarUserControl.h"
@@ -99,12 +101,23 @@ TEST(ResetKey, RAndPadButton3ResetTheBikeWhenResetsAreLeft) {
         ASSERT_EQ(sr->iloscresetu, 3);
         engine::SceneObject* point = l.h.obj("PunktResetu");  // it follows 25 m behind the rider on the route
         ASSERT_LT(glm::length(rb->velocity()), 3) << c.key;
+        // The button is wired to the parked go-kart and goat too: they must not answer.
+        std::vector<std::pair<game::CarSelfRighting*, int>> parked;
+        for (const char* name : {"Gokart", "KozaPojazd"}) {
+            engine::SceneObject* o = l.h.obj(name);
+            ASSERT_TRUE(o && !o->activeInHierarchy()) << name;
+            parked.emplace_back(o->getComponent<game::CarSelfRighting>(), o->getComponent<game::CarSelfRighting>()->iloscresetu);
+        }
         l.h.input().setKey(c.key, true);
         l.h.frame();
         l.h.input().setKey(c.key, false);
         const double pressed = l.h.engine().time().time;
         EXPECT_TRUE(sr->m_showing) << c.key;
         EXPECT_EQ(sr->iloscresetu, 3 - c.spent) << c.key;
+        for (const auto& [other, count] : parked) {
+            EXPECT_EQ(other->iloscresetu, count) << c.key << " " << other->object().name();
+            EXPECT_FALSE(other->m_showing) << c.key << " " << other->object().name();
+        }
         double movedAt = -1;
         while (movedAt < 0 && l.h.engine().time().time < pressed + 5) {
             const engine::Vec3 before = bike->position(), target = point->position();

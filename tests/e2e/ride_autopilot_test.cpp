@@ -1,7 +1,15 @@
-// The real program rides the test track headless with the autopilot and reports the ride.
+// The real program rides the test track headless with the autopilot and reports the ride, and
+// each vehicle's ride of level 1 is heard without the mix reaching full scale.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <string>
+
 #include "e2e/run_game.h"
+#include "platform/audio/wav.h"
+#include "platform/store/save_file.h"
+#include "platform/store/settings_store.h"
 
 namespace {
 
@@ -30,6 +38,40 @@ TEST(RideAutopilot, AHeadlessRideRepeatsExactly) {
     EXPECT_GT(a["distance_km"].get<double>(), 0.2);
     EXPECT_EQ(a["distance_km"], b["distance_km"]);
     EXPECT_EQ(a["max_speed"], b["max_speed"]);
+}
+
+// A save folder whose garage choice is that vehicle (0 bicycle, 1 go-kart, 2 goat).
+std::string saveWithVehicle(int vehicle) {
+    const std::string dir = std::filesystem::path(e2e::tempFile("unused", "")).parent_path() / ("clip_vehicle" + std::to_string(vehicle));
+    std::filesystem::remove_all(dir);
+    engine::SettingsStore store;
+    engine::SaveFile::Options opt;
+    opt.dir = dir;
+    auto save = engine::SaveFile::open(opt, store);
+    store.setInt("NumerPojazdu", vehicle);
+    save->flush(true);
+    return dir;
+}
+
+TEST(RideAutopilot, EachVehiclesRideOfLevelOneStaysBelowFullScale) {
+    for (int vehicle = 0; vehicle < 3; ++vehicle) {
+        const std::string wavPath = e2e::tempFile("clip" + std::to_string(vehicle) + ".wav", "");
+        const e2e::Run r = e2e::runGame({"--data-dir", saveWithVehicle(vehicle), "--level", "1", "--autopilot", "--seconds", "20",
+                                         "--audio-capture", wavPath});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        engine::WavData w;
+        std::string err;
+        ASSERT_TRUE(engine::readWav(wavPath, w, &err)) << err;
+        int full = 0;
+        float peak = 0;
+        for (float s : w.samples) {
+            full += std::fabs(s) >= 0.999f;
+            peak = std::max(peak, std::fabs(s));
+        }
+        EXPECT_GT(peak, 0.3f) << r.report["vehicle"] << ": the ride is heard";
+        EXPECT_EQ(full, 0) << r.report["vehicle"] << ": samples at full scale, peak " << peak;
+        std::filesystem::remove(wavPath);
+    }
 }
 
 }  // namespace

@@ -115,3 +115,16 @@ TEST(CarAudio, ASecondOneOnTheSameVehicleStaysQuiet) {
     EXPECT_TRUE(r.audio->m_StartedSound);
     EXPECT_EQ(r.h.obj("Bike")->getComponents<AudioSource>().size(), 7u);  // the vehicle's own and one set of six
 }
+
+TEST(CarAudio, TheLoudnessScalesTheLimitedVolumes) {
+    Rig full(scene()), quieter(scene());
+    quieter.audio->glosnosc = 0.8f;
+    full.at(1.0f, 0.9f);
+    quieter.at(1.0f, 0.9f);
+    // The slow-riding sound asks for 10 x speed: limited to 1 first, then scaled.
+    EXPECT_NEAR(quieter.audio->m_wolno->volume(), 0.8f, 1e-4);
+    for (auto s : {&CarAudio::m_LowAccel, &CarAudio::m_HighAccel, &CarAudio::m_HighDecel, &CarAudio::m_Szum}) {
+        EXPECT_NEAR((quieter.audio->*s)->volume(), 0.8f * (full.audio->*s)->volume(), 1e-4);
+        EXPECT_EQ((quieter.audio->*s)->pitch(), (full.audio->*s)->pitch());
+    }
+}

@@ -179,3 +179,43 @@ TEST_F(TestTrack, AFullLockTurnAtTheCapLeansInAndStaysUpright) {
 }
 
 }  // namespace
+
+namespace {
+
+// The autopilot takes the far bend as fast as the bicycle's tyres hold it: fitted with tyres that
+// grip twice as hard sideways, it carries more speed round the same bend.
+TEST(TestTrackAutopilot, TakesTheBendFasterOnGrippierTyres) {
+    float lowest[2] = {0, 0};
+    for (int grippy = 0; grippy < 2; ++grippy) {
+        testkit::PhysicsHarness h;
+        h.dt = 1.0f / 60.0f;
+        ridetest::firstRunStore(h.store());
+        ASSERT_TRUE(h.loadFile("testtrack.json"));
+        CarController* car = h.comp<CarController>("Rower");
+        ASSERT_TRUE(car);
+        if (grippy)
+            for (int i = 0; i < 4; ++i) {
+                engine::WheelCollider& w = *car->m_WheelColliders[static_cast<size_t>(i)];
+                engine::WheelFrictionCurve side = w.sidewaysFriction();
+                side.stiffness *= 2;
+                w.setSidewaysFriction(side);
+            }
+        auto pilot = app::Autopilot::install(h.engine());
+        lowest[grippy] = 1e9f;
+        bool reached = false;
+        for (int i = 0; i < 40 * 60; ++i) {
+            h.frame();
+            const Vec3 p = car->object().position();
+            if (p.z > 250 && p.x > 5 && p.x < 85) {  // round the far bend (radius 45 m about (45, 240))
+                reached = true;
+                lowest[grippy] = std::min(lowest[grippy], car->m_CurrentSpedo);
+            }
+            if (reached && p.x > 88) break;
+        }
+        EXPECT_TRUE(reached) << grippy;
+        EXPECT_EQ(pilot->resets(), 0) << grippy;
+    }
+    EXPECT_GT(lowest[1], lowest[0] + 4) << lowest[0] << " km/h on its own tyres";
+}
+
+}  // namespace
