@@ -21,6 +21,8 @@ public:
     engine::ObjRef GeneralPage, ControlsPage;                                                    // optional
 
     void onFrame() override;
+    // The popup always opens on its first page.
+    void onEnable() override { ShowGeneral(); }
 
     void MusicVolumeDown();
     void MusicVolumeUp();
