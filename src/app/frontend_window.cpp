@@ -107,8 +107,12 @@ public:
     }
 
     void endFrame() override {
-        // F12 keeps the frame just drawn, before the swap takes it away.
-        if (m_engine.input().keyDown("f12")) {
+        // F12 keeps the frame just drawn, before the swap takes it away. The frame has cleared
+        // the key's edge by now, so the press is seen on the held state.
+        const bool f12 = m_engine.input().key("f12");
+        const bool shot = f12 && !m_f12Held;
+        m_f12Held = f12;
+        if (shot) {
             const engine::UserSettings* us = engine::UserSettings::current();
             const std::string fallback = us && !us->path().empty() ? std::filesystem::path(us->path()).parent_path().string() : ".";
             engine::saveScreenshot(*m_renderer, fallback);
@@ -182,6 +186,7 @@ private:
     bool m_pausedByFocus = false;
     float m_savedScale = 1;
     bool m_fixedScale = false;
+    bool m_f12Held = false;
     engine::Quality m_quality = engine::Quality::Auto;
 };
 
