@@ -15,6 +15,8 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screenshots.h"
+#include "platform/store/user_settings.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
 
@@ -36,6 +38,16 @@ public:
         // On a software renderer the 3D view is drawn at a reduced resolution unless told otherwise.
         ro.renderScale = opt.renderScale;
         if (const char* s = std::getenv("ROWEREK_RENDER_SCALE"); s && ro.renderScale <= 0) ro.renderScale = static_cast<float>(std::atof(s));
+        // A window the player sees opens as they left it, at the quality they chose; a scale
+        // from the command line wins over the chosen quality.
+        m_fixedScale = ro.renderScale > 0;
+        if (engine::UserSettings* us = engine::UserSettings::current(); us && !m_drawOnly) {
+            wo.width = us->windowWidth();
+            wo.height = us->windowHeight();
+            wo.fullscreen = us->fullscreen();
+            m_quality = us->quality();
+            if (!m_fixedScale) ro.renderScale = engine::qualityRenderScale(m_quality);
+        }
         // Unless asked for full resolution the view gets its own target with depth; the renderer
         // copes with a window without one on any driver.
         if (ro.renderScale < 0.999f) wo.depthBits = 0;
@@ -83,6 +95,10 @@ public:
         const float dt = m_drawOnly ? 1.0f / 60.0f : m_window->waitFrame();
         m_open = m_window->pollEvents(m_engine.input());
         if (m_window->focusChanged() && !m_drawOnly) focusChanged(m_window->focused());
+        if (engine::UserSettings* us = engine::UserSettings::current(); us && !m_drawOnly && us->quality() != m_quality) {
+            m_quality = us->quality();
+            if (!m_fixedScale) m_renderer->setRenderScale(engine::qualityRenderScale(m_quality));
+        }
         if (m_cursorVisible != engine::Screen::cursorVisible()) {
             m_cursorVisible = engine::Screen::cursorVisible();
             m_window->setCursorVisible(m_cursorVisible);
@@ -91,6 +107,16 @@ public:
     }
 
     void endFrame() override {
+        // F12 keeps the frame just drawn, before the swap takes it away. The frame has cleared
+        // the key's edge by now, so the press is seen on the held state.
+        const bool f12 = m_engine.input().key("f12");
+        const bool shot = f12 && !m_f12Held;
+        m_f12Held = f12;
+        if (shot) {
+            const engine::UserSettings* us = engine::UserSettings::current();
+            const std::string fallback = us && !us->path().empty() ? std::filesystem::path(us->path()).parent_path().string() : ".";
+            engine::saveScreenshot(*m_renderer, fallback);
+        }
         if (!m_drawOnly) m_window->swap();
     }
 
@@ -159,6 +185,9 @@ private:
     bool m_cursorVisible = true;
     bool m_pausedByFocus = false;
     float m_savedScale = 1;
+    bool m_fixedScale = false;
+    bool m_f12Held = false;
+    engine::Quality m_quality = engine::Quality::Auto;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/render/skid_presenter.h"
 #include "platform/store/save_file.h"
+#include "platform/store/user_settings.h"
 #include "platform/core/termination.h"
 #include "presentation/GlobalControl.h"
 #include "progress/keys.h"
@@ -175,6 +176,10 @@ int run(const RunOptions& opt) {
     so.merge = progress::saveMergeRule;
     auto save = engine::SaveFile::open(so, eng.store());
     save->attachTo(eng);  // leaves the engine by itself, also on an early return
+    // The player's settings sit beside the save, apart from the progress an erase wipes. The
+    // cabinet's buttons are wired, not the player's to bind.
+    engine::UserSettings userSettings((std::filesystem::path(save->path()).parent_path() / engine::UserSettings::kFileName).string());
+    if (!opt.cabinet) userSettings.attachInput(&eng.input());
 
     if (opt.cabinet) {
         // A keyboard stands in for the cabinet's coin, start and brake buttons.

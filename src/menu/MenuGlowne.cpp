@@ -84,6 +84,7 @@ void MenuGlowne::onStart() {
     SetDelegates();
 
     GetCoins->setActive(true);
+    showStoredSettings();
 }
 
 void MenuGlowne::dressPreview() {
@@ -139,7 +140,26 @@ void MenuGlowne::PartsShopDeActivate() {
         (*o)->setActive(true);
 }
 
-void MenuGlowne::SettingsActivate() { SettingsPopup->setActive(true); }
+// The popup opens on what the save holds, not on the tints the scene was built with, so a
+// restart with music off and arrows shows OFF and ARROWS. A value the game never writes
+// leaves that pair as it stands.
+void MenuGlowne::showStoredSettings() {
+    const int music = store().getInt(k::Muzyka, 0);
+    if (music == 0 || music == 1) {
+        tint(MuzykaOnButton, music == 0 ? engine::Color::white() : engine::Color::grey());
+        tint(MuzykaOffButton, music == 1 ? engine::Color::white() : engine::Color::grey());
+    }
+    const int steering = store().getInt(k::TypSterowania, 0);
+    if (steering == 0 || steering == 1) {
+        tint(TiltOnButton, steering == 0 ? engine::Color::white() : engine::Color::grey());
+        tint(ArrowOnButton, steering == 1 ? engine::Color::white() : engine::Color::grey());
+    }
+}
+
+void MenuGlowne::SettingsActivate() {
+    showStoredSettings();
+    SettingsPopup->setActive(true);
+}
 void MenuGlowne::SettingsDeActivate() { SettingsPopup->setActive(false); }
 
 void MenuGlowne::MusicOn() {

@@ -173,6 +173,7 @@ private:
     engine::Sequence loadLevel(int index);
     void levelCards();
     void dressPreview();
+    void showStoredSettings();
 };
 
 void registerMenuGlowne();

@@ -3,6 +3,7 @@
 #include "menu/MenuGlowne.h"
 #include "menu/MuzykaKontroler.h"
 #include "menu/PlayGamesScript.h"
+#include "menu/SettingsPanel.h"
 #include "menu/Teksturator.h"
 #include "platform/core/registry.h"
 #include "platform/audio/audio_source.h"
@@ -158,6 +159,7 @@ void registerMenuGlowne() {
 
 void registerMenuComponents() {
     registerMenuGlowne();
+    registerSettingsPanel();
     auto& r = engine::Registry::global();
     r.add<PlayGamesScript>("PlayGamesScript").handler("SignIn", &PlayGamesScript::SignIn);
     r.add<MuzykaKontroler>("MuzykaKontroler")

@@ -113,6 +113,31 @@ TEST(MenuStart, SettingsButtonsWriteTheKeysAndSwapTints) {
     EXPECT_EQ(tintOf("TiltOnButton"), engine::Color::white());
 }
 
+struct StoredSettingsCase {
+    int muzyka, sterowanie;
+};
+class StoredSettingsCases : public ::testing::TestWithParam<StoredSettingsCase> {};
+
+// A restart opens the popup on the stored choices, whatever tints the scene was built with.
+TEST_P(StoredSettingsCases, PopupShowsTheStoredChoicesAfterARestart) {
+    const auto c = GetParam();
+    testkit::Harness h;
+    h.store().setInt("Muzyka", c.muzyka);
+    h.store().setInt("TypSterowania", c.sterowanie);
+    ASSERT_TRUE(h.load(menuScene()));
+    h.frame();
+    call(h, "SettingsActivate");
+    auto tintOf = [&](const char* n) { return h.comp<engine::Image>(n)->color(); };
+    const auto w = engine::Color::white(), g = engine::Color::grey();
+    EXPECT_EQ(tintOf("MuzykaOnButton"), c.muzyka == 0 ? w : g);
+    EXPECT_EQ(tintOf("MuzykaOffButton"), c.muzyka == 1 ? w : g);
+    EXPECT_EQ(tintOf("TiltOnButton"), c.sterowanie == 0 ? w : g);
+    EXPECT_EQ(tintOf("ArrowOnButton"), c.sterowanie == 1 ? w : g);
+}
+INSTANTIATE_TEST_SUITE_P(Stored, StoredSettingsCases,
+                         ::testing::Values(StoredSettingsCase{0, 0}, StoredSettingsCase{1, 1}, StoredSettingsCase{1, 0},
+                                           StoredSettingsCase{0, 1}));
+
 // ---- Teksturator ---------------------------------------------------------------------------
 
 namespace {

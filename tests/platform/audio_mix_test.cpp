@@ -12,6 +12,7 @@
 #include "platform/audio/clips.h"
 #include "platform/audio/spatial.h"
 #include "platform/audio/wav.h"
+#include "platform/store/user_settings.h"
 
 using namespace engine;
 
@@ -64,6 +65,32 @@ TEST_F(Mix, PitchZeroIsSilentAndRaisesNoError) {
     s->setPitch(1.3f);
     EXPECT_GT(audiotest::rms(settleAndRender(0.2)), 0.01);
     for (const auto& l : log.lines()) EXPECT_EQ(l.find("error"), std::string::npos) << l;
+}
+
+// The music plays at the music volume and everything else at the effects volume; the player's
+// settings set both while they live.
+TEST_F(Mix, MusicAndEffectsVolumesScaleOnlyTheirOwnSounds) {
+    AudioSource* music = make("music", true);
+    AudioSource* motor = make("motor_low_accel", true);
+    music->play();
+    const double musicAlone = audiotest::rms(settleAndRender(0.5));
+    music->stop();
+    motor->play();
+    const double motorAlone = audiotest::rms(settleAndRender(0.5));
+    ASSERT_GT(musicAlone, 0.005);
+    ASSERT_GT(motorAlone, 0.005);
+
+    UserSettings settings;
+    settings.setMusicVolume(0.0f);
+    settings.setEffectsVolume(0.5f);
+    EXPECT_NEAR(audiotest::rms(settleAndRender(0.5)) / motorAlone, 0.5, 0.05);
+    EXPECT_FLOAT_EQ(sys->busGain(*motor), 0.5f);
+    motor->stop();
+    music->play();
+    EXPECT_LT(audiotest::rms(settleAndRender(0.5)), 1e-4);
+    EXPECT_FLOAT_EQ(sys->busGain(*music), 0.0f);
+    settings.setMusicVolume(1.0f);
+    EXPECT_NEAR(audiotest::rms(settleAndRender(0.5)) / musicAlone, 1.0, 0.25);
 }
 
 TEST_F(Mix, OneShotScaleAboveOnePlaysLouderThanTheClip) {

@@ -16,6 +16,7 @@
 #include "platform/audio/wav.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/store/user_settings.h"
 
 namespace engine {
 
@@ -50,6 +51,7 @@ struct AudioSystem::Impl {
     Engine* engine = nullptr;
     AudioOptions opt;
     float master = 1;
+    float musicGain = 1, effectsGain = 1;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
@@ -239,7 +241,7 @@ AudioSystem::Impl::Placement AudioSystem::Impl::place(AudioSource& s, float dt, 
     const float dist = glm::length(world - listenerPos);
     const float fade = spatial::distanceGain(dist, s.minDistance(), s.maxDistance());
     Placement p;
-    p.gain = s.volume() * ((1.0f - blend) + blend * fade);
+    p.gain = s.volume() * ((1.0f - blend) + blend * fade) * (ClipLibrary::isMusic(s.clip().name) ? musicGain : effectsGain);
     p.doppler = spatial::dopplerFactor(world, vel, listenerPos, listenerVel, s.dopplerLevel() * blend);
     const Vec3 ahead(0, 0, -1);
     Vec3 dir = spatial::toListener(world, listenerPos, listenerRot);
@@ -406,6 +408,13 @@ void AudioSystem::setMasterVolume(float v) {
 }
 
 float AudioSystem::masterVolume() const { return m_impl->master; }
+void AudioSystem::setMusicVolume(float v) { m_impl->musicGain = std::isfinite(v) ? clamp01(v) : 0.0f; }
+void AudioSystem::setEffectsVolume(float v) { m_impl->effectsGain = std::isfinite(v) ? clamp01(v) : 0.0f; }
+float AudioSystem::musicVolume() const { return m_impl->musicGain; }
+float AudioSystem::effectsVolume() const { return m_impl->effectsGain; }
+float AudioSystem::busGain(const AudioSource& s) const {
+    return ClipLibrary::isMusic(s.clip().name) ? m_impl->musicGain : m_impl->effectsGain;
+}
 
 int AudioSystem::voicesInUse() const {
     int n = static_cast<int>(m_impl->shots.size());
@@ -426,6 +435,10 @@ Vec3 AudioSystem::listenerPosition() const { return m_impl->listenerPos; }
 void AudioSystem::endFrame() {
     Impl& m = *m_impl;
     ++m.frame;
+    if (const UserSettings* us = UserSettings::current()) {
+        m.musicGain = us->musicVolume();
+        m.effectsGain = us->effectsVolume();
+    }
     if (!m.context) {
         for (AudioSource* s : audioRegistry().sources) s->pendingOneShots().clear();
         return;

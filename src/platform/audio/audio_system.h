@@ -48,6 +48,15 @@ public:
     int sampleRate() const;
     void setMasterVolume(float v);     // listener gain, 0..1
     float masterVolume() const;
+    // The two buses under the master: music clips play at the music volume, every other sound
+    // at the effects volume (0..1 each). While the player's settings live they set both, every
+    // frame.
+    void setMusicVolume(float v);
+    void setEffectsVolume(float v);
+    float musicVolume() const;
+    float effectsVolume() const;
+    // The bus gain a source plays at.
+    float busGain(const AudioSource& s) const;
     int voicesInUse() const;           // mixer sources alive (the sources' own plus one-shots)
 
     // Loopback only: renders that many stereo frames now (interleaved L R floats). The frame loop

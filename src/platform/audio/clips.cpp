@@ -14,7 +14,7 @@ constexpr ClipInfo kCatalog[] = {
     {"coin", 0.4f, false},            {"gameover", 1.8f, false},        {"bought", 0.6f, false},
     {"notenough", 0.45f, false},      {"insert_coin", 0.8f, false},     {"select_beep", 0.08f, false},
     {"coin_accepted", 0.6f, false},   {"can_pickup", 0.5f, false},      {"skid", 1.0f, true},
-    {"music", 32.0f, true},
+    {"music", 32.0f, true, 0, true},
 };
 }  // namespace
 
@@ -50,6 +50,11 @@ const ClipInfo* ClipLibrary::info(std::string_view name) {
 int ClipLibrary::sampleRate(std::string_view name) {
     const ClipInfo* c = info(name);
     return c && c->sampleRate > 0 ? c->sampleRate : kSampleRate;
+}
+
+bool ClipLibrary::isMusic(std::string_view name) {
+    const ClipInfo* c = info(name);
+    return c && c->music;
 }
 
 double ClipLibrary::length(std::string_view name) {

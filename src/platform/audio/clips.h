@@ -28,6 +28,7 @@ struct ClipInfo {
     float seconds;
     bool loops;
     int sampleRate = 0;  // 0: ClipLibrary::kSampleRate
+    bool music = false;  // heard on the music bus, the rest on the effects bus
 };
 
 class ClipLibrary {
@@ -42,6 +43,8 @@ public:
     static const ClipInfo* info(std::string_view name);
     // Length in seconds; 0 for an unknown name.
     static double length(std::string_view name);
+    // Music, played at the player's music volume rather than the effects volume.
+    static bool isMusic(std::string_view name);
     // The rate the library makes that clip at.
     static int sampleRate(std::string_view name);
 

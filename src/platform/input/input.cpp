@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Input::KeyState* Input::state(std::string_view name) {
@@ -38,6 +40,47 @@ void Input::setKey(std::string_view name, bool down) {
     }
     if (!down && s->held) s->up = true;
     s->held = down;
+}
+
+namespace {
+bool padName(std::string_view n) { return n.starts_with("joystick button ") || n.starts_with("pad "); }
+}  // namespace
+
+void Input::deviceTargets(std::string_view name, std::vector<std::string>& out) const {
+    bool moved = false;
+    for (const ActionMap& m : m_actions) {
+        if (!m.key.empty() && m.key == name) out.push_back(m.keyName);
+        if (!m.pad.empty() && m.pad == name) out.push_back(m.padName);
+        // "left" is both an arrow key and the pad's left: only a pad name moves a pad button.
+        if (m.keyName == name && m.key != name) moved = true;
+        if (padName(name) && m.padName == name && m.pad != name) moved = true;
+    }
+    if (!moved) out.emplace_back(name);
+}
+
+void Input::setDeviceKey(std::string_view name, bool down) {
+    const auto held = std::find(m_deviceHeld.begin(), m_deviceHeld.end(), name);
+    if (down == (held != m_deviceHeld.end())) return;
+    if (down) {
+        m_deviceHeld.emplace_back(name);
+        m_lastDeviceDown = std::string(name);
+    } else {
+        m_deviceHeld.erase(held);
+    }
+    std::vector<std::string> targets;
+    deviceTargets(name, targets);
+    // Two device keys may stand for one name: it is held while either is.
+    std::vector<std::string> others;
+    for (const std::string& d : m_deviceHeld) deviceTargets(d, others);
+    for (const std::string& t : targets) setKey(t, std::find(others.begin(), others.end(), t) != others.end());
+}
+
+void Input::setActionMaps(std::vector<ActionMap> maps) {
+    // What was held under the old bindings lets go, so no name stays stuck down.
+    std::vector<std::string> held = m_deviceHeld;
+    for (const std::string& d : held) setDeviceKey(d, false);
+    m_actions = std::move(maps);
+    for (const std::string& d : held) setDeviceKey(d, true);
 }
 
 float Input::axisRaw(std::string_view name) const {
@@ -100,6 +143,7 @@ void Input::setTouch(int id, const Vec2& pos, bool down) {
 }
 
 void Input::releaseAll() {
+    m_deviceHeld.clear();
     for (auto& [name, s] : m_keys) setKey(name, false);
     for (int b = 0; b < 3; ++b) setMouseButton(b, false);
     for (auto& t : m_touches) t.phase = TouchPhase::Ended;
@@ -109,6 +153,7 @@ void Input::releaseAll() {
 void Input::endFrame() {
     for (auto& [name, s] : m_keys) s.down = s.up = false;
     m_anyDown = false;
+    m_lastDeviceDown.clear();
     for (int b = 0; b < 3; ++b) m_mouseDown[b] = m_mouseUp[b] = false;
     std::erase_if(m_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (auto& t : m_touches) t.phase = TouchPhase::Stationary;

@@ -55,6 +55,21 @@ public:
     void setMousePosition(const Vec2& p) { m_mousePos = p; }
     void setTouch(int id, const Vec2& pos, bool down);
     void releaseAll();
+    // Keys and buttons of the devices (the window) come in here, by key position ("w" is the
+    // key left of "e" on any layout) and pad button, and go through the player's bindings.
+    void setDeviceKey(std::string_view name, bool down);
+    // The device key or pad button that went down last this frame; empty when none did.
+    const std::string& lastDeviceKeyDown() const { return m_lastDeviceDown; }
+
+    // One bindable action: the names the game reads for it (from the keyboard and from a pad)
+    // and what the player bound to it. A bound device key stands for the game's name; a game
+    // name the player moved elsewhere no longer stands for itself.
+    struct ActionMap {
+        std::string keyName, padName;  // what scenes and game code read
+        std::string key, pad;          // bound device key and pad button
+    };
+    void setActionMaps(std::vector<ActionMap> maps);
+
     // A key that stands in for another: while `key` is held, `standsFor` is held too (the
     // cabinet's coin and start buttons on a keyboard).
     void addAlias(std::string key, std::string standsFor);
@@ -78,6 +93,11 @@ private:
     Vec2 m_mousePos{0};
     std::vector<Touch> m_touches;
     std::vector<std::pair<std::string, std::string>> m_aliases;
+    std::vector<ActionMap> m_actions;
+    std::vector<std::string> m_deviceHeld;
+    std::string m_lastDeviceDown;
+
+    void deviceTargets(std::string_view name, std::vector<std::string>& out) const;
 };
 
 }  // namespace engine

@@ -12,7 +12,9 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
+#include "platform/input/key_positions.h"
 #include "platform/render/app_icon.h"
+#include "platform/store/user_settings.h"
 
 namespace engine {
 
@@ -23,14 +25,6 @@ Window* g_window = nullptr;
 std::vector<std::function<void(const void*)>>& listeners() {
     static std::vector<std::function<void(const void*)>> l;
     return l;
-}
-
-std::string keyName(SDL_Keycode k) {
-    std::string n = SDL_GetKeyName(k);
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    // Names the game uses where SDL says it differently.
-    if (n == "keypad enter") return "enter";
-    return n;
 }
 
 // Game-pad buttons as raw joystick button numbers, in the usual pad layout: A 0, B 1, X 2,
@@ -70,6 +64,7 @@ struct Window::Impl {
     bool focused = true;
     bool focusChanged = false;
     bool fullscreen = false;
+    bool hidden = false;
     bool vsync = false;
     int frameCap = 0;
     int w = 0, h = 0;        // drawable pixels
@@ -191,6 +186,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& opt) {
     if (!opt.vsync) SDL_GL_SetSwapInterval(0);
     d.frameCap = opt.frameCap;
     d.fullscreen = opt.fullscreen;
+    d.hidden = opt.hidden;
     d.updateSize();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) d.openDevice(i);
     for (int i = 0; i < SDL_NumSensors(); ++i)
@@ -221,6 +217,8 @@ Window* Window::current() { return g_window; }
 bool Window::pollEvents(Input& input) {
     Impl& d = *m;
     d.focusChanged = false;
+    // A fullscreen choice made in the settings reaches the window here.
+    if (UserSettings* s = UserSettings::current(); s && !d.hidden && s->fullscreen() != d.fullscreen) setFullscreen(s->fullscreen());
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -228,7 +226,12 @@ bool Window::pollEvents(Input& input) {
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) d.updateSize();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    d.updateSize();
+                    // The player's windowed size is kept for the next run.
+                    if (e.window.event == SDL_WINDOWEVENT_RESIZED && !d.fullscreen && !d.hidden)
+                        if (UserSettings* s = UserSettings::current()) s->setWindowSize(d.ww, d.wh);
+                }
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     if (d.focused) d.focusChanged = true;
                     d.focused = false;
@@ -242,8 +245,12 @@ bool Window::pollEvents(Input& input) {
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
                 if (e.key.repeat) break;
-                if (down && e.key.keysym.sym == SDLK_F11) setFullscreen(!d.fullscreen);
-                input.setKey(keyName(e.key.keysym.sym), down);
+                if (down && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                    setFullscreen(!d.fullscreen);
+                    if (UserSettings* s = UserSettings::current()) s->setFullscreen(d.fullscreen);
+                }
+                const std::string name = keyPositionName(e.key.keysym.scancode);
+                if (!name.empty()) input.setDeviceKey(name, down);
                 break;
             }
             case SDL_MOUSEMOTION: input.setMousePosition(d.toPixels(e.motion.x, e.motion.y)); break;
@@ -277,10 +284,10 @@ bool Window::pollEvents(Input& input) {
             case SDL_CONTROLLERBUTTONUP: {
                 const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 const int n = padButtonNumber(e.cbutton.button);
-                if (n >= 0) input.setKey(joyButton(n), down);
-                // The d-pad steers like the arrow keys.
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.setKey("left", down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.setKey("right", down);
+                if (n >= 0) input.setDeviceKey(joyButton(n), down);
+                // The d-pad steers like the arrow keys (its left and right can be bound elsewhere).
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.setDeviceKey("pad left", down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.setDeviceKey("pad right", down);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) input.setKey("up", down);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) input.setKey("down", down);
                 break;
@@ -295,14 +302,14 @@ bool Window::pollEvents(Input& input) {
                     const bool down = e.caxis.value > 16384;
                     if (down != d.padTrigger[which]) {
                         d.padTrigger[which] = down;
-                        input.setKey(joyButton(10 + which), down);
+                        input.setDeviceKey(joyButton(10 + which), down);
                     }
                 }
                 break;
             case SDL_JOYBUTTONDOWN:
             case SDL_JOYBUTTONUP:
                 // Pads report through the controller events above; raw buttons are for cabinets.
-                if (d.joysticks.count(e.jbutton.which)) input.setKey(joyButton(e.jbutton.button), e.type == SDL_JOYBUTTONDOWN);
+                if (d.joysticks.count(e.jbutton.which)) input.setDeviceKey(joyButton(e.jbutton.button), e.type == SDL_JOYBUTTONDOWN);
                 break;
             case SDL_JOYAXISMOTION:
                 if (d.joysticks.count(e.jaxis.which) && e.jaxis.axis == 0) {

@@ -1,0 +1,64 @@
+// The player's settings in the real program: written beside the save by the popup's buttons,
+// kept when the progress is erased, and F12 keeping a screenshot.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "e2e/run_game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path freshDir(const std::string& name) {
+    const fs::path d = fs::temp_directory_path() / ("rowerek-e2e-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+nlohmann::json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+}  // namespace
+
+TEST(SettingsRun, PopupWritesTheSettingsFileF12KeepsAPictureAndAWipeKeepsTheSettings) {
+    const fs::path save = freshDir("save"), pictures = freshDir("pictures");
+    ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    const std::string script = e2e::tempFile("settings.json", R"([
+        {"t": 0.3, "press": "SettingsButton"}, {"t": 0.35, "release": "SettingsButton"},
+        {"t": 0.5, "press": "MusicVolumeMinus"}, {"t": 0.55, "release": "MusicVolumeMinus"},
+        {"t": 0.6, "press": "MusicVolumeMinus"}, {"t": 0.65, "release": "MusicVolumeMinus"},
+        {"t": 0.7, "press": "QualityPlus"}, {"t": 0.75, "release": "QualityPlus"},
+        {"t": 0.9, "key": "f12", "down": true}, {"t": 0.95, "key": "f12", "down": false}])");
+    // A screenshot run draws (in an invisible window), so F12 has a frame to keep.
+    const e2e::Run run = e2e::runGame({"--data-dir", save.string(), "--seconds", "1.2", "--script", script, "--screenshot",
+                                       (pictures / "last.png").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json s = readJson(save / "settings.json");
+    ASSERT_TRUE(s.is_object()) << run.output;
+    EXPECT_NEAR(s["music_volume"].get<double>(), 0.8, 1e-6);
+    EXPECT_EQ(s["quality"], "LOW");
+
+    int pngs = 0;
+    for (const auto& e : fs::directory_iterator(pictures / "rowerek")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        char sig[8] = {};
+        in.read(sig, 8);
+        EXPECT_EQ(std::string(sig + 1, 3), "PNG") << e.path();
+        ++pngs;
+    }
+    EXPECT_EQ(pngs, 1);
+
+    const e2e::Run wipe = e2e::runGame({"--data-dir", save.string(), "--scene", "dev_wipe", "--seconds", "0.3"});
+    ASSERT_EQ(wipe.exitCode, 0) << wipe.output;
+    EXPECT_EQ(readJson(save / "settings.json"), s);
+    ::unsetenv("XDG_PICTURES_DIR");
+    fs::remove_all(save);
+    fs::remove_all(pictures);
+}
