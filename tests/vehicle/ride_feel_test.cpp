@@ -222,19 +222,25 @@ TEST_F(Feel, EachVehicleHasItsCharacterAndEveryUpgradeIsFelt) {
     EXPECT_GT(f[2].grassTop, f[1].grassTop + 15);
 }
 
-// The real start of level 1 lies on a gentle slope (under a degree): the bicycle stands there.
-TEST(Level1Start, TheBicycleStandsStillOnTheStartSlope) {
-    testkit::PhysicsHarness h;
-    h.dt = 1.0f / 60.0f;
-    ridetest::firstRunStore(h.store());
-    ASSERT_TRUE(h.loadFile("level1.json"));
-    h.frame(2);
-    engine::SceneObject* v = h.engine().findWithTag("Player");
-    ASSERT_TRUE(v);
-    h.seconds(1);
-    const Vec3 parked = v->position();
-    h.seconds(7);
-    EXPECT_LT(glm::length(v->position() - parked), 0.05f);
+// The real start of level 1 lies on a gentle slope (under a degree): each vehicle the level start
+// can pick ("NumerPojazdu") stands there.
+TEST(Level1Start, EveryVehicleStandsStillOnTheStartSlope) {
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(kVehicles[k].prefab);
+        testkit::PhysicsHarness h;
+        h.dt = 1.0f / 60.0f;
+        ridetest::firstRunStore(h.store());
+        h.store().setInt("NumerPojazdu", k);
+        ASSERT_TRUE(h.loadFile("level1.json"));
+        h.frame(2);
+        engine::SceneObject* v = h.engine().findWithTag("Player");
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->name(), kVehicles[k].root);
+        h.seconds(1);
+        const Vec3 parked = v->position();
+        h.seconds(7);
+        EXPECT_LT(glm::length(v->position() - parked), 0.05f);
+    }
 }
 
 }  // namespace
