@@ -134,7 +134,7 @@ TEST_F(UiFocus, EscapePressesTheBackButtonOnceAndAButtonUnderAPanelTakesNoFocus)
 // The level HUD in small: a pedal and a pause button for the ride, a pause panel for a frozen game.
 const std::string kHud =
     button("Gas", R"("anchor":"BottomRight","pivot":[1,1],"position":[-40,-40],"size":[200,200])", R"("focusable":false,"keys":["up","w"])") +
-    "," + button("Pause", R"("anchor":"TopLeft","pivot":[0,0],"position":[20,20],"size":[100,100])", R"("focusable":false,"keys":["escape"])") +
+    "," + button("Pause", R"("anchor":"TopLeft","pivot":[0,0],"position":[20,20],"size":[100,100])", R"("focusable":false,"keys":["escape","p"])") +
     "," + R"({"name":"PausePanel","active":false,"components":[{"type":"UiRect","anchor":"Center","size":[500,400]},{"type":"Image"}],"children":[)" +
     button("Continue", R"("anchor":"Center","position":[0,-80],"size":[200,80])", R"("keys":["escape","p"])") + "," +
     button("End", R"("anchor":"Center","position":[0,60],"size":[200,80])") + "]}";
@@ -143,27 +143,30 @@ TEST_F(UiFocus, RideKeysRideUntilAFrozenPanelTakesThemAndTheEscThatClosedItDoesN
     ASSERT_TRUE(load(kHud));
     h.frame();
     EXPECT_EQ(ui.focusMode(), UiSystem::FocusMode::Off) << "ride controls take no focus";
-    key("up", true);
-    EXPECT_TRUE(h.comp<Button>("Gas")->isPressed()) << "the arrow rides";
+    key("w", true);
+    EXPECT_TRUE(h.comp<Button>("Gas")->isPressed()) << "W rides";
 
-    // Paused: the panel takes the keys and the pedal lets go.
+    // Esc pauses (the pause handler shows the panel and freezes the game): the panel takes the
+    // keys, the pedal (W still held) lets go, and the Esc still down does not continue.
+    key("escape", true);
+    EXPECT_TRUE(h.comp<Button>("Pause")->isPressed());
     h.obj("PausePanel")->setActive(true);
     h.engine().time().timeScale = 0;
-    h.frame();
+    h.frame(3);
     EXPECT_EQ(ui.focusMode(), UiSystem::FocusMode::Full);
     EXPECT_FALSE(h.comp<Button>("Gas")->isPressed());
-    key("up", false);
+    EXPECT_FALSE(h.comp<Button>("Continue")->isPressed());
+    key("escape", false);
     EXPECT_EQ(focusName(), "Continue");
     tapKey("down");
     tapKey("down");
     EXPECT_EQ(focusName(), "End");
-    EXPECT_FALSE(h.comp<Button>("Gas")->isPressed());
-    tapKey("w");
-    EXPECT_EQ(focusName(), "End");
-    EXPECT_FALSE(h.comp<Button>("Gas")->isPressed()) << "W rides nothing behind the panel";
     tapKey("up");
+    EXPECT_EQ(focusName(), "Continue");
+    EXPECT_FALSE(h.comp<Button>("Gas")->isPressed()) << "the up arrow rides nothing behind the panel";
 
-    // Esc backs out through Continue; the game resumes with Esc still held: no pause again.
+    // Esc backs out through Continue; the game resumes with Esc still held: no pause again,
+    // and W, held through the pause, rides on.
     key("escape", true);
     EXPECT_TRUE(h.comp<Button>("Continue")->isPressed());
     h.obj("PausePanel")->setActive(false);
@@ -171,17 +174,34 @@ TEST_F(UiFocus, RideKeysRideUntilAFrozenPanelTakesThemAndTheEscThatClosedItDoesN
     h.frame(3);
     EXPECT_EQ(ui.focusMode(), UiSystem::FocusMode::Off);
     EXPECT_FALSE(h.comp<Button>("Pause")->isPressed());
+    EXPECT_TRUE(h.comp<Button>("Gas")->isPressed());
+    key("w", false);
     key("escape", false);
     key("escape", true);
     EXPECT_TRUE(h.comp<Button>("Pause")->isPressed()) << "a fresh Esc pauses";
     key("escape", false);
+
+    // P continues through the panel's own binding; held on, it does not pause again.
+    h.obj("PausePanel")->setActive(true);
+    h.engine().time().timeScale = 0;
+    h.frame();
+    key("p", true);
+    EXPECT_TRUE(h.comp<Button>("Continue")->isPressed());
+    h.obj("PausePanel")->setActive(false);
+    h.engine().time().timeScale = 1;
+    h.frame(3);
+    EXPECT_FALSE(h.comp<Button>("Pause")->isPressed());
+    key("p", false);
 }
 
 TEST_F(UiFocus, APanelOverALiveRideAnswersReturnAndLeavesTheArrowsToTheRide) {
     ASSERT_TRUE(load(kHud));
+    key("up", true);
     h.obj("PausePanel")->setActive(true);  // as a gate's panel: the clock runs on
     h.frame();
     EXPECT_EQ(ui.focusMode(), UiSystem::FocusMode::Confirm);
+    EXPECT_TRUE(h.comp<Button>("Gas")->isPressed()) << "the pedal held into the gate stays down";
+    key("up", false);
     key("up", true);
     EXPECT_TRUE(h.comp<Button>("Gas")->isPressed());
     EXPECT_EQ(focusName(), "Continue");

@@ -218,10 +218,28 @@ void UiSystem::deliverFocus() {
             rideControls = true;
     FocusMode mode = FocusMode::Off;
     if (!candidates.empty()) mode = (m_engine.time().timeScale == 0 || !rideControls) ? FocusMode::Full : FocusMode::Confirm;
+    if (m_focusMode == FocusMode::Full)
+        for (const std::string& k : in.heldKeys())
+            if (in.keyDown(k)) m_downInFull.insert(k);
+    std::erase_if(m_downInFull, [&](const std::string& k) { return !in.key(k); });
     if (mode != m_focusMode) {
-        // Keys held across the change were meant for what was on the screen before: the
-        // Esc that opened the pause panel must not close it, nor the one that closed it pause again.
-        for (const std::string& k : in.heldKeys()) m_swallowed.insert(k);
+        // Keys held across the change were meant for what was on the screen before: the Esc
+        // that opened the pause panel must not close it, nor the Esc or P that closed it pause
+        // again. A pedal held through the pause rides on.
+        auto focusKey = [&](const std::string& k) {
+            auto in = [&](const auto& list) { return std::find(std::begin(list), std::end(list), k) != std::end(list); };
+            return in(kDirectionKeys) || in(kConfirmKeys) || in(kCancelKeys);
+        };
+        auto boundToCandidate = [&](const std::string& k) {
+            return std::any_of(candidates.begin(), candidates.end(), [&](Button* b) { return boundTo(*b, k); });
+        };
+        for (const std::string& k : in.heldKeys()) {
+            bool swallow = boundToCandidate(k);
+            if (mode == FocusMode::Full) swallow = swallow || focusKey(k);
+            if (m_focusMode == FocusMode::Full) swallow = m_downInFull.count(k) > 0;
+            if (swallow) m_swallowed.insert(k);
+        }
+        if (m_focusMode == FocusMode::Full) m_downInFull.clear();
         m_focusMode = mode;
     }
 

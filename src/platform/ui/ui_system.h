@@ -109,6 +109,7 @@ private:
     // Keys the focus took (or held across a change of what is on the screen): no key binding
     // sees them until they are let go.
     std::set<std::string> m_swallowed;
+    std::set<std::string> m_downInFull;  // keys pressed while the focus had all the keys
     struct FocusHold {
         std::string key;
         HandleId button;
