@@ -211,6 +211,15 @@ TEST_F(UiFocus, APanelOverALiveRideAnswersReturnAndLeavesTheArrowsToTheRide) {
     EXPECT_TRUE(h.comp<Button>("Continue")->isPressed());
     EXPECT_EQ(pedal().downs, downs + 1);
     key("return", false);
+
+    // The game-over panel: the clock runs on but the ride is over, and its buttons take the keys.
+    h.comp<Button>("End")->takesKeys = true;
+    h.frame();
+    EXPECT_EQ(ui.focusMode(), UiSystem::FocusMode::Full);
+    tapKey("down");
+    tapKey("down");
+    EXPECT_EQ(focusName(), "End");
+    EXPECT_FALSE(h.comp<Button>("Gas")->isPressed());
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ public:
     // keyboard and pad focus skips them, and while a frozen panel or a menu takes the focus
     // their key bindings rest, so nothing rides behind a panel.
     bool focusable = true;
+    // Shown, it gives the focus every key even while the game runs on (the game-over panel:
+    // the ride is over, its arrows choose between restart and end).
+    bool takesKeys = false;
     // How much the button's image darkens while held (1 = not at all).
     float pressedShade = 0.72f;
 

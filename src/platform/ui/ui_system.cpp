@@ -217,7 +217,9 @@ void UiSystem::deliverFocus() {
         if (auto* b = e.object->getComponent<Button>(); b && !b->focusable && b->interactable && b->isActiveAndEnabled())
             rideControls = true;
     FocusMode mode = FocusMode::Off;
-    if (!candidates.empty()) mode = (m_engine.time().timeScale == 0 || !rideControls) ? FocusMode::Full : FocusMode::Confirm;
+    const bool takesKeys = std::any_of(candidates.begin(), candidates.end(), [](Button* b) { return b->takesKeys; });
+    if (!candidates.empty())
+        mode = (m_engine.time().timeScale == 0 || !rideControls || takesKeys) ? FocusMode::Full : FocusMode::Confirm;
     if (m_focusMode == FocusMode::Full)
         for (const std::string& k : in.heldKeys())
             if (in.keyDown(k)) m_downInFull.insert(k);

@@ -69,8 +69,8 @@ public:
     // their centre); Return, Space and pad A press the focused one, Esc and pad B press the
     // button bound to "escape" (a panel's back or continue). It takes the keys only while a menu
     // without ride controls or a frozen game (time scale 0: pause, win, shop) shows such
-    // buttons; a panel over a live ride (a gate) answers Return and pad A alone, so the arrows
-    // and Space still ride.
+    // buttons, or one flagged `takesKeys` (the game-over panel); a panel over a live ride (a
+    // gate) answers Return and pad A alone, so the arrows and Space still ride.
     enum class FocusMode { Off, Confirm, Full };
     FocusMode focusMode() const { return m_focusMode; }
     Button* focused() const;
