@@ -223,7 +223,8 @@ int run(const RunOptions& opt) {
         if (front->closeRequested()) break;
         if (scripted)
             script.apply(eng.time().unscaledTime, eng.input(),
-                         [&](const std::string& name, bool down) { return front->pressButton(name, down); });
+                         [&](const std::string& name, bool down) { return front->pressButton(name, down); },
+                         [&](const std::string& name) { return eng.find(name) != nullptr; });
         eng.frame(dt);
         front->endFrame();
         if (!firstFrameShown) {
@@ -245,7 +246,10 @@ int run(const RunOptions& opt) {
     save->flush(true);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!opt.report.empty()) {
-        const std::string text = reportJson(eng, *rideWatch, wall, scripted).dump(2) + "\n";
+        nlohmann::json j = reportJson(eng, *rideWatch, wall, scripted);
+        // The screens a script waited for and saw, in order.
+        if (scripted) j["script_reached"] = script.reached();
+        const std::string text = j.dump(2) + "\n";
         bool written = false;
         if (opt.report == "-") written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
         else {

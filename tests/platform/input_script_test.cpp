@@ -78,3 +78,40 @@ TEST(InputScript, FuzzRegressionsAreRefusedOrReplay) {
     }
     EXPECT_GT(files, 0);
 }
+
+// A flow across scene loads: "until" holds what follows until a screen shows (or hides), and
+// what follows keeps its spacing from it.
+TEST(InputScript, UntilHoldsTheRestAndShiftsItByTheWait) {
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.loadText(R"([{"t":1,"until":"WinPanel"},{"t":1.5,"key":"return"},
+        {"t":2,"until":"WinPanel","shown":false},{"t":2.5,"stick":[-1,0.75]}])", &err)) << err;
+    Input in;
+    bool shown = false;
+    auto isShown = [&](const std::string& n) { return n == "WinPanel" && shown; };
+    s.apply(10, in, {}, isShown);
+    EXPECT_FALSE(in.key("return")) << "held behind the wait";
+    shown = true;
+    s.apply(12, in, {}, isShown);  // the panel shows 11 s late: the key comes at 12.5
+    EXPECT_FALSE(in.key("return"));
+    s.apply(12.5, in, {}, isShown);
+    EXPECT_TRUE(in.key("return"));
+    s.apply(20, in, {}, isShown);
+    EXPECT_FLOAT_EQ(in.deviceAxis("Horizontal"), 0) << "waits for the panel to go";
+    shown = false;
+    s.apply(21, in, {}, isShown);
+    s.apply(21.5, in, {}, isShown);
+    EXPECT_FLOAT_EQ(in.deviceAxis("Horizontal"), -1);
+    EXPECT_FLOAT_EQ(in.deviceAxis("Vertical"), 0.75f);
+    EXPECT_EQ(s.reached(), (std::vector<std::string>{"WinPanel", "!WinPanel"}));
+    EXPECT_TRUE(s.finished());
+}
+
+TEST(InputScript, BrokenStickAndUntilEntriesAreRefused) {
+    InputScript s;
+    std::string err;
+    EXPECT_FALSE(s.loadText(R"([{"t":1,"stick":[2,0]}])", &err));
+    EXPECT_EQ(err, "entry 1: \"stick\" must be [x, y], each from -1 to 1");
+    EXPECT_FALSE(s.loadText(R"([{"t":1,"until":"X","shown":1}])", &err));
+    EXPECT_EQ(err, "entry 1: \"shown\" must be true or false");
+}

@@ -28,6 +28,13 @@ bool Input::keyUp(std::string_view name) const {
     return s && s->up;
 }
 
+std::vector<std::string> Input::heldKeys() const {
+    std::vector<std::string> out;
+    for (const auto& [name, s] : m_keys)
+        if (s.held) out.push_back(name);
+    return out;
+}
+
 void Input::addAlias(std::string key, std::string standsFor) { m_aliases.emplace_back(std::move(key), std::move(standsFor)); }
 
 void Input::setKey(std::string_view name, bool down) {
@@ -95,6 +102,11 @@ float Input::axisRaw(std::string_view name) const {
         if (key("w") || key("up")) v += 1;
     }
     return std::clamp(v, -1.0f, 1.0f);
+}
+
+float Input::deviceAxis(std::string_view name) const {
+    auto it = m_axes.find(name);
+    return it == m_axes.end() ? 0.0f : std::clamp(it->second, -1.0f, 1.0f);
 }
 
 Vec3 Input::acceleration() const {

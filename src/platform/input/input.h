@@ -32,9 +32,14 @@ public:
     bool keyDown(std::string_view name) const;  // went down this frame
     bool keyUp(std::string_view name) const;
     bool anyKeyDown() const { return m_anyDown; }
+    // Names of every key held now.
+    std::vector<std::string> heldKeys() const;
 
     // "Horizontal": keys A/D and arrows, plus the game-pad stick, clamped to -1..1.
+    // "Vertical": keys W/S and arrows up/down, plus the stick pushed up (+) or down (-).
     float axisRaw(std::string_view name) const;
+    // The device's own value of an axis (the stick), without keys or scripted overrides.
+    float deviceAxis(std::string_view name) const;
     // Device acceleration. Without an accelerometer it follows the steering axis (x).
     Vec3 acceleration() const;
     bool hasAccelerometer() const { return m_hasAccelerometer; }

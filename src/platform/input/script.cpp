@@ -28,6 +28,8 @@ bool InputScript::loadText(const std::string& text, std::string* error) {
     using json = nlohmann::json;
     m_events.clear();
     m_next = 0;
+    m_shift = 0;
+    m_reached.clear();
     if (text.size() > kMaxBytes) {
         if (error) *error = "larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
         return false;
@@ -108,8 +110,16 @@ bool InputScript::loadText(const std::string& text, std::string* error) {
                 return fail("\"button\" must be a mouse button number from 0 to " + std::to_string(kMaxId));
             ev.id = e.contains("button") ? e["button"].get<int>() : -1;
             ev.down = down;
+        } else if (e.contains("stick")) {
+            ev.kind = Event::Stick;
+            if (!vec(e["stick"], 2) || std::abs(ev.v.x) > 1 || std::abs(ev.v.y) > 1) return fail("\"stick\" must be [x, y], each from -1 to 1");
+        } else if (e.contains("until") && e["until"].is_string()) {
+            ev.kind = Event::Until;
+            ev.name = e["until"].get<std::string>();
+            if (e.contains("shown") && !e["shown"].is_boolean()) return fail("\"shown\" must be true or false");
+            ev.down = e.value("shown", true);
         } else {
-            return fail("unknown entry (expected press, release, key, axis, tilt, touch or pointer)");
+            return fail("unknown entry (expected press, release, key, axis, tilt, touch, pointer, stick or until)");
         }
         m_events.push_back(ev);
     }
@@ -117,9 +127,19 @@ bool InputScript::loadText(const std::string& text, std::string* error) {
     return true;
 }
 
-void InputScript::apply(double t, Input& input, const std::function<bool(const std::string&, bool)>& press) {
-    while (m_next < m_events.size() && m_events[m_next].t <= t + 1e-9) {
-        const Event& e = m_events[m_next++];
+void InputScript::apply(double t, Input& input, const std::function<bool(const std::string&, bool)>& press,
+                        const std::function<bool(const std::string&)>& shown) {
+    while (m_next < m_events.size() && m_events[m_next].t + m_shift <= t + 1e-9) {
+        const Event& e = m_events[m_next];
+        if (e.kind == Event::Until) {
+            if (shown && shown(e.name) != e.down) return;  // hold everything after it
+            // What follows keeps its spacing from this entry.
+            m_shift = std::max(m_shift, t - e.t);
+            m_reached.push_back(e.down ? e.name : "!" + e.name);
+            ++m_next;
+            continue;
+        }
+        ++m_next;
         switch (e.kind) {
             case Event::Press:
             case Event::Release:
@@ -133,6 +153,11 @@ void InputScript::apply(double t, Input& input, const std::function<bool(const s
                 input.setMousePosition(Vec2(e.v.x, e.v.y));
                 if (e.id >= 0) input.setMouseButton(e.id, e.down);
                 break;
+            case Event::Stick:
+                input.setAxis("Horizontal", e.v.x);
+                input.setAxis("Vertical", e.v.y);
+                break;
+            case Event::Until: break;
         }
     }
 }

@@ -7,6 +7,11 @@
 //   {"t": 1.0, "tilt": [x, y, z]}                                              device acceleration
 //   {"t": 1.0, "touch": 0, "pos": [x, y], "down": true}                       touches (pixels)
 //   {"t": 1.0, "pointer": [x, y], "button": 0, "down": true}                  mouse
+//   {"t": 1.0, "stick": [x, y]}                         game-pad left stick, -1..1, +y pushed up
+//   {"t": 1.0, "until": "ObjectName"}                   holds the rest until the object is shown
+//   {"t": 1.0, "until": "ObjectName", "shown": false}   ... or until it is hidden
+// An "until" keeps the spacing of what follows: a level that loads a second later moves the
+// rest of the script a second later, so a flow across scene loads replays the same way.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -28,14 +33,19 @@ public:
     bool loadFile(const std::string& path, std::string* error);
     bool loadText(const std::string& text, std::string* error);
     // Applies every entry due by time `t`. `press` is called for on-screen buttons by name.
-    void apply(double t, Input& input, const std::function<bool(const std::string&, bool)>& press);
+    // `shown` answers "until" entries (is an object of that name shown now); without it they
+    // pass at once.
+    void apply(double t, Input& input, const std::function<bool(const std::string&, bool)>& press,
+               const std::function<bool(const std::string&)>& shown = {});
+    // The "until" entries met so far, in order ("!Name" for one that waited for a hide).
+    const std::vector<std::string>& reached() const { return m_reached; }
     bool finished() const { return m_next >= m_events.size(); }
     double endTime() const { return m_events.empty() ? 0 : m_events.back().t; }
 
 private:
     struct Event {
         double t = 0;
-        enum Kind { Press, Release, Key, Axis, Tilt, Touch, Pointer } kind = Key;
+        enum Kind { Press, Release, Key, Axis, Tilt, Touch, Pointer, Stick, Until } kind = Key;
         std::string name;
         bool down = false;
         float value = 0;
@@ -44,6 +54,8 @@ private:
     };
     std::vector<Event> m_events;
     size_t m_next = 0;
+    double m_shift = 0;  // how much later than written the entries now come, from the waits
+    std::vector<std::string> m_reached;
 };
 
 }  // namespace engine

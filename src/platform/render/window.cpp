@@ -296,6 +296,9 @@ bool Window::pollEvents(Input& input) {
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
                     d.padAxis = stick(e.caxis.value);
                     input.setAxis("Horizontal", std::clamp(d.padAxis + d.joyAxis, -1.0f, 1.0f));
+                } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                    // Up is negative on the pad, positive on the game's axis (as W is); menus move with it.
+                    input.setAxis("Vertical", -stick(e.caxis.value));
                 } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
                     // Triggers press buttons 10 (left) and 11 (right) past half travel.
                     const int which = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;

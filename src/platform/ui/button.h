@@ -19,12 +19,21 @@ public:
     static constexpr Source kExternal = std::int64_t(1) << 41;  // the script and tests
     static constexpr Source fingerSource(int touchId) { return touchId; }
     static constexpr Source keySource(int index) { return (std::int64_t(1) << 40) + index; }
+    // Keyboard and pad navigation pressing the focused button, one source per confirm key.
+    static constexpr Source focusSource(int index) { return (std::int64_t(1) << 42) + index; }
 
     EventList onPress;
     EventList onRelease;
     bool interactable = true;
     // Held keys press the button too: "w", "up", "space", "joystick button 7" ...
     std::vector<std::string> keys;
+    // False for ride controls (pedals, steering arrows, boost, reset, the pause button): the
+    // keyboard and pad focus skips them, and while a frozen panel or a menu takes the focus
+    // their key bindings rest, so nothing rides behind a panel.
+    bool focusable = true;
+    // Shown, it gives the focus every key even while the game runs on (the game-over panel:
+    // the ride is over, its arrows choose between restart and end).
+    bool takesKeys = false;
     // How much the button's image darkens while held (1 = not at all).
     float pressedShade = 0.72f;
 

@@ -22,7 +22,8 @@ struct UiTransform {
 };
 
 struct UiDrawCommand {
-    enum class Kind { Image, Text, OverlayLabel, OverlayButton, OverlayTexture };
+    // FocusRing: the outline around the keyboard/pad focus, `outlineWidth` thick.
+    enum class Kind { Image, Text, OverlayLabel, OverlayButton, OverlayTexture, FocusRing };
     Kind kind = Kind::Image;
     std::string object;  // the scene object of a canvas element (empty for overlay items)
     Rect rect;           // screen pixels, before `transform`

@@ -56,6 +56,8 @@ void registerUi() {
         .field("onRelease", &Button::onRelease)
         .field("interactable", &Button::interactable)
         .field("keys", &Button::keys)
+        .field("focusable", &Button::focusable)
+        .field("takesKeys", &Button::takesKeys)
         .field("pressedShade", &Button::pressedShade);
 
     for (const auto& n : UiSystem::builtinTextures()) AssetCatalog::global().add("texture", n);

@@ -117,6 +117,10 @@ public:
                 case UiDrawCommand::Kind::Text:
                 case UiDrawCommand::Kind::OverlayLabel: text(dl, c, c.color); break;
                 case UiDrawCommand::Kind::OverlayButton: overlayButton(dl, c); break;
+                case UiDrawCommand::Kind::FocusRing:
+                    dl->AddRect(ImVec2(c.rect.x, c.rect.y), ImVec2(c.rect.x + c.rect.width, c.rect.y + c.rect.height), toU32(c.color),
+                                c.cornerRadius, 0, std::max(1.0f, c.outlineWidth));
+                    break;
             }
             // Turned overlay items: their vertices are turned after the fact, text included.
             if (!identity(c.transform))

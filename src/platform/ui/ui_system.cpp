@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_painter.h"
 #include "platform/ui/ui_rect.h"
 
@@ -160,6 +161,175 @@ void UiSystem::deliverPointers() {
     if (in.mouseButton(0)) m_held.push_back(mouse);
 }
 
+namespace {
+bool boundTo(const Button& b, std::string_view key) { return std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end(); }
+Vec2 centreOf(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+int stickDirection(float v) { return v > 0.5f ? 1 : v < -0.5f ? -1 : 0; }
+
+const char* const kConfirmKeys[] = {"return", "enter", "joystick button 0", "space"};
+constexpr int kConfirmKeysOverARide = 3;  // Space boosts while a ride goes on under a panel
+const char* const kCancelKeys[] = {"escape", "joystick button 1"};
+// W/A/S/D stay the ride's: a button of the game's own bound to one of them keeps it.
+const char* const kDirectionKeys[] = {"left", "right", "up", "down"};
+}  // namespace
+
+std::vector<Button*> UiSystem::focusCandidates() const {
+    std::vector<Button*> out;
+    const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    for (const Element& e : m_elements) {
+        auto* b = e.object->getComponent<Button>();
+        if (!b || !b->focusable || !b->interactable || !b->isActiveAndEnabled() || e.object->destroyed()) continue;
+        const Vec2 c = centreOf(e.rect);
+        // Off the screen or under a panel: a finger could not reach it either.
+        if (!rectContains(screen, c) || buttonAt(c) != b) continue;
+        out.push_back(b);
+    }
+    return out;
+}
+
+Button* UiSystem::focused() const {
+    if (m_focusMode == FocusMode::Off) return nullptr;
+    return heldButton(m_focus);
+}
+
+void UiSystem::deliverFocus() {
+    Input& in = m_engine.input();
+    // A pointer in use hides the ring: a mouse or finger player needs no outline.
+    bool pointer = in.mouseButtonDown(0) || in.mouseButtonDown(1) || in.mouseButtonDown(2);
+    for (const Touch& t : in.touches())
+        if (t.phase == TouchPhase::Began) pointer = true;
+    const Vec2 mouse = in.mousePosition();
+    if (m_haveMouse && (mouse.x != m_lastMouse.x || mouse.y != m_lastMouse.y)) pointer = true;
+    m_lastMouse = mouse;
+    m_haveMouse = true;
+    if (pointer) m_ringShown = false;
+
+    std::erase_if(m_swallowed, [&](const std::string& k) { return !in.key(k); });
+    std::erase_if(m_focusHolds, [&](const FocusHold& h) {
+        if (in.key(h.key)) return false;
+        if (Button* b = heldButton(h.button)) b->releaseBy(Button::focusSource(h.source));
+        return true;
+    });
+
+    const std::vector<Button*> candidates = focusCandidates();
+    bool rideControls = false;
+    for (const Element& e : m_elements)
+        if (auto* b = e.object->getComponent<Button>(); b && !b->focusable && b->interactable && b->isActiveAndEnabled())
+            rideControls = true;
+    FocusMode mode = FocusMode::Off;
+    const bool takesKeys = std::any_of(candidates.begin(), candidates.end(), [](Button* b) { return b->takesKeys; });
+    if (!candidates.empty())
+        mode = (m_engine.time().timeScale == 0 || !rideControls || takesKeys) ? FocusMode::Full : FocusMode::Confirm;
+    if (m_focusMode == FocusMode::Full)
+        for (const std::string& k : in.heldKeys())
+            if (in.keyDown(k)) m_downInFull.insert(k);
+    std::erase_if(m_downInFull, [&](const std::string& k) { return !in.key(k); });
+    if (mode != m_focusMode) {
+        // Keys held across the change were meant for what was on the screen before: the Esc
+        // that opened the pause panel must not close it, nor the Esc or P that closed it pause
+        // again. A pedal held through the pause rides on.
+        auto focusKey = [&](const std::string& k) {
+            auto in = [&](const auto& list) { return std::find(std::begin(list), std::end(list), k) != std::end(list); };
+            return in(kDirectionKeys) || in(kConfirmKeys) || in(kCancelKeys);
+        };
+        auto boundToCandidate = [&](const std::string& k) {
+            return std::any_of(candidates.begin(), candidates.end(), [&](Button* b) { return boundTo(*b, k); });
+        };
+        for (const std::string& k : in.heldKeys()) {
+            bool swallow = boundToCandidate(k);
+            if (mode == FocusMode::Full) swallow = swallow || focusKey(k);
+            if (m_focusMode == FocusMode::Full) swallow = m_downInFull.count(k) > 0;
+            if (swallow) m_swallowed.insert(k);
+        }
+        if (m_focusMode == FocusMode::Full) m_downInFull.clear();
+        m_focusMode = mode;
+    }
+
+    int dx = 0, dy = 0;
+    const int sx = stickDirection(in.deviceAxis("Horizontal")), sy = -stickDirection(in.deviceAxis("Vertical"));
+    if (sx != m_stickX) dx = sx;
+    if (sy != m_stickY) dy = sy;
+    m_stickX = sx;
+    m_stickY = sy;
+    if (mode == FocusMode::Off) {
+        m_focus = HandleId{};
+        m_lastCandidates.clear();
+        return;
+    }
+
+    std::vector<Rect> rects;
+    std::vector<size_t> fresh;  // buttons that were not there the frame before
+    int current = -1;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        rects.push_back(rectOf(candidates[i]->object()));
+        if (candidates[i]->handle() == m_focus) current = static_cast<int>(i);
+        if (std::find(m_lastCandidates.begin(), m_lastCandidates.end(), candidates[i]->handle()) == m_lastCandidates.end())
+            fresh.push_back(i);
+    }
+    m_lastCandidates.clear();
+    for (Button* b : candidates) m_lastCandidates.push_back(b->handle());
+    // The button Return already meant, else the first one a reader meets.
+    auto pickDefault = [&](const std::vector<size_t>& among) {
+        for (size_t i : among)
+            if (boundTo(*candidates[i], "return")) return static_cast<int>(i);
+        std::vector<Rect> r;
+        for (size_t i : among) r.push_back(rects[i]);
+        const int first = firstInReadingOrder(r);
+        return first < 0 ? -1 : static_cast<int>(among[first]);
+    };
+    // A popup of several buttons opening beside the menu takes the focus into it; a single one
+    // appearing (a level's buy button), or buttons uncovered as the popup with the focus
+    // closes, leave it to the default.
+    if (current >= 0 && fresh.size() >= 2) current = pickDefault(fresh);
+    if (current < 0) {
+        std::vector<size_t> all(candidates.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+        current = pickDefault(all);
+    }
+    m_focus = candidates[current]->handle();
+
+    auto take = [&](const char* k) {
+        if (!in.keyDown(k)) return false;
+        m_swallowed.insert(k);
+        return true;
+    };
+    auto pressFocus = [&](Button* b, const char* k, int source) {
+        m_ringShown = true;
+        if (!b) return;
+        const HandleId id = b->handle();
+        if (b->pressBy(Button::focusSource(source))) m_focusHolds.push_back({k, id, source});
+    };
+
+    const int confirmKeys = mode == FocusMode::Full ? 4 : kConfirmKeysOverARide;
+    for (int i = 0; i < confirmKeys; ++i)
+        if (take(kConfirmKeys[i])) pressFocus(candidates[current], kConfirmKeys[i], i);
+    if (mode != FocusMode::Full) return;
+
+    for (int i = 0; i < 2; ++i) {
+        if (!take(kCancelKeys[i])) continue;
+        Button* cancel = nullptr;
+        for (Button* b : candidates)
+            if (!cancel && boundTo(*b, "escape")) cancel = b;
+        pressFocus(cancel, kCancelKeys[i], 8 + i);
+    }
+    for (const char* k : kDirectionKeys) {
+        if (!take(k)) continue;
+        const std::string_view n = k;
+        if (n == "left") dx = -1;
+        if (n == "right") dx = 1;
+        if (n == "up") dy = -1;
+        if (n == "down") dy = 1;
+    }
+    if (dx == 0 && dy == 0) return;
+    // The first move only shows where the focus is.
+    if (!m_ringShown) {
+        m_ringShown = true;
+        return;
+    }
+    const int next = nearestInDirection(rects, current, Vec2(static_cast<float>(dx), static_cast<float>(dy)));
+    if (next >= 0) m_focus = candidates[next]->handle();
+}
+
 void UiSystem::deliverKeys() {
     Input& in = m_engine.input();
     // Collected first: a handler may show or hide panels while we go.
@@ -171,7 +341,9 @@ void UiSystem::deliverKeys() {
             Button* b = ref.get();
             if (!b) break;
             const Button::Source src = Button::keySource(static_cast<int>(i));
-            const bool down = in.key(b->keys[i]);
+            // Ride controls rest while a menu or a frozen panel has the keys.
+            const bool resting = m_focusMode == FocusMode::Full && !b->focusable;
+            const bool down = in.key(b->keys[i]) && !resting && !m_swallowed.count(b->keys[i]);
             if (down && !b->heldBy(src)) b->pressBy(src);
             else if (!down && b->heldBy(src)) b->releaseBy(src);
         }
@@ -181,6 +353,7 @@ void UiSystem::deliverKeys() {
 void UiSystem::beginFrame() {
     layout();
     deliverPointers();
+    deliverFocus();
     deliverKeys();
 }
 
@@ -227,6 +400,19 @@ void UiSystem::recordCanvas() {
             m_commands.push_back(std::move(c));
         }
     }
+    // The focus ring, over everything of the canvas so a label never hides it.
+    if (Button* b = m_ringShown ? focused() : nullptr; b && b->object().activeInHierarchy()) {
+        const float pad = 6 * s;
+        const Rect r = rectOf(b->object());
+        UiDrawCommand c;
+        c.kind = UiDrawCommand::Kind::FocusRing;
+        c.rect = Rect{r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
+        c.color = Color{1.0f, 0.84f, 0.2f, 1.0f};
+        const Image* img = b->object().getComponent<Image>();
+        c.cornerRadius = (img ? std::max(0.0f, img->cornerRadius) * s : 0.0f) + pad;
+        c.outlineWidth = std::max(2.0f, 5 * s);
+        m_commands.push_back(std::move(c));
+    }
 }
 
 void UiSystem::runOverlay() {
@@ -270,6 +456,9 @@ void UiSystem::render() {
 void UiSystem::sceneUnloading() {
     // Fingers still down keep holding nothing, so they press nothing in the next scene.
     for (auto& [finger, id] : m_fingers) id = HandleId{};
+    m_focus = HandleId{};
+    m_focusHolds.clear();
+    m_lastCandidates.clear();
     m_elements.clear();
     m_rects.clear();
 }

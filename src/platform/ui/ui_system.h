@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,20 @@ public:
     // The topmost active, interactable button under a point (screen pixels), or null.
     Button* buttonAt(const Vec2& p) const;
 
+    // Keyboard and pad focus. The arrows, the d-pad and the stick move it between the
+    // buttons that can take it (active, interactable, focusable, on the screen and topmost at
+    // their centre); Return, Space and pad A press the focused one, Esc and pad B press the
+    // button bound to "escape" (a panel's back or continue). It takes the keys only while a menu
+    // without ride controls or a frozen game (time scale 0: pause, win, shop) shows such
+    // buttons, or one flagged `takesKeys` (the game-over panel); a panel over a live ride (a
+    // gate) answers Return and pad A alone, so the arrows and Space still ride.
+    enum class FocusMode { Off, Confirm, Full };
+    FocusMode focusMode() const { return m_focusMode; }
+    Button* focused() const;
+    // The ring shows once the keys or the pad moved or used the focus; the mouse or a touch hides it.
+    bool focusRingShown() const { return m_ringShown; }
+    std::vector<Button*> focusCandidates() const;
+
     // Everything the last render recorded: canvas elements, then the overlay's repaint pass.
     const std::vector<UiDrawCommand>& drawCommands() const { return m_commands; }
     // The commands of one canvas object (tests and tools).
@@ -71,6 +86,7 @@ public:
 private:
     void deliverPointers();
     Button* heldButton(HandleId id) const;
+    void deliverFocus();
     void deliverKeys();
     void recordCanvas();
     void runOverlay();
@@ -83,6 +99,24 @@ private:
     std::vector<UiDrawCommand> m_commands;
     std::unique_ptr<UiPainter> m_painter;
     bool m_graphicsTried = false;
+
+    FocusMode m_focusMode = FocusMode::Off;
+    HandleId m_focus;
+    bool m_ringShown = false;
+    int m_stickX = 0, m_stickY = 0;  // the stick's last direction, -1/0/1 each
+    Vec2 m_lastMouse{0};
+    bool m_haveMouse = false;
+    // Keys the focus took (or held across a change of what is on the screen): no key binding
+    // sees them until they are let go.
+    std::set<std::string> m_swallowed;
+    std::set<std::string> m_downInFull;  // keys pressed while the focus had all the keys
+    struct FocusHold {
+        std::string key;
+        HandleId button;
+        int source;
+    };
+    std::vector<FocusHold> m_focusHolds;
+    std::vector<HandleId> m_lastCandidates;
 };
 
 }  // namespace engine
