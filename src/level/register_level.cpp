@@ -127,6 +127,8 @@ void registerLevel() {
 
     r.add<Starter>("Starter")
         .field("starterek", &Starter::starterek)
+        .field("gameOver", &Starter::gameOver)
+        .field("youWin", &Starter::youWin)
         .field("starterek1", &Starter::starterek1)
         .field("kamerka", &Starter::kamerka)
         .field("gogo", &Starter::gogo)

@@ -99,6 +99,9 @@ void MenuGlowne::onFrame() {
     Traction = s.getInt(k::Traction, 0);
     if (TopSpeed >= 80) TopSpeedUp->setActive(false);
     if (Traction > 1) TractionUp->setActive(false);
+    // The bought level takes the button's place, never lies under it.
+    if (TopSpeedMax) TopSpeedMax->setActive(!TopSpeedUp->activeSelf());
+    if (TractionMax) TractionMax->setActive(!TractionUp->activeSelf());
 
     // A fixed step per frame, not per second: the glide is part of the menu's feel.
     if (NumerPozycji == 1) Camera->setPosition(engine::moveTowards(Camera->position(), Menucamera, speed));

@@ -52,6 +52,7 @@ public:
     int TopSpeed = 0;
     int Traction = 0;
     engine::ObjRef TopSpeedUp, TractionUp;
+    engine::ObjRef TopSpeedMax, TractionMax;  // optional: the level reached, shown once the upgrade is bought
     int LiczbaBoostow = 0;
     engine::ObjRef BoostText;
     engine::Ref<engine::Text> IloscPuszek;

@@ -39,6 +39,8 @@ void registerMenuGlowne() {
         .field("Traction", &M::Traction)
         .field("TopSpeedUp", &M::TopSpeedUp)
         .field("TractionUp", &M::TractionUp)
+        .field("TopSpeedMax", &M::TopSpeedMax)
+        .field("TractionMax", &M::TractionMax)
         .field("LiczbaBoostow", &M::LiczbaBoostow)
         .field("BoostText", &M::BoostText)
         .field("IloscPuszek", &M::IloscPuszek)

@@ -277,7 +277,8 @@ def main():
     for nm in ("Rower", "Gokart", "KozaPojazd"):
         objects.append(obj("CelDotyk" + nm, [0, 2.6, -4.2], parent=nm, comps=[box([3, 3, 3], trigger=True),
                                                                              {"type": "TrigerKamery", "trigerKamery": "TrigerKamery1"}]))
-    objects.append(obj("Starter", comps=[{"type": "Starter", "starterek": "starterek", "starterek1": "starterek1", "kamerka": "KameraPoscigowa",
+    objects.append(obj("Starter", comps=[{"type": "Starter", "starterek": "starterek", "starterek1": "starterek1",
+                                          "gameOver": "GameOverPanel", "youWin": "WinPanel", "kamerka": "KameraPoscigowa",
                                           "gogo": "gogo", "Pojazd1": "Rower", "Pojazd2": "Gokart", "Pojazd3": "KozaPojazd",
                                           "Najazdowka": "Najazdowka", "PozycjaNajazdowkiStart": "PozycjaNajazdowkiStart",
                                           "PozycjaNajazdowkiGokart": "PozycjaNajazdowkiGokart", "PozycjaNajazdowkiRower": "PozycjaNajazdowkiRower",
@@ -366,14 +367,14 @@ def main():
     # The gate panel names the track; the prices are not on it, so say them.
     objects.append(obj("GateCeny", parent="GatePanel", comps=[
         {"type": "UiRect", "anchor": "Center", "position": [0, 0], "size": [480, 50]},
-        {"type": "Text", "text": "TRACK2 100, TRACK3 200, TRACK4 300 COINS", "fontSize": 24, "bold": True,
+        {"type": "Text", "text": "TRACK2 100, TRACK3 200, TRACK4 300 COINS", "fontSize": 21, "bold": True,
          "color": [1, 0.82, 0.15, 1], "outlineWidth": 2}]))
     objects.append(obj("Intro", active=False, parent="Hud", comps=[
         {"type": "UiRect", "anchor": "Center", "position": [0, 150], "size": [900, 110]},
         {"type": "Text", "text": "CITY", "fontSize": 64, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
     objects.append(obj("Wskazowka", parent="Hud", comps=[
-        {"type": "UiRect", "anchor": "Top", "position": [0, 112], "size": [900, 50], "pivot": [0.5, 0]},
-        {"type": "Text", "text": "RIDE THROUGH A YELLOW, BLUE, GREEN OR PINK TOWER TO START A TRACK", "fontSize": 26, "bold": True,
+        {"type": "UiRect", "anchor": "Top", "position": [0, 112], "size": [900, 64], "pivot": [0.5, 0]},
+        {"type": "Text", "text": "RIDE THROUGH A YELLOW, BLUE, GREEN\nOR PINK TOWER TO START A TRACK", "fontSize": 26, "bold": True,
          "color": [1, 1, 1, 1], "outlineWidth": 3},
         {"type": "ZnikaPoStarcie", "toru": ["Track1Start", "Track2Start", "Track3Start", "Track4Start"]}]))
 

@@ -299,7 +299,8 @@ def level_scene(cfg):
                               {"type": "AktywatorKamery", "najazdowki": "Najazdowka", "offsetnajazdu": r2([u[i] * 4.5 for i in range(3)]),
                                "aktywator": "TrigerKamery3"}]))
 
-    objects.append(obj("Starter", comps=[{"type": "Starter", "starterek": "starterek", "starterek1": "starterek1", "kamerka": "KameraPoscigowa",
+    objects.append(obj("Starter", comps=[{"type": "Starter", "starterek": "starterek", "starterek1": "starterek1",
+                                          "gameOver": "GameOverPanel", "youWin": "WinPanel", "kamerka": "KameraPoscigowa",
                                           "gogo": "gogo", "Pojazd1": "Rower", "Pojazd2": "Gokart", "Pojazd3": "KozaPojazd",
                                           "Najazdowka": "Najazdowka", "PozycjaNajazdowkiStart": "PozycjaNajazdowki",
                                           "PozycjaNajazdowkiGokart": "PozycjaNajazdowki", "PozycjaNajazdowkiRower": "PozycjaNajazdowki"}]))
