@@ -1,6 +1,7 @@
 // rowerek: ride a bicycle, a go-kart or a goat against the level clock.
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     app::RunOptions opt;
     opt.dataDir = ROWEREK_DATA_DIR;
     if (const char* d = std::getenv("ROWEREK_DATA")) opt.dataDir = d;
+    // The window's size for screenshots of other screens ("2340x1080").
+    if (const char* w = std::getenv("ROWEREK_WINDOW_SIZE")) std::sscanf(w, "%dx%d", &opt.width, &opt.height);
 
     cli.add_option("--level", opt.level, "Start in level N (0 is the menu), as if entered from the menu")->check(CLI::NonNegativeNumber);
     cli.add_option("--scene", opt.scene, "Start in any scene of data/scenes, by file or scene name");

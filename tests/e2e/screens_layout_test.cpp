@@ -147,6 +147,20 @@ protected:
                 }
             }
         }
+        // Labels the overlay draws (signs over the city): over the canvas they would hide it.
+        const size_t canvas = boxes.size();
+        for (const UiDrawCommand& c : ui->drawCommands()) {
+            if (c.kind != UiDrawCommand::Kind::OverlayLabel || c.text.empty()) continue;
+            const Vec2 size = measureText(c.text, c.fontSize, c.bold);
+            const int col = static_cast<int>(c.align) % 3, row = static_cast<int>(c.align) / 3;
+            const Rect& r = c.rect;
+            const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - size.x) * 0.5f : r.x + r.width - size.x;
+            const float y = row == 0 ? r.y : row == 1 ? r.y + (r.height - size.y) * 0.5f : r.y + r.height - size.y;
+            const Rect ink{x, y, size.x, size.y};
+            for (size_t i = 0; i < canvas; ++i)
+                if (overlap(ink, boxes[i].rect) && !intended(boxes[i].object, nullptr))
+                    out.push_back(screen + ": the overlay's \"" + c.text + "\" and " + boxes[i].object->name() + " overlap");
+        }
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
                 const Box &a = boxes[i], &b = boxes[j];
@@ -225,6 +239,13 @@ TEST_F(ScreensLayout, LevelHudAndPanels) {
         });
     }
     check("pause", [&] { tap("PauseButton"); }, [&] { tap("ContinueButton"); });
+    check("pause during the fly-in", [&] {
+        activate("Intro");
+        tap("PauseButton");
+    }, [&] {
+        tap("ContinueButton");
+        activate("Intro", false);
+    });
     check("reset", [&] { activate("amage"); }, [&] { activate("amage", false); });
     check("shop", [&] { activate("ShopPanel"); }, [&] { activate("ShopPanel", false); });
     check("drink shop", [&] { activate("DrinkShopPanel"); }, [&] { activate("DrinkShopPanel", false); });
@@ -247,6 +268,7 @@ TEST_F(ScreensLayout, CityHudAndGatePanel) {
     open(5);
     h.seconds(1);
     check("city ride");
+    check("city fly-in", [&] { activate("Intro"); }, [&] { activate("Intro", false); });
     check("city gate", [&] { activate("GatePanel"); });
 }
 

@@ -144,7 +144,7 @@ def district(n, origin, out, price, colour, objects, wall_names):
     # Start inside the gate; finish across the loop just before the lane on the way back.
     objects.append(obj("Track%dStart" % n, at(wu0 + 8, 0)))
     objects.append(checkpoint("Track%dStartLinia" % n, at(wu0 + 8, 0), yaw_out, 10, "Track%dStart" % n))
-    objects.append(beacon("Track%dWieza" % n, at(wu0 + 8, 7), colour, "TRACK %d" % n))
+    objects.append(beacon("Track%dWieza" % n, at(wu0 + 8, 7), colour, "TRACK%d" % n))
     objects.append(obj("Track%dFinish" % n, at(u0, -16)))
     objects.append(checkpoint("Track%dMeta" % n, at(u0, -16), yaw_out + 90, 12, "Track%dFinish" % n))
     objects.append(gate_arch("Meta%d" % n, at(u0, -16), yaw_out + 90, 10, [0.95, 0.95, 0.95]))
@@ -238,7 +238,7 @@ def main():
     objects.append(obj("Trasa1", comps=[{"type": "Route", "points": [r2(p) for p in t1], "smoothRoute": True}]))
     objects.append(obj("Track1Start", [30, 0, 0]))
     objects.append(checkpoint("Track1StartLinia", [30, 0, 0], 90, 12, "Track1Start"))
-    objects.append(beacon("Track1Wieza", [30, 0, -7.5], [1.0, 0.8, 0.1], "TRACK 1"))
+    objects.append(beacon("Track1Wieza", [30, 0, -7.5], [1.0, 0.8, 0.1], "TRACK1"))
     objects.append(gate_arch("Start1", [30, 0, 0], 90, 12, [1.0, 0.8, 0.1]))
     # The finish lies behind the main start: reached only by riding the lap.
     objects.append(obj("Track1Finish", [10, 0, 0]))
@@ -370,8 +370,8 @@ def main():
         {"type": "Text", "text": "TRACK2 100, TRACK3 200, TRACK4 300 COINS", "fontSize": 21, "bold": True,
          "color": [1, 0.82, 0.15, 1], "outlineWidth": 2}]))
     objects.append(obj("Intro", active=False, parent="Hud", comps=[
-        {"type": "UiRect", "anchor": "Center", "position": [0, 150], "size": [900, 110]},
-        {"type": "Text", "text": "CITY", "fontSize": 64, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
+        {"type": "UiRect", "anchor": "Bottom", "pivot": [0.5, 1], "position": [0, -40], "size": [400, 110]},
+        {"type": "Text", "text": "LEVEL 5\nCITY", "fontSize": 44, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
     objects.append(obj("Wskazowka", parent="Hud", comps=[
         {"type": "UiRect", "anchor": "Top", "position": [0, 112], "size": [900, 64], "pivot": [0.5, 0]},
         {"type": "Text", "text": "RIDE THROUGH A YELLOW, BLUE, GREEN\nOR PINK TOWER TO START A TRACK", "fontSize": 26, "bold": True,
