@@ -92,7 +92,7 @@ void MenuGlowne::ExtraResetStart() {
     playClip(bought);
     if (ResetBuy) ResetBuy->setActive(false);
     if (ResetuySold) ResetuySold->setActive(true);
-    if (ResetText) ResetText->setText(std::to_string(store().getInt(k::ExtraReset, 0)) + " IN STOCK");
+    if (ResetText) ResetText->setText(std::to_string(store().getInt(k::ExtraReset, 0)));
 }
 
 void MenuGlowne::UnlockCar() {

@@ -215,7 +215,11 @@ TEST_F(ScreensLayout, MenuScreens) {
     check("locked level card", [&] { tap("NastepnyEtapButton"); }, [&] { tap("PoprzedniEtapButton"); });
     check("garage", [&] { tap("PartsButton"); });
     check("garage, too few coins", [&] { tap("TopSpeedUp"); }, [&] { activate("Notenoughcoin3", false); });
-    check("garage, go-kart", [&] { tap("PojazdNastepny"); }, [&] { tap("BackButton"); });
+    check("garage, go-kart", [&] { tap("PojazdNastepny"); });
+    check("garage, everything bought", [&] {
+        h.store().setInt("Coins", 5000);
+        for (const char* b : {"TopSpeedUp", "TractionUp", "TimeBuy", "ResetBuy"}) tap(b);
+    }, [&] { tap("BackButton"); });
     check("settings", [&] { tap("SettingsButton"); }, [&] { tap("SettingsClose"); });
     check("too few coins", [&] { activate("Notenoughcoin"); }, [&] { activate("Notenoughcoin", false); });
     check("loading", [&] { activate("Loading_Screen"); });
