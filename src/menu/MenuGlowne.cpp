@@ -134,6 +134,9 @@ void MenuGlowne::PartsShopActivate() {
     PartsShop->setActive(true);
     for (engine::ObjRef* o : {&Logo, &Pasekgorny, &Awards, &Ranking, &Poziomy, &StartButon, &Quit, &GetCoins, &PartsButton, &SettingsButton})
         (*o)->setActive(false);
+    // The locked card's message belongs to the cards, which the garage hides.
+    stopSequence("LockedLevel");
+    if (LockedLevel) LockedLevel->setActive(false);
 }
 
 void MenuGlowne::PartsShopDeActivate() {

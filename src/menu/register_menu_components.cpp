@@ -100,6 +100,8 @@ void registerMenuGlowne() {
         .field("Level4objbuy", &M::Level4objbuy)
         .field("Level5objbuy", &M::Level5objbuy)
         .field("Loading_Screen", &M::Loading_Screen)
+        .field("LockedLevel", &M::LockedLevel)
+        .field("LockedLevelText", &M::LockedLevelText)
         .field("LoadingText", &M::LoadingText)
         .field("coinrewarded", &M::coinrewarded)
         .field("zniknijguzik", &M::zniknijguzik);

@@ -212,7 +212,13 @@ TEST_F(ScreensLayout, MenuScreens) {
     h.dt = 1.0f / 60.0f;
     open(0);
     check("main menu");
-    check("locked level card", [&] { tap("NastepnyEtapButton"); }, [&] { tap("PoprzedniEtapButton"); });
+    check("locked level card", [&] { tap("NastepnyEtapButton"); });
+    check("locked level card, PLAY", [&] {
+        for (int i = 0; i < 3; ++i) tap("NastepnyEtapButton");
+        tap("StartButon");
+    }, [&] {
+        for (int i = 0; i < 4; ++i) tap("PoprzedniEtapButton");
+    });
     check("garage", [&] { tap("PartsButton"); });
     check("garage, too few coins", [&] { tap("TopSpeedUp"); }, [&] { activate("Notenoughcoin3", false); });
     check("garage, go-kart", [&] { tap("PojazdNastepny"); });

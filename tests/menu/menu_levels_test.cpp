@@ -135,8 +135,24 @@ TEST(Play, ALockedCardDoesNotStart) {
     call(h, "NastepnyEtap");
     h.frame();
     call(h, "LoadASceneWhenPlayIsPressed_MainMenu");
-    EXPECT_EQ(menuOf(h)->runningSequences(), 0);
+    EXPECT_EQ(menuOf(h)->runningSequences("AsynchronousLoad2"), 0);
     EXPECT_FALSE(active(h, "Loading_Screen"));
+}
+
+TEST(Play, ALockedCardSaysWhatItCostsForAWhile) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(menuScene(R"("LockedLevel":"Locked","LockedLevelText":"LockedText")",
+                                 R"({"name":"Locked","active":false,"children":[{"name":"LockedText","components":[{"type":"Text"}]}]})")));
+    h.frame();
+    for (int i = 0; i < 3; ++i) call(h, "NastepnyEtap");
+    h.frame();
+    call(h, "LoadASceneWhenPlayIsPressed_MainMenu");
+    h.frame();
+    EXPECT_TRUE(active(h, "Locked"));
+    EXPECT_EQ(h.comp<engine::Text>("LockedText")->text(), "LEVEL 4 IS LOCKED\nBUY IT FOR 400 COINS");
+    EXPECT_FALSE(active(h, "Loading_Screen"));
+    h.seconds(2.5);
+    EXPECT_FALSE(active(h, "Locked"));
 }
 
 TEST(Play, LoadsWithoutLoadingScreenOrLabel) {
