@@ -68,6 +68,7 @@ void registerLevel() {
         .field("BlokadaSzukaniaArrow", &Timer::BlokadaSzukaniaArrow)
         .field("BlokadaDodaniaCzasu", &Timer::BlokadaDodaniaCzasu)
         .field("AwardText", &Timer::AwardText)
+        .field("WinAwardText", &Timer::WinAwardText)
         .field("_WaypointProgressTracker", &Timer::_WaypointProgressTracker)
         .field("Track1Minutes", &Timer::Track1Minutes)
         .field("Track1Seconds", &Timer::Track1Seconds)

@@ -259,7 +259,10 @@ TEST_F(ScreensLayout, LevelHudAndPanels) {
     check("reset", [&] { activate("amage"); }, [&] { activate("amage", false); });
     check("shop", [&] { activate("ShopPanel"); }, [&] { activate("ShopPanel", false); });
     check("drink shop", [&] { activate("DrinkShopPanel"); }, [&] { activate("DrinkShopPanel", false); });
-    check("win", [&] { activate("WinPanel"); }, [&] { activate("WinPanel", false); });
+    check("win", [&] {
+        h.engine().findAny("WinAward")->getComponent<Text>()->setText("+1500 COINS\nBALANCE 12345");
+        activate("WinPanel");
+    }, [&] { activate("WinPanel", false); });
     check("game over", [&] {
         // The clock as it runs out: its tick stops with it.
         auto* clock = h.engine().findAny("LevelClock")->getComponent<game::Timer>();

@@ -343,7 +343,7 @@ def main():
     objects.append(obj("BonusCzasu", active=False))
     tracks = {1: (t1, 1, 30, 50), 2: (t2, 2, 30, 100), 3: (t3, 2, 30, 150), 4: (t4, 2, 30, 100)}
     timer = {"type": "Timer", "Miasto": True, "BlokadaOdejmowaniaMiasto": True, "TimerText": "TimerText",
-             "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText",
+             "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText", "WinAwardText": "WinAward",
              "Minutes": 3, "Seconds": 0, "easyMinutes": 0, "easySeconds": 0, "normalMinutes": 0, "normalSeconds": 0,
              "gameOver": "GameOverPanel", "pausePanel": "PausePanel", "youWin": "WinPanel", "check": "CheckpointBanner",
              "checkpoint1": "CP1", "checkpoint2": "CP2", "checkpoint3": "CP3", "bonus": "BonusCzasu", "endoftime": "EndOfTime",

@@ -333,7 +333,7 @@ def level_scene(cfg):
                                                "warunek1": w1, "warunek2": w2, "warunek3": w3, "check1": "CheckpointBanner"}]))
     clk = cfg["clock"]
     objects.append(obj("LevelClock", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0}, {
-        "type": "Timer", "TimerText": "TimerText", "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText",
+        "type": "Timer", "TimerText": "TimerText", "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText", "WinAwardText": "WinAward",
         "Minutes": clk["Minutes"], "Seconds": clk["Seconds"], "easyMinutes": clk["easyMinutes"], "easySeconds": clk["easySeconds"],
         "normalMinutes": clk["normalMinutes"], "normalSeconds": clk["normalSeconds"], "czasdodany": clk["czasdodany"],
         "Wygrana": clk["Wygrana"], "Nagrodacheck": clk["Nagrodacheck"],
