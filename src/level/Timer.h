@@ -123,6 +123,7 @@ public:
     void MinusSeconds();
 
     void Unlock();
+    void CloseGatePanel();  // the gate panel's close button: ride on without buying
     void ShowDefaultAd();
     void ShowDefaultAdQuit();
     void WatchRewardedAd();

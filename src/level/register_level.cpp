@@ -118,6 +118,7 @@ void registerLevel() {
         .handler("MinusMinute", &Timer::MinusMinute)
         .handler("MinusSeconds", &Timer::MinusSeconds)
         .handler("Unlock", &Timer::Unlock)
+        .handler("CloseGatePanel", &Timer::CloseGatePanel)
         .handler("ShowDefaultAd", &Timer::ShowDefaultAd)
         .handler("ShowDefaultAdQuit", &Timer::ShowDefaultAdQuit)
         .handler("WatchRewardedAd", &Timer::WatchRewardedAd)
@@ -154,6 +155,7 @@ void registerLevel() {
         .field("Coins", &BlokadaBramy::Coins)
         .field("CoinstoUnlock", &BlokadaBramy::CoinstoUnlock)
         .field("UnlockButton", &BlokadaBramy::UnlockButton)
+        .field("TooFewCoins", &BlokadaBramy::TooFewCoins)
         .field("BlokadaText", &BlokadaBramy::BlokadaText)
         .field("NumerBlokady", &BlokadaBramy::NumerBlokady);
 

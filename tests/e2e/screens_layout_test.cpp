@@ -283,6 +283,10 @@ TEST_F(ScreensLayout, CityHudAndGatePanel) {
     check("city ride");
     check("city fly-in", [&] { activate("Intro"); }, [&] { activate("Intro", false); });
     check("city gate", [&] { activate("GatePanel"); });
+    check("city gate, too few coins", [&] {
+        activate("UnlockButton", false);
+        activate("GateTooFewCoins");
+    });
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ def district(n, origin, out, price, colour, objects, wall_names):
     objects.append(gate_arch("Brama%d" % n, at(wu0, 0), yaw_out, 12, colour))
     objects.append(obj("BramaTrigger%d" % n, at(wu0 - 3.5, 0, 1.5), [0, yaw_out, 0], comps=[box([12, 3, 5], trigger=True), {
         "type": "BlokadaBramy", "BlokadaCanvas": "GatePanel", "CoinstoUnlock": price, "UnlockButton": "UnlockButton",
-        "BlokadaText": {"object": "GateCaption", "component": "Text"}, "NumerBlokady": n}]))
+        "TooFewCoins": "GateTooFewCoins", "BlokadaText": {"object": "GateCaption", "component": "Text"}, "NumerBlokady": n}]))
     # Start inside the gate; finish across the loop just before the lane on the way back.
     objects.append(obj("Track%dStart" % n, at(wu0 + 8, 0)))
     objects.append(checkpoint("Track%dStartLinia" % n, at(wu0 + 8, 0), yaw_out, 10, "Track%dStart" % n))
