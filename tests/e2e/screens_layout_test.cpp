@@ -49,6 +49,9 @@ const std::set<std::pair<std::string, std::string>> kIntended = {
     {"Loading_Screen", "*"},
     // The settings popup is modal: it sits over the menu and catches every touch.
     {"SettingsPopup", "*"},
+    // The cabinet's difficulty plates carry their names.
+    {"EasyFace", "EasyText"},
+    {"NormalFace", "NormalText"},
     // The statistics come up in the middle of the game-over panel.
     {"GameOverPanel", "YourStatsPanel"},
 };
@@ -287,6 +290,13 @@ TEST_F(ScreensLayout, CityHudAndGatePanel) {
         activate("UnlockButton", false);
         activate("GateTooFewCoins");
     });
+}
+
+TEST_F(ScreensLayout, CabinetTitle) {
+    h.dt = 1.0f / 60.0f;
+    ASSERT_TRUE(h.loadFile("cabinet_title.json"));
+    h.frame(3);
+    check("cabinet title");
 }
 
 }  // namespace
