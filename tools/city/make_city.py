@@ -307,10 +307,10 @@ def main():
             obj(name + "Budka", [0, 1.6, 2.2], comps=[mesh("box", [5, 3.2, 3], color=colour), box([5, 3.2, 3])]),
             obj(name + "Daszek", [0, 3.4, 1.6], comps=[mesh("box", [5.6, 0.25, 4.2], texture="kerb")]),
             obj(name + "Znak", [0, 0, 0], comps=[{"type": "NapisToru", "text": sign, "height": 4.5, "color": colour}])])
-    objects.append(stall("SklepRower", [163.3, 0.06, 78], 90, [0.2, 0.6, 1.0], "BIKES"))
+    objects.append(stall("SklepRower", [163.3, 0.06, 78], 90, [0.2, 0.6, 1.0], "BICYCLES"))
     objects.append(obj("SklepRowerTrigger", [163.3, 1.5, 78], comps=[box([2.4, 3, 3.5], trigger=True), {
         "type": "Sklep", "ShopCanvas": "ShopPanel", "ShopText": {"object": "ShopText", "component": "Text"}, "RodzajSklepu": 1}]))
-    objects.append(stall("SklepGokart", [59.3, 0.06, 182], 90, [0.95, 0.4, 0.2], "GO-KARTS"))
+    objects.append(stall("SklepGokart", [59.3, 0.06, 182], 90, [0.95, 0.4, 0.2], "GOKARTS"))
     objects.append(obj("SklepGokartTrigger", [59.3, 1.5, 182], comps=[box([2.4, 3, 3.5], trigger=True), {
         "type": "Sklep", "ShopCanvas": "ShopPanel", "ShopText": {"object": "ShopText", "component": "Text"}, "RodzajSklepu": 2}]))
     objects.append(stall("Kiosk", [78, 0.06, 111.3], 0, [0.3, 0.85, 0.4], "ENERGY DRINK"))
