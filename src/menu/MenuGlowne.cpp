@@ -65,7 +65,9 @@ void MenuGlowne::onStart() {
     Level3->setActive(false);
     Level4->setActive(false);
     Level5->setActive(false);
+    // Back from a ride the cards show the level just ridden, not level 1 again.
     numerpoziomu = 1;
+    if (const int last = s.getInt(k::OstatniPoziom, 0); last >= 1 && last <= 5) numerpoziomu = last;
 
     sound = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
 

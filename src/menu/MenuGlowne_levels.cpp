@@ -82,6 +82,7 @@ void MenuGlowne::LoadASceneWhenPlayIsPressed_MainMenu() {
 }
 
 engine::Sequence MenuGlowne::loadLevel(int index) {
+    store().setInt(k::OstatniPoziom, index);
     if (Loading_Screen) Loading_Screen->setActive(true);
     co_await engine::endOfFrame();
     engine::AsyncLoad* op = scenes().loadSceneAsync(index);
