@@ -17,6 +17,7 @@ void BlokadaBramy::onTriggerEnter(const engine::TriggerContact& c) {
     BlokadaCanvas->setActive(true);
     Coins = store().getInt(key::Coins);
     UnlockButton->setActive(Coins >= CoinstoUnlock);
+    if (TooFewCoins) TooFewCoins->setActive(Coins < CoinstoUnlock);
     store().setInt(key::NumerBlokady, NumerBlokady);
 }
 

@@ -13,6 +13,8 @@ public:
     int Coins = 0;
     int CoinstoUnlock = 0;
     engine::ObjRef UnlockButton;
+    // Shown in the panel instead of the button when the balance cannot pay (optional).
+    engine::ObjRef TooFewCoins;
     engine::Ref<engine::Text> BlokadaText;
     int NumerBlokady = 0;
 

@@ -36,6 +36,10 @@ void NapisToru::onOverlay(engine::Overlay& o) {
     const int size = static_cast<int>(std::clamp(900.0f / s.z, 18.0f, 64.0f));
     const float w = 520, h = static_cast<float>(size) * 1.6f;
     const float y = static_cast<float>(o.screenHeight()) - s.y;
+    // The clock, the checkpoints, the coins and the speed sit in the HUD's top strip (170 reference px of a
+    // 1280x720 screen): a sign seen that high is skipped rather than drawn over them.
+    const float k = std::min(static_cast<float>(o.screenWidth()) / 1280.0f, static_cast<float>(o.screenHeight()) / 720.0f);
+    if (y - h / 2 < 170 * k) return;
     o.label({s.x - w / 2 + 2, y - h / 2 + 2, w, h}, text, {size, engine::Color(0, 0, 0, 0.8f), engine::TextAlign::MiddleCenter});
     o.label({s.x - w / 2, y - h / 2, w, h}, text, {size, color, engine::TextAlign::MiddleCenter});
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A sign over a place in the city ("TRACK 1", "BIKES"): a label drawn over the spot in the
+// A sign over a place in the city ("TRACK1", "BICYCLES"): a label drawn over the spot in the
 // overlay while it is in front of the camera, near enough to read and not behind a building,
 // bigger as it comes closer.
 #include <string>

@@ -45,6 +45,13 @@ void Starter::placeAtStartPoint() {
 }
 
 void Starter::onFrame() {
+    const bool ended = (gameOver && gameOver->activeSelf()) || (youWin && youWin->activeSelf());
+    if (ended) {
+        starterek->setActive(false);
+        starterek1->setActive(false);
+        gogo->setActive(false);
+        return;
+    }
     if (kamerka->activeSelf() && wlacznik < 1) starterek->setActive(true);
     if (glm::length(m_Rigidbody->velocity()) > 5) {
         starterek->setActive(false);

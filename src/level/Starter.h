@@ -12,6 +12,8 @@ public:
     static constexpr const char* kCitySceneName = "Kasmo rowerPoziom5";
 
     engine::ObjRef starterek;
+    // The end panels (optional): the start hint never shows through them.
+    engine::ObjRef gameOver, youWin;
     engine::ObjRef starterek1;
     engine::ObjRef kamerka;
     engine::ObjRef gogo;

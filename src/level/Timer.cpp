@@ -104,10 +104,10 @@ void Timer::WinGame() {
         progress::addCoins(store(), Wygrana);
         PlayGamesScript::UnlockLevelAchievement(scenes().activeSceneName());
     }
-    showWin();
+    showWin(Wygrana);
 }
 
-void Timer::showWin() {
+void Timer::showWin(int award) {
     if (!m_won) {
         m_won = true;
         engine().report().set("result", std::string("won"));
@@ -118,6 +118,7 @@ void Timer::showWin() {
     gameOver->setActive(false);
     engine().time().timeScale = 0;
     showCoins();  // the award is in the balance the win panel shows
+    if (WinAwardText) WinAwardText->setText("+" + std::to_string(award) + " COINS\nBALANCE " + std::to_string(Coins));
 }
 
 void Timer::showCoins() {

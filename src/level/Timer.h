@@ -59,6 +59,8 @@ public:
     bool BlokadaSzukaniaArrow = false;
     bool BlokadaDodaniaCzasu = false;
     engine::Ref<engine::Text> AwardText;
+    // On the win panel (optional): the award just paid and the balance it makes.
+    engine::Ref<engine::Text> WinAwardText;
     engine::Ref<WaypointProgressTracker> _WaypointProgressTracker;
     float Track1Minutes = 0;
     float Track1Seconds = 0;
@@ -121,6 +123,7 @@ public:
     void MinusSeconds();
 
     void Unlock();
+    void CloseGatePanel();  // the gate panel's close button: ride on without buying
     void ShowDefaultAd();
     void ShowDefaultAdQuit();
     void WatchRewardedAd();
@@ -129,7 +132,7 @@ private:
     void cityFrame();
     void restoreGates();
     void winCity();
-    void showWin();
+    void showWin(int award);
     void showCoins();
     void addDifficultyTime();
     // One track's fields, for the code that treats the four alike.

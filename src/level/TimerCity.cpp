@@ -55,7 +55,7 @@ void Timer::winCity() {
         if (t.Start->activeSelf() || t.Finish->activeSelf()) continue;
         if (!m_trackPaid[n - 1]) progress::addCoins(store(), t.Wygrana);
         m_trackPaid[n - 1] = true;
-        showWin();  // city tracks unlock no achievement
+        showWin(t.Wygrana);  // city tracks unlock no achievement
     }
 }
 

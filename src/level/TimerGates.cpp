@@ -33,6 +33,10 @@ void Timer::Unlock() {
     store().setInt(progress::gateKey(NumerBlokady), 1);
 }
 
+void Timer::CloseGatePanel() {
+    if (CanvasBlokada) CanvasBlokada->setActive(false);
+}
+
 void Timer::restoreGates() {
     for (int n = 2; n <= 4; ++n)
         if (store().getInt(progress::gateKey(n)) == 1) barrier(n)->setActive(false);

@@ -68,6 +68,7 @@ void registerLevel() {
         .field("BlokadaSzukaniaArrow", &Timer::BlokadaSzukaniaArrow)
         .field("BlokadaDodaniaCzasu", &Timer::BlokadaDodaniaCzasu)
         .field("AwardText", &Timer::AwardText)
+        .field("WinAwardText", &Timer::WinAwardText)
         .field("_WaypointProgressTracker", &Timer::_WaypointProgressTracker)
         .field("Track1Minutes", &Timer::Track1Minutes)
         .field("Track1Seconds", &Timer::Track1Seconds)
@@ -117,6 +118,7 @@ void registerLevel() {
         .handler("MinusMinute", &Timer::MinusMinute)
         .handler("MinusSeconds", &Timer::MinusSeconds)
         .handler("Unlock", &Timer::Unlock)
+        .handler("CloseGatePanel", &Timer::CloseGatePanel)
         .handler("ShowDefaultAd", &Timer::ShowDefaultAd)
         .handler("ShowDefaultAdQuit", &Timer::ShowDefaultAdQuit)
         .handler("WatchRewardedAd", &Timer::WatchRewardedAd)
@@ -127,6 +129,8 @@ void registerLevel() {
 
     r.add<Starter>("Starter")
         .field("starterek", &Starter::starterek)
+        .field("gameOver", &Starter::gameOver)
+        .field("youWin", &Starter::youWin)
         .field("starterek1", &Starter::starterek1)
         .field("kamerka", &Starter::kamerka)
         .field("gogo", &Starter::gogo)
@@ -151,6 +155,7 @@ void registerLevel() {
         .field("Coins", &BlokadaBramy::Coins)
         .field("CoinstoUnlock", &BlokadaBramy::CoinstoUnlock)
         .field("UnlockButton", &BlokadaBramy::UnlockButton)
+        .field("TooFewCoins", &BlokadaBramy::TooFewCoins)
         .field("BlokadaText", &BlokadaBramy::BlokadaText)
         .field("NumerBlokady", &BlokadaBramy::NumerBlokady);
 

@@ -65,7 +65,9 @@ void MenuGlowne::onStart() {
     Level3->setActive(false);
     Level4->setActive(false);
     Level5->setActive(false);
+    // Back from a ride the cards show the level just ridden, not level 1 again.
     numerpoziomu = 1;
+    if (const int last = s.getInt(k::OstatniPoziom, 0); last >= 1 && last <= 5) numerpoziomu = last;
 
     sound = engine::Ref<engine::AudioSource>(object().getComponent<engine::AudioSource>());
 
@@ -100,6 +102,9 @@ void MenuGlowne::onFrame() {
     Traction = s.getInt(k::Traction, 0);
     if (TopSpeed >= 80) TopSpeedUp->setActive(false);
     if (Traction > 1) TractionUp->setActive(false);
+    // The bought level takes the button's place, never lies under it.
+    if (TopSpeedMax) TopSpeedMax->setActive(!TopSpeedUp->activeSelf());
+    if (TractionMax) TractionMax->setActive(!TractionUp->activeSelf());
 
     // A fixed step per frame, not per second: the glide is part of the menu's feel.
     if (NumerPozycji == 1) Camera->setPosition(engine::moveTowards(Camera->position(), Menucamera, speed));
@@ -132,6 +137,9 @@ void MenuGlowne::PartsShopActivate() {
     PartsShop->setActive(true);
     for (engine::ObjRef* o : {&Logo, &Pasekgorny, &Awards, &Ranking, &Poziomy, &StartButon, &Quit, &GetCoins, &PartsButton, &SettingsButton})
         (*o)->setActive(false);
+    // The locked card's message belongs to the cards, which the garage hides.
+    stopSequence("LockedLevel");
+    if (LockedLevel) LockedLevel->setActive(false);
 }
 
 void MenuGlowne::PartsShopDeActivate() {

@@ -52,6 +52,7 @@ public:
     int TopSpeed = 0;
     int Traction = 0;
     engine::ObjRef TopSpeedUp, TractionUp;
+    engine::ObjRef TopSpeedMax, TractionMax;  // optional: the level reached, shown once the upgrade is bought
     int LiczbaBoostow = 0;
     engine::ObjRef BoostText;
     engine::Ref<engine::Text> IloscPuszek;
@@ -87,6 +88,9 @@ public:
     engine::ObjRef Level2obj, Level3obj, Level4obj, Level5obj;              // optional
     engine::ObjRef Level2objbuy, Level3objbuy, Level4objbuy, Level5objbuy;  // required
     engine::ObjRef Loading_Screen;                                          // optional
+    // PLAY on a locked card shows this for a while, with the card's price in its label.
+    engine::ObjRef LockedLevel;                                             // optional
+    engine::Ref<engine::Text> LockedLevelText;                              // optional
     engine::Ref<engine::Text> LoadingText;                                  // optional
 
     // Ads.

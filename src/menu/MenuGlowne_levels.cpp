@@ -63,9 +63,26 @@ void MenuGlowne::LoadASceneWhenPlayIsPressed_MainMenu() {
     if (Level3->activeSelf() && !Level3objbuy->activeSelf()) startSequence("AsynchronousLoad3");
     if (Level4->activeSelf() && !Level4objbuy->activeSelf()) startSequence("AsynchronousLoad4");
     if (Level5->activeSelf() && !Level5objbuy->activeSelf()) startSequence("AsynchronousLoad5");
+    // A locked card answers PLAY with what it takes to open it.
+    const struct {
+        int level;
+        engine::ObjRef* card;
+        engine::ObjRef* lock;
+        int price;
+    } locked[] = {{2, &Level2, &Level2objbuy, level2cost}, {3, &Level3, &Level3objbuy, level3cost},
+                  {4, &Level4, &Level4objbuy, level4cost}, {5, &Level5, &Level5objbuy, level5cost}};
+    for (const auto& c : locked) {
+        if (!(*c.card)->activeSelf() || !(*c.lock)->activeSelf()) continue;
+        if (LockedLevelText)
+            LockedLevelText->setText("LEVEL " + std::to_string(c.level) + " IS LOCKED\nBUY IT FOR " + std::to_string(c.price) + " COINS");
+        playClip(notenough);
+        stopSequence("LockedLevel");  // a second press shows it its full time again
+        startSequence("LockedLevel", showNotEnough(LockedLevel));
+    }
 }
 
 engine::Sequence MenuGlowne::loadLevel(int index) {
+    store().setInt(k::OstatniPoziom, index);
     if (Loading_Screen) Loading_Screen->setActive(true);
     co_await engine::endOfFrame();
     engine::AsyncLoad* op = scenes().loadSceneAsync(index);

@@ -40,6 +40,8 @@ void registerMenuGlowne() {
         .field("Traction", &M::Traction)
         .field("TopSpeedUp", &M::TopSpeedUp)
         .field("TractionUp", &M::TractionUp)
+        .field("TopSpeedMax", &M::TopSpeedMax)
+        .field("TractionMax", &M::TractionMax)
         .field("LiczbaBoostow", &M::LiczbaBoostow)
         .field("BoostText", &M::BoostText)
         .field("IloscPuszek", &M::IloscPuszek)
@@ -99,6 +101,8 @@ void registerMenuGlowne() {
         .field("Level4objbuy", &M::Level4objbuy)
         .field("Level5objbuy", &M::Level5objbuy)
         .field("Loading_Screen", &M::Loading_Screen)
+        .field("LockedLevel", &M::LockedLevel)
+        .field("LockedLevelText", &M::LockedLevelText)
         .field("LoadingText", &M::LoadingText)
         .field("coinrewarded", &M::coinrewarded)
         .field("zniknijguzik", &M::zniknijguzik);

@@ -49,9 +49,10 @@ inline constexpr std::string_view Licznikdoreklamy = "Licznikdoreklamy";
 inline constexpr std::string_view licznik = "licznik";
 inline constexpr std::string_view wybortrudnosci = "wybortrudnosci";
 inline constexpr std::string_view SocialLevel = "SocialLevel";
+inline constexpr std::string_view OstatniPoziom = "OstatniPoziom";
 }  // namespace key
 
-inline constexpr std::array<KeyInfo, 31> kKeys{{
+inline constexpr std::array<KeyInfo, 32> kKeys{{
     {key::Coins, KeyType::Int, "spendable coin balance"},
     {key::Coinpoints, KeyType::Int, "lifetime coins earned; the leaderboard score"},
     {key::Helmet, KeyType::Int, "bought helmet texture, 0-5"},
@@ -83,6 +84,7 @@ inline constexpr std::array<KeyInfo, 31> kKeys{{
     {key::licznik, KeyType::Float, "coin-cabinet credits"},
     {key::wybortrudnosci, KeyType::Float, "difficulty: >0.5 easy, <-0.5 normal, else default"},
     {key::SocialLevel, KeyType::Int, "written as 35 by the developer reset tool"},
+    {key::OstatniPoziom, KeyType::Int, "level card of the last ride started from the menu, 1-5"},
 }};
 
 const KeyInfo* findKey(std::string_view name);

@@ -62,8 +62,8 @@ std::string flowScript(const Device& d) {
     f.confirm();          // PLAY has the focus
     f.until("PauseButton");
     f.until("WinPanel");
-    f.move(0, 1);  // RESTART -> END
-    f.move(0, 1);
+    f.move(1, 0);  // RESTART -> END, side by side
+    f.move(1, 0);
     f.confirm();
     f.until("Poziomy");
     f.move(0, -1);  // PLAY -> "<"

@@ -17,10 +17,10 @@ protected:
     void SetUp() override {
         std::vector<std::string> o = clockObjects(
             R"("Minutes":5,"CanvasBlokada":"GatePanel","Track2Blokada":"B2","Track3Blokada":"B3","Track4Blokada":"B4")");
-        for (const char* n : {"B2", "B3", "B4", "UnlockButton"}) o.push_back(object(n));
+        for (const char* n : {"B2", "B3", "B4", "UnlockButton", "TooFew"}) o.push_back(object(n));
         o.push_back(object("GatePanel", "", R"("active":false)"));
         o.push_back(label("GateCaption"));
-        o.push_back(object("Gate3", R"({"type":"BlokadaBramy","BlokadaCanvas":"GatePanel","UnlockButton":"UnlockButton",)"
+        o.push_back(object("Gate3", R"({"type":"BlokadaBramy","BlokadaCanvas":"GatePanel","UnlockButton":"UnlockButton","TooFewCoins":"TooFew",)"
                                     R"("BlokadaText":"GateCaption","CoinstoUnlock":100,"NumerBlokady":3})"));
         o.push_back(object("Body", "", R"("tag":"PlayerCollider")"));
         o.push_back(object("Stone", "", R"("tag":"Untagged")"));
@@ -44,11 +44,22 @@ TEST_F(Gates, EnteringShowsThePanelAndOffersUnlockWhenTheBalanceCoversThePrice) 
         EXPECT_TRUE(active(h, "GatePanel"));
         EXPECT_EQ(text(h, "GateCaption"), "TRACK3");
         EXPECT_EQ(active(h, "UnlockButton"), coins >= 100) << coins;
+        EXPECT_EQ(active(h, "TooFew"), coins < 100) << coins;
         EXPECT_EQ(h.store().getInt("NumerBlokady"), 3);
         EXPECT_EQ(h.store().getInt("CoinstoUnlock"), 100);
         gate->onTriggerLeave(contact("Body"));
         EXPECT_FALSE(active(h, "GatePanel"));
     }
+}
+
+TEST_F(Gates, ThePanelClosesWithoutBuying) {
+    h.store().setInt("Coins", 40);
+    enter();
+    ASSERT_TRUE(active(h, "GatePanel"));
+    timer->CloseGatePanel();
+    EXPECT_FALSE(active(h, "GatePanel"));
+    EXPECT_TRUE(active(h, "B3"));
+    EXPECT_EQ(h.store().getInt("Coins"), 40);
 }
 
 TEST_F(Gates, OnlyTheRidersBodyOpensThePanel) {

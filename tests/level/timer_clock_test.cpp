@@ -128,6 +128,20 @@ TEST_F(Clock, WinPaysOnceFreezesAndUnlocksTheLevelsAchievement) {
     EXPECT_EQ(h.engine().report().text("result"), "won");
 }
 
+TEST_F(Clock, TheWinPanelShowsTheAwardAndTheNewBalance) {
+    h.store().setInt("Coins", 30);
+    ASSERT_TRUE(h.load(scene([] {
+        auto objs = clockObjects(R"("Minutes":5,"Seconds":30,"Wygrana":50,"WinAwardText":"WinAward")");
+        objs.push_back(label("WinAward"));
+        return objs;
+    }())));
+    h.frame();
+    for (const char* cp : {"CP1", "CP2", "CP3"}) setActive(h, cp, false);
+    h.seconds(1.5);
+    ASSERT_TRUE(active(h, "YouWin"));
+    EXPECT_EQ(text(h, "WinAward"), "+50 COINS\nBALANCE 80");
+}
+
 TEST_F(Clock, PauseAndContinueOnTheWinPanelPayNothingMore) {
     start(R"("Minutes":5,"Seconds":30,"Wygrana":50,"Nagrodacheck":10)", 1, "Kasmo rowerPoziom1");
     setActive(h, "CP1", false);

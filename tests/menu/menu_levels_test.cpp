@@ -124,6 +124,7 @@ TEST_P(PlayCases, LoadsTheShownOpenLevelAndReaches100) {
     EXPECT_EQ(probe.lastLabel, "LOADING 100%");
     EXPECT_TRUE(probe.screenShown);
     EXPECT_EQ(h.engine().scenes().activeSceneName(), "Stand-in " + std::to_string(level));
+    EXPECT_EQ(h.store().getInt("OstatniPoziom"), level);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PlayCases, ::testing::Values(1, 2, 5));
@@ -135,8 +136,35 @@ TEST(Play, ALockedCardDoesNotStart) {
     call(h, "NastepnyEtap");
     h.frame();
     call(h, "LoadASceneWhenPlayIsPressed_MainMenu");
-    EXPECT_EQ(menuOf(h)->runningSequences(), 0);
+    EXPECT_EQ(menuOf(h)->runningSequences("AsynchronousLoad2"), 0);
     EXPECT_FALSE(active(h, "Loading_Screen"));
+}
+
+TEST(Play, BackFromARideTheCardsShowTheLevelRidden) {
+    for (int last : {0, 3, 5, 9}) {
+        testkit::Harness h;
+        h.store().setInt("OstatniPoziom", last);
+        ASSERT_TRUE(h.load(menuScene()));
+        h.frame(2);
+        const int shown = last >= 1 && last <= 5 ? last : 1;
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(active(h, "Level" + std::to_string(n)), n == shown) << last << " " << n;
+    }
+}
+
+TEST(Play, ALockedCardSaysWhatItCostsForAWhile) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(menuScene(R"("LockedLevel":"Locked","LockedLevelText":"LockedText")",
+                                 R"({"name":"Locked","active":false,"children":[{"name":"LockedText","components":[{"type":"Text"}]}]})")));
+    h.frame();
+    for (int i = 0; i < 3; ++i) call(h, "NastepnyEtap");
+    h.frame();
+    call(h, "LoadASceneWhenPlayIsPressed_MainMenu");
+    h.frame();
+    EXPECT_TRUE(active(h, "Locked"));
+    EXPECT_EQ(h.comp<engine::Text>("LockedText")->text(), "LEVEL 4 IS LOCKED\nBUY IT FOR 400 COINS");
+    EXPECT_FALSE(active(h, "Loading_Screen"));
+    h.seconds(2.5);
+    EXPECT_FALSE(active(h, "Locked"));
 }
 
 TEST(Play, LoadsWithoutLoadingScreenOrLabel) {

@@ -16,7 +16,7 @@ TEST(ProgressKeys, TableHoldsEveryKeyOnceWithItsType) {
         if (k.type == KeyType::Float) floats.insert(k.name);
         EXPECT_EQ(progress::findKey(k.name), &k);
     }
-    EXPECT_EQ(names.size(), 31u);
+    EXPECT_EQ(names.size(), 32u);
     EXPECT_EQ(floats, (std::set<std::string_view>{"kalorie", "przejechaneflofull", "licznik", "wybortrudnosci"}));
     EXPECT_EQ(progress::findKey("coins"), nullptr) << "keys are case-sensitive";
     EXPECT_EQ(progress::findKey("BlokadaOtwarta"), nullptr) << "only with a gate number";

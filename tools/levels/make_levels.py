@@ -300,7 +300,8 @@ def level_scene(cfg):
                               {"type": "AktywatorKamery", "najazdowki": "Najazdowka", "offsetnajazdu": r2([u[i] * 4.5 for i in range(3)]),
                                "aktywator": "TrigerKamery3"}]))
 
-    objects.append(obj("Starter", comps=[{"type": "Starter", "starterek": "starterek", "starterek1": "starterek1", "kamerka": "KameraPoscigowa",
+    objects.append(obj("Starter", comps=[{"type": "Starter", "starterek": "starterek", "starterek1": "starterek1",
+                                          "gameOver": "GameOverPanel", "youWin": "WinPanel", "kamerka": "KameraPoscigowa",
                                           "gogo": "gogo", "Pojazd1": "Rower", "Pojazd2": "Gokart", "Pojazd3": "KozaPojazd",
                                           "Najazdowka": "Najazdowka", "PozycjaNajazdowkiStart": "PozycjaNajazdowki",
                                           "PozycjaNajazdowkiGokart": "PozycjaNajazdowki", "PozycjaNajazdowkiRower": "PozycjaNajazdowki"}]))
@@ -333,7 +334,7 @@ def level_scene(cfg):
                                                "warunek1": w1, "warunek2": w2, "warunek3": w3, "check1": "CheckpointBanner"}]))
     clk = cfg["clock"]
     objects.append(obj("LevelClock", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0}, {
-        "type": "Timer", "TimerText": "TimerText", "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText",
+        "type": "Timer", "TimerText": "TimerText", "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText", "WinAwardText": "WinAward",
         "Minutes": clk["Minutes"], "Seconds": clk["Seconds"], "easyMinutes": clk["easyMinutes"], "easySeconds": clk["easySeconds"],
         "normalMinutes": clk["normalMinutes"], "normalSeconds": clk["normalSeconds"], "czasdodany": clk["czasdodany"],
         "Wygrana": clk["Wygrana"], "Nagrodacheck": clk["Nagrodacheck"],
@@ -363,9 +364,11 @@ def level_scene(cfg):
                                   # The cans and the controls write the count into the tagged object's own label.
                                   "LevelHud/BoostButton/BoostText": {"tag": "Untagged"},
                                   "LevelHud/BoostButton/BoostText/BoostCount": {"tag": "BoostText"}}})
+    # The level's name during the fly-in, low between the arrows and the brake: the panels that
+    # may come up meanwhile (pause) keep the middle of the screen.
     objects.append(obj("Intro", active=False, parent="Hud", comps=[
-        {"type": "UiRect", "anchor": "Center", "position": [0, -150], "size": [900, 110]},
-        {"type": "Text", "text": cfg["title"], "fontSize": 64, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
+        {"type": "UiRect", "anchor": "Bottom", "pivot": [0.5, 1], "position": [0, -40], "size": [400, 110]},
+        {"type": "Text", "text": cfg["title"], "fontSize": 44, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
 
     # Ramps: a full-width kicker, level with the road where it starts, and a hurry zone before it.
     for i, d in enumerate(cfg["ramps"]):
@@ -511,7 +514,7 @@ def light(**kw):
 
 LEVELS = [
     {  # 1: meadow roads, gentle and short
-        "file": "level1.json", "sceneName": "Kasmo rowerPoziom1", "title": "LEVEL 1 - MEADOWS", "seed": 11,
+        "file": "level1.json", "sceneName": "Kasmo rowerPoziom1", "title": "LEVEL 1\nMEADOWS", "seed": 11,
         "route": {"seed": 11, "points": 56, "length": 1200, "aspect": 1.5,
                   "wobble": [(2, 0.08, 0.4), (3, 0.1, 1.3), (5, 0.03, 0.2)], "heights": [(1, 1.2, 0.0), (3, 0.5, 1.0)]},
         "roadWidth": 10, "roadTexture": "road", "banking": 0, "margin": 120, "farClip": 900,
@@ -528,7 +531,7 @@ LEVELS = [
         "houses": [(80, 1), (560, -1)], "fences": [(20, 140, -1), (480, 600, 1)],
     },
     {  # 2: a forest trail
-        "file": "level2.json", "sceneName": "Kasmo rowerPoziom2", "title": "LEVEL 2 - FOREST TRAIL", "seed": 23,
+        "file": "level2.json", "sceneName": "Kasmo rowerPoziom2", "title": "LEVEL 2\nFOREST TRAIL", "seed": 23,
         "route": {"seed": 23, "points": 80, "length": 1800, "aspect": 1.2,
                   "wobble": [(2, 0.1, 0.9), (3, 0.07, 0.1), (4, 0.06, 2.2), (6, 0.025, 0.7)], "heights": [(2, 2.0, 0.3), (5, 0.8, 1.7)]},
         "roadWidth": 9, "roadTexture": "dirt", "banking": 0, "kerbs": False, "margin": 120, "farClip": 700,
@@ -547,7 +550,7 @@ LEVELS = [
         "houses": [(60, -1)],
     },
     {  # 3: hills with jumps
-        "file": "level3.json", "sceneName": "Kasmo rowerPoziom3", "title": "LEVEL 3 - HILLS", "seed": 37,
+        "file": "level3.json", "sceneName": "Kasmo rowerPoziom3", "title": "LEVEL 3\nHILLS", "seed": 37,
         "route": {"seed": 37, "points": 100, "length": 2500, "aspect": 1.6,
                   "wobble": [(2, 0.09, 2.0), (3, 0.08, 0.5), (4, 0.05, 1.1), (7, 0.02, 0.3)],
                   "heights": [(2, 7.0, 0.2), (3, 3.0, 1.4), (5, 1.2, 0.5)],
@@ -566,7 +569,7 @@ LEVELS = [
         "houses": [(120, -1)], "fences": [(1000, 1100, -1)],
     },
     {  # 4: a canyon at dusk, longest and hardest
-        "file": "level4.json", "sceneName": "Kasmo rowerPoziom4", "title": "LEVEL 4 - CANYON AT DUSK", "seed": 53,
+        "file": "level4.json", "sceneName": "Kasmo rowerPoziom4", "title": "LEVEL 4\nCANYON AT DUSK", "seed": 53,
         "route": {"seed": 53, "points": 130, "length": 3200, "aspect": 1.4,
                   "wobble": [(2, 0.08, 0.3), (3, 0.1, 2.5), (5, 0.05, 0.9), (7, 0.022, 1.9)],
                   "heights": [(1, 5.0, 0.6), (3, 3.0, 2.0), (6, 0.8, 0.1)],

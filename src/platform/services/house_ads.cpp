@@ -184,15 +184,15 @@ void HouseAds::onFrame() {
     if (showing() == Showing::Interstitial) {
         const double left = m_config.interstitialSeconds - (t - m_interstitial.since);
         text("AdCardTitle", "RIDE FURTHER WITH ROWEREK");
-        text("AdCardLine1", "New tracks, the city and the goat wait in the garage.");
-        text("AdCardLine2", "Closes by itself in " + std::to_string(std::max(0, int(std::ceil(left)))) + " s");
+        text("AdCardLine1", "NEW TRACKS, THE CITY AND THE GOAT WAIT IN THE GARAGE.");
+        text("AdCardLine2", "CLOSES BY ITSELF IN " + std::to_string(std::max(0, int(std::ceil(left)))) + " SEC");
         const bool canClose = t - m_interstitial.since + 1e-9 >= m_config.closeButtonDelaySeconds;
         text("AdCardCloseLabel", canClose ? "CLOSE" : "...");
     } else if (showing() == Showing::Rewarded) {
         const double left = m_config.rewardedSeconds - (t - m_rewarded.since);
         text("AdCardTitle", "REWARDED VIDEO");
-        text("AdCardLine1", m_rewarded.rewarded ? "Reward earned - enjoy your coins!" : "Watch to the end for your reward.");
-        text("AdCardLine2", m_rewarded.rewarded ? "" : std::to_string(std::max(0, int(std::ceil(left)))) + " s");
+        text("AdCardLine1", m_rewarded.rewarded ? "REWARD EARNED - ENJOY YOUR COINS!" : "WATCH TO THE END FOR YOUR REWARD.");
+        text("AdCardLine2", m_rewarded.rewarded ? "" : std::to_string(std::max(0, int(std::ceil(left)))) + " SEC");
         text("AdCardCloseLabel", m_rewarded.rewarded ? "CLOSE" : "SKIP");
     }
 }

@@ -187,8 +187,8 @@ std::vector<std::string> LocalProfile::screenLines() const {
         if (m_db.hasScore(m_screenBoard, player))
             out.push_back("1.   " + name + "   " + std::to_string(m_db.best(m_screenBoard, player)));
         else
-            out.push_back("No score yet - ride and earn coins!");
-        out.push_back(m_authenticated ? "Signed in as " + name : "Not signed in");
+            out.push_back("NO SCORE YET - RIDE AND EARN COINS!");
+        out.push_back(m_authenticated ? "SIGNED IN AS " + name : "NOT SIGNED IN");
     }
     return out;
 }

@@ -14,18 +14,14 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/ui/text_metrics.h"
+#include "platform/ui/ui_font_set.h"
 #include "platform/ui/ui_fonts.h"
 #include "platform/ui/ui_textures.h"
 
 namespace engine {
 
 namespace {
-
-// Glyphs are rasterised at these sizes and scaled from the nearest larger one.
-constexpr float kFontSizes[] = {16, 26, 40, 64, 100};
-// Basic Latin, Latin-1 and the Polish letters of Latin Extended-A (Ą Ć Ę Ł Ń Ś Ź Ż): the game's
-// names and labels. The whole of Extended-A would double the font texture.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0104, 0x0107, 0x0118, 0x0119, 0x0141, 0x0144, 0x015A, 0x015B, 0x0179, 0x017C, 0};
 
 ImU32 toU32(const Color& c) {
     auto ch = [](float v) { return static_cast<int>(std::lround(clamp01(std::isfinite(v) ? v : 0.0f) * 255)); };
@@ -48,7 +44,7 @@ public:
         ImGui::DestroyContext(m_ctx);
     }
 
-    explicit ImGuiPainter(std::string dataDir) : m_dataDir(std::move(dataDir)) {}
+    explicit ImGuiPainter(std::string dataDir) : m_dataDir(std::move(dataDir)) { useTextMetricsData(m_dataDir); }
 
     bool init() {
         if (!glGetString(GL_VERSION)) return false;
@@ -136,39 +132,9 @@ public:
     }
 
 private:
-    void loadFonts(ImGuiIO& io) {
-        const std::string regular = uiFontFile(m_dataDir, false), boldPath = uiFontFile(m_dataDir, true);
-        const bool haveFiles = !regular.empty() && !boldPath.empty();
-        if (!haveFiles) logWarn("UI: no DejaVu Sans in " + m_dataDir + "/fonts; labels use ImGui's built-in font");
-        for (int bold = 0; bold < 2; ++bold)
-            for (float size : kFontSizes) {
-                // The biggest labels (clock, coin prompt, arrows) are bold; big plain text is
-                // drawn from the next size down, scaled.
-                if (!bold && size > 64) continue;
-                ImFont* f = nullptr;
-                if (haveFiles) {
-                    ImFontConfig cfg;
-                    // One sample per pixel: the texture is half the size, the text as sharp at
-                    // the sizes drawn.
-                    cfg.OversampleH = 1;
-                    cfg.OversampleV = 1;
-                    f = io.Fonts->AddFontFromFileTTF((bold ? boldPath : regular).c_str(), size, &cfg, kGlyphRanges);
-                }
-                if (!f) {
-                    ImFontConfig cfg;
-                    cfg.SizePixels = size;
-                    f = io.Fonts->AddFontDefault(&cfg);
-                }
-                m_fonts[bold].push_back(f);
-            }
-    }
+    void loadFonts(ImGuiIO& io) { m_fontSet.load(*io.Fonts, m_dataDir); }
 
-    ImFont* font(bool bold, float size) const {
-        const auto& list = m_fonts[bold ? 1 : 0];
-        for (ImFont* f : list)
-            if (f->FontSize >= size) return f;
-        return list.back();
-    }
+    ImFont* font(bool bold, float size) const { return m_fontSet.pick(bold, size); }
 
     GLuint texture(const std::string& name) {
         auto it = m_textures.find(name);
@@ -338,7 +304,7 @@ private:
     ImGuiContext* m_ctx = nullptr;
     bool m_backend = false;
     GLuint m_fontTex = 0;
-    std::vector<ImFont*> m_fonts[2];
+    UiFontSet m_fontSet;
     std::map<std::string, GLuint> m_textures;
 };
 
