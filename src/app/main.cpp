@@ -97,7 +97,14 @@ int main(int argc, char** argv) {
     opt.dataDir = app::findGameData({app::ownExecutable(), envData ? envData : "", ROWEREK_BUILD_APP_DIR, ROWEREK_DATA_DIR});
     cli.set_version_flag("--version", "rowerek " ROWEREK_VERSION, "Print the game's version and exit");
     // The window's size for screenshots of other screens ("2340x1080").
-    if (const char* w = std::getenv("ROWEREK_WINDOW_SIZE")) std::sscanf(w, "%dx%d", &opt.width, &opt.height);
+    // A size no screen has is ignored.
+    if (const char* w = std::getenv("ROWEREK_WINDOW_SIZE")) {
+        int width = 0, height = 0;
+        if (std::sscanf(w, "%dx%d", &width, &height) == 2 && width >= 320 && width <= 8192 && height >= 240 && height <= 8192) {
+            opt.width = width;
+            opt.height = height;
+        }
+    }
 
     cli.add_option("--level", opt.level, "Start in level N (0 is the menu), as if entered from the menu")->check(CLI::NonNegativeNumber);
     cli.add_option("--scene", opt.scene, "Start in any scene of data/scenes, by file or scene name");
