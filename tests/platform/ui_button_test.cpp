@@ -223,4 +223,76 @@ TEST_F(UiButtons, AFingerDownAcrossASceneLoadPressesNothingInTheNextScene) {
     EXPECT_EQ(pedal().ups, 0);
 }
 
+// The pedals of a desktop rider: a touch control with a caption, beside an ordinary button.
+std::string touchPedal() {
+    return R"({"name":"Gas","components":[{"type":"UiRect",)" + kGas + R"(},{"type":"Image"},
+        {"type":"Button","touchOnly":true,"focusable":false,"keys":["w"],
+         "onPress":[{"object":"Pedals","component":"UiTestPedal","method":"Down"}],
+         "onRelease":[{"object":"Pedals","component":"UiTestPedal","method":"Up"}]}],
+        "children":[{"name":"GasLabel","components":[{"type":"Text","text":"GAS"}]}]})";
+}
+
+TEST_F(UiButtons, ATouchControlIsDrawnOnlyAfterATouchAndAnswersItsKeyWhileHidden) {
+    ASSERT_TRUE(load(touchPedal() + "," + button("Brake", kBrake)));
+    h.frame();
+    auto drawn = [&] { return !ui.commandsOf("Gas").empty() || !ui.commandsOf("GasLabel").empty(); };
+    EXPECT_FALSE(drawn());
+    EXPECT_FALSE(ui.commandsOf("Brake").empty());  // an ordinary button always shows
+    EXPECT_TRUE(h.obj("Gas")->activeInHierarchy());  // what the game reads of it is unchanged
+
+    // Not drawn, its key still presses it, once.
+    h.input().setKey("w", true);
+    h.frame(2);
+    EXPECT_EQ(pedal().downs, 1);
+    EXPECT_TRUE(h.comp<Button>("Gas")->isPressed());
+    EXPECT_FALSE(drawn());
+    h.input().setKey("w", false);
+    h.frame();
+    EXPECT_EQ(pedal().ups, 1);
+
+    // Nor does a mouse click on the empty road press it.
+    h.input().setMousePosition(centre("Gas"));
+    h.input().setMouseButton(0, true);
+    h.frame();
+    h.input().setMouseButton(0, false);
+    h.frame();
+    EXPECT_EQ(pedal().downs, 1);
+    EXPECT_FALSE(drawn());
+
+    // The first touch shows it, and a finger landing on it presses it at once.
+    touch(4, centre("Gas"), true);
+    h.frame();
+    EXPECT_TRUE(drawn());
+    EXPECT_EQ(pedal().downs, 2);
+    touch(4, centre("Gas"), false);
+    h.frame(3);
+    EXPECT_TRUE(drawn());  // it stays after the finger lifts
+    EXPECT_EQ(pedal().ups, 2);
+
+    // A key again: hidden again, and the key still rides.
+    h.input().setKey("w", true);
+    h.frame();
+    EXPECT_FALSE(drawn());
+    EXPECT_EQ(pedal().downs, 3);
+}
+
+TEST_F(UiButtons, AHiddenTouchControlTakesNoFocus) {
+    // An ad button of the menu: focusable when shown, skipped by the keys when it is not drawn.
+    ASSERT_TRUE(load(button("Ad", kGas, R"("touchOnly":true)") + "," + button("Play", kBrake)));
+    h.frame();
+    auto candidates = [&] {
+        std::vector<std::string> names;
+        for (Button* b : ui.focusCandidates()) names.push_back(b->object().name());
+        return names;
+    };
+    EXPECT_EQ(candidates(), std::vector<std::string>{"Play"});
+    touch(1, {640, 10}, true);
+    h.frame();
+    EXPECT_EQ(candidates(), (std::vector<std::string>{"Ad", "Play"}));
+    touch(1, {640, 10}, false);
+    h.input().setKey("down", true);
+    h.frame();
+    EXPECT_EQ(candidates(), std::vector<std::string>{"Play"});
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -44,6 +45,7 @@ void Input::setKey(std::string_view name, bool down) {
     if (down && !s->held) {
         s->down = true;
         m_anyDown = true;
+        m_touchControls = false;
     }
     if (!down && s->held) s->up = true;
     s->held = down;
@@ -116,6 +118,8 @@ Vec3 Input::acceleration() const {
 }
 
 void Input::setAxis(std::string_view name, float value) {
+    // A stick pushed well over is the pad in use; a resting stick's drift is not.
+    if (std::abs(value) > 0.5f) m_touchControls = false;
     auto it = m_axes.find(name);
     if (it == m_axes.end()) m_axes.emplace(std::string(name), value);
     else it->second = value;
@@ -151,7 +155,9 @@ void Input::setTouch(int id, const Vec2& pos, bool down) {
         t.position = pos;
         return;
     }
-    if (down) m_touches.push_back({id, pos, TouchPhase::Began});
+    if (!down) return;
+    m_touches.push_back({id, pos, TouchPhase::Began});
+    m_touchControls = true;
 }
 
 void Input::releaseAll() {

@@ -49,6 +49,10 @@ public:
     bool mouseButtonUp(int b) const { return b >= 0 && b < 3 && m_mouseUp[b]; }
     Vec2 mousePosition() const { return m_mousePos; }  // pixels, origin top-left
     const std::vector<Touch>& touches() const { return m_touches; }
+    // Whether the player rides by touch: a finger came down on the screen (or the device has a
+    // touch screen) and no key, pad button or stick has been used since. The on-screen pedals
+    // and arrows show only then; on a desktop they would only cover the road.
+    bool touchControls() const { return m_touchControls; }
 
     // Feeding.
     void setKey(std::string_view name, bool down);
@@ -59,6 +63,9 @@ public:
     void setMouseButton(int b, bool down);
     void setMousePosition(const Vec2& p) { m_mousePos = p; }
     void setTouch(int id, const Vec2& pos, bool down);
+    // The window says a touch screen is there: the touch controls show from the start, until a
+    // key or the pad is used.
+    void setTouchDevice() { m_touchControls = true; }
     void releaseAll();
     // Keys and buttons of the devices (the window) come in here, by key position ("w" is the
     // key left of "e" on any layout) and pad button, and go through the player's bindings.
@@ -97,6 +104,7 @@ private:
     bool m_mouse[3]{}, m_mouseDown[3]{}, m_mouseUp[3]{};
     Vec2 m_mousePos{0};
     std::vector<Touch> m_touches;
+    bool m_touchControls = false;
     std::vector<std::pair<std::string, std::string>> m_aliases;
     std::vector<ActionMap> m_actions;
     std::vector<std::string> m_deviceHeld;

@@ -62,6 +62,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool gles = false;
     bool focused = true;
+    bool touchChecked = false;
     bool focusChanged = false;
     bool fullscreen = false;
     bool hidden = false;
@@ -217,6 +218,11 @@ Window* Window::current() { return g_window; }
 bool Window::pollEvents(Input& input) {
     Impl& d = *m;
     d.focusChanged = false;
+    // A phone or a tablet rides by touch from the first frame on.
+    if (!d.touchChecked) {
+        d.touchChecked = true;
+        if (SDL_GetNumTouchDevices() > 0) input.setTouchDevice();
+    }
     // A fullscreen choice made in the settings reaches the window here.
     if (UserSettings* s = UserSettings::current(); s && !d.hidden && s->fullscreen() != d.fullscreen) setFullscreen(s->fullscreen());
     bool open = true;

@@ -34,6 +34,10 @@ public:
     // Shown, it gives the focus every key even while the game runs on (the game-over panel:
     // the ride is over, its arrows choose between restart and end).
     bool takesKeys = false;
+    // A touch control (the pedals, the arrows, an ad to tap): drawn only while the player rides
+    // by touch (Input::touchControls). Not drawn, it and its labels take no mouse click and no
+    // focus, yet it stays active and its bound keys still press it.
+    bool touchOnly = false;
     // How much the button's image darkens while held (1 = not at all).
     float pressedShade = 0.72f;
 

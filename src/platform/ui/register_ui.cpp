@@ -58,6 +58,7 @@ void registerUi() {
         .field("keys", &Button::keys)
         .field("focusable", &Button::focusable)
         .field("takesKeys", &Button::takesKeys)
+        .field("touchOnly", &Button::touchOnly)
         .field("pressedShade", &Button::pressedShade);
 
     for (const auto& n : UiSystem::builtinTextures()) AssetCatalog::global().add("texture", n);

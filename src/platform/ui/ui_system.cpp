@@ -92,10 +92,19 @@ Rect UiSystem::rectOf(const SceneObject& o) const {
     return Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
+bool UiSystem::touchHidden(const SceneObject& o) const {
+    if (m_engine.input().touchControls()) return false;
+    for (const SceneObject* up = &o; up; up = up->parent())
+        if (const auto* b = up->getComponent<Button>(); b && b->touchOnly) return true;
+    return false;
+}
+
 Button* UiSystem::buttonAt(const Vec2& p) const {
     for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it) {
         SceneObject* o = it->object;
         if (!o->activeInHierarchy() || o->destroyed() || !rectContains(it->rect, p)) continue;
+        // What is not drawn is not there to click: the mouse goes through to what lies below.
+        if (touchHidden(*o)) continue;
         auto* b = o->getComponent<Button>();
         const bool live = b && b->enabled();
         auto* img = o->getComponent<Image>();
@@ -179,6 +188,7 @@ std::vector<Button*> UiSystem::focusCandidates() const {
     for (const Element& e : m_elements) {
         auto* b = e.object->getComponent<Button>();
         if (!b || !b->focusable || !b->interactable || !b->isActiveAndEnabled() || e.object->destroyed()) continue;
+        if (touchHidden(*e.object)) continue;
         const Vec2 c = centreOf(e.rect);
         // Off the screen or under a panel: a finger could not reach it either.
         if (!rectContains(screen, c) || buttonAt(c) != b) continue;
@@ -365,7 +375,7 @@ void UiSystem::recordCanvas() {
     const float s = scale();
     for (const Element& e : m_elements) {
         SceneObject& o = *e.object;
-        if (!o.activeInHierarchy()) continue;
+        if (!o.activeInHierarchy() || touchHidden(o)) continue;
         const Button* b = o.getComponent<Button>();
         if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
             UiDrawCommand c;
@@ -401,7 +411,7 @@ void UiSystem::recordCanvas() {
         }
     }
     // The focus ring, over everything of the canvas so a label never hides it.
-    if (Button* b = m_ringShown ? focused() : nullptr; b && b->object().activeInHierarchy()) {
+    if (Button* b = m_ringShown ? focused() : nullptr; b && b->object().activeInHierarchy() && !touchHidden(b->object())) {
         const float pad = 6 * s;
         const Rect r = rectOf(b->object());
         UiDrawCommand c;

@@ -63,6 +63,8 @@ public:
     Rect rectOf(const SceneObject& o) const;
     // The topmost active, interactable button under a point (screen pixels), or null.
     Button* buttonAt(const Vec2& p) const;
+    // A touch control, or a part of one, while no one rides by touch: laid out and live, not drawn.
+    bool touchHidden(const SceneObject& o) const;
 
     // Keyboard and pad focus. The arrows, the d-pad and the stick move it between the
     // buttons that can take it (active, interactable, focusable, on the screen and topmost at
