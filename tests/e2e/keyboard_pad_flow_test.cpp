@@ -54,8 +54,9 @@ private:
     double m_t = 0.5;
 };
 
-// The menu as laid out: PLAY at the bottom centre with GARAGE left and FREE COINS right of it,
-// the level arrows either side of the level panel above it, SETTINGS over QUIT on the right.
+// The menu as laid out: PLAY at the bottom centre with GARAGE left of it (FREE COINS, right of
+// it, is for touch players and not there for the keys), the level arrows either side of the level
+// panel above it, SETTINGS over QUIT on the right.
 std::string flowScript(const Device& d) {
     Flow f(d);
     f.until("Poziomy");  // the menu, first start
@@ -92,8 +93,8 @@ std::string flowScript(const Device& d) {
     f.move(0, 1);
     f.confirm();
     f.until("Poziomy");
-    f.move(1, 0);   // PLAY -> FREE COINS
-    f.move(0, -1);  // -> QUIT
+    f.move(1, 0);   // PLAY -> ">" (FREE COINS, a touch control, is not drawn without a touch)
+    f.move(1, 0);   // -> QUIT
     f.move(0, -1);  // -> SETTINGS
     f.confirm();
     f.until("SettingsPopup");
@@ -101,8 +102,8 @@ std::string flowScript(const Device& d) {
     f.confirm();
     f.cancel();  // CLOSE
     f.until("SettingsPopup", false);
-    f.move(1, 0);  // PLAY -> FREE COINS -> QUIT
-    f.move(0, -1);
+    f.move(1, 0);  // PLAY -> ">" -> QUIT
+    f.move(1, 0);
     f.confirm();
     return f.text();
 }
