@@ -1,6 +1,9 @@
 #include "controls/CarSelfRighting.h"
 
+#include <algorithm>
+
 #include "platform/core/object.h"
+#include "platform/core/overlay.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
@@ -34,6 +37,9 @@ void CarSelfRighting::onFrame() {
     const float frames = time().deltaTime * kCountRate;
     if (frames <= 0) return;
     if (input().keyDown("joystick button 3") && !m_showing) startSequence("waitFunction", waitFunction());
+    // With no resets left the reset button is gone and its key would do nothing without a word:
+    // say why instead. (The pad's reset above is free and stays.)
+    if (iloscresetu < 1 && input().keyDown(kResetKey)) m_noResetsUntil = now + kNoResetsShown;
     if (arrow && arrow->activeInHierarchy() && speed < kArrowSpeed && !m_showing) odliczanka2 += frames;
     else odliczanka2 = 0;
     if (exceeds(odliczanka2, Miasto ? kArrowFramesCity : kArrowFrames)) {
@@ -50,8 +56,16 @@ bool CarSelfRighting::exceeds(float count, int frames) {
     return count > static_cast<float>(frames) + 0.01f;
 }
 
-void CarSelfRighting::onOverlay(engine::Overlay&) {
+void CarSelfRighting::onOverlay(engine::Overlay& o) {
     if (amage) amage->setActive(m_showing);
+    if (!o.repaint() || time().time >= m_noResetsUntil) return;
+    // Below the HUD's top strip, over the road ahead, as large as the level's banners.
+    const float k = std::min(static_cast<float>(o.screenWidth()) / 1280.0f, static_cast<float>(o.screenHeight()) / 720.0f);
+    const int size = std::max(12, static_cast<int>(44 * k));
+    const engine::Rect r{0, 200 * k, static_cast<float>(o.screenWidth()), 70 * k};
+    const float off = std::max(1.0f, 3 * k);
+    o.label({r.x + off, r.y + off, r.width, r.height}, kNoResetsText, {size, engine::Color(0, 0, 0, 0.8f), engine::TextAlign::MiddleCenter});
+    o.label(r, kNoResetsText, {size, engine::Color(1.0f, 0.85f, 0.3f, 1), engine::TextAlign::MiddleCenter});
 }
 
 // A vehicle put back on the road starts there at rest: the speed of a fall or of the ride it was

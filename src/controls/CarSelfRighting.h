@@ -24,6 +24,10 @@ public:
     static constexpr float kCountRate = 60;
     static constexpr int kSlowFrames = 250, kSlowFramesCity = 400;
     static constexpr int kArrowFrames = 120, kArrowFramesCity = 400;
+    // The reset button's key with no resets left: how long the HUD says so.
+    static constexpr double kNoResetsShown = 2;
+    static constexpr const char* kResetKey = "r";
+    static constexpr const char* kNoResetsText = "NO RESETS LEFT";
 
     float m_WaitTime = 3;
     float m_VelocityThreshold = 1;
@@ -42,6 +46,8 @@ public:
     engine::ObjRef kaaacmera;
     bool blokadaright = false;
     bool Miasto = false;
+    // Game time until which the HUD says no resets are left.
+    double m_noResetsUntil = -1;
 
     void onStart() override;
     void onFrame() override;

@@ -133,4 +133,42 @@ TEST(ResetKey, RAndPadButton3ResetTheBikeWhenResetsAreLeft) {
     }
 }
 
+// On a fresh save no reset is bought, so there is no reset button for R to press: the HUD says so
+// for 2 s, and nothing moves or is spent. The rider pedals on, so no stuck-reset of its own comes.
+TEST(ResetKey, ROnAFreshSaveSaysNoResetsAreLeftAndMovesNothing) {
+    Level1 l(holdKey("w", 0.3), 0);
+    engine::SceneObject* chase = l.h.obj("KameraPoscigowa");
+    l.runTo(1);
+    while (!chase->activeSelf() && l.h.engine().time().time < 20) l.runTo(l.h.engine().time().unscaledTime + 0.1);
+    ASSERT_TRUE(chase->activeSelf());
+    engine::SceneObject* bike = l.h.obj("Rower");
+    auto* sr = bike->getComponent<game::CarSelfRighting>();
+    ASSERT_EQ(sr->iloscresetu, 0);
+    ASSERT_FALSE(l.h.obj("ResetButton")->activeSelf());
+    auto saying = [&] {
+        for (const engine::UiDrawCommand& c : l.ui->drawCommands())
+            if (c.kind == engine::UiDrawCommand::Kind::OverlayLabel && c.text == "NO RESETS LEFT") return true;
+        return false;
+    };
+    l.h.frame();
+    EXPECT_FALSE(saying());
+
+    l.h.input().setKey("r", true);
+    l.h.frame();
+    l.h.input().setKey("r", false);
+    const double pressed = l.h.engine().time().time;
+    EXPECT_TRUE(saying());
+    EXPECT_FALSE(sr->m_showing);
+    double saidUntil = pressed;
+    while (l.h.engine().time().time < pressed + 5) {
+        const engine::Vec3 before = bike->position();
+        l.h.frame();
+        EXPECT_LT(glm::length(bike->position() - before), 1) << "at " << l.h.engine().time().time;
+        EXPECT_FALSE(sr->m_showing);
+        if (saying()) saidUntil = l.h.engine().time().time;
+    }
+    EXPECT_NEAR(saidUntil - pressed, 2, 0.05);
+    EXPECT_EQ(sr->iloscresetu, 0);
+}
+
 }  // namespace
