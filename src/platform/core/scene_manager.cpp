@@ -1,5 +1,6 @@
 #include "platform/core/scene_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -163,24 +164,61 @@ AsyncLoad* SceneManager::loadSceneAsync(int index) {
     AsyncLoad* l = load.get();
     l->m_index = index;
     l->m_path = m_buildList[index];
-    const ParseOptions opt = optionsFor(m_engine);
-    if (m_frameStepped) {
-        l->m_stepped = true;
-        m_async.push_back(std::move(load));
-        return l;
+    l->m_stepped = m_frameStepped;
+    l->m_file.open(l->m_path, std::ios::binary);
+    if (l->m_file) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(l->m_path, ec);
+        // A device such as /dev/zero reports no size: it is read up to the limit and refused there.
+        l->m_size = ec || size == 0 ? SceneLimits::kMaxFileBytes : static_cast<std::size_t>(size);
     }
-    // Reading and checking the file happens on a worker; building the objects needs the game
-    // thread and happens at the switch.
-    l->m_worker = std::thread([l, opt] {
-        l->m_progress = 0.1f;
-        std::vector<SceneIssue> issues;
-        l->m_desc = parseSceneFile(l->m_path, opt, issues);
-        for (const auto& i : issues) l->m_error += i.text() + "\n";
-        l->m_progress = 0.9f;
-        l->m_ready = true;
-    });
     m_async.push_back(std::move(load));
     return l;
+}
+
+void SceneManager::step(AsyncLoad& l) {
+    if (l.m_ready || l.m_parsing) return;
+    auto finish = [&l](std::shared_ptr<SceneDesc> desc, const std::vector<SceneIssue>& issues) {
+        for (const auto& i : issues) l.m_error += i.text() + "\n";
+        l.m_desc = std::move(desc);
+        l.m_text.clear();
+        l.m_progress = 0.9f;
+        l.m_ready = true;
+    };
+    if (!l.m_file) {
+        finish(nullptr, {{l.m_path, "", "", "cannot read the file"}});
+        return;
+    }
+    const std::size_t want = std::min(AsyncLoad::kSliceBytes, SceneLimits::kMaxFileBytes + 1 - l.m_text.size());
+    const std::size_t had = l.m_text.size();
+    l.m_text.resize(had + want);
+    l.m_file.read(l.m_text.data() + had, static_cast<std::streamsize>(want));
+    l.m_text.resize(had + static_cast<std::size_t>(l.m_file.gcount()));
+    if (l.m_text.size() > SceneLimits::kMaxFileBytes) {
+        finish(nullptr, {{l.m_path, "", "", "larger than " + std::to_string(SceneLimits::kMaxFileBytes) + " bytes"}});
+        return;
+    }
+    if (!l.m_file.eof() && l.m_file.fail()) {
+        finish(nullptr, {{l.m_path, "", "", "cannot read the file"}});
+        return;
+    }
+    if (!l.m_file.eof()) {
+        // The share read so far; a file that grew meanwhile stops short of the parse's share.
+        const float read = std::min(1.0f, static_cast<float>(l.m_text.size()) / static_cast<float>(std::max<std::size_t>(l.m_size, 1)));
+        l.m_progress = std::min(AsyncLoad::kReadShare * read, AsyncLoad::kReadShare * 0.99f);
+        return;
+    }
+    l.m_file.close();
+    l.m_progress = AsyncLoad::kReadShare;
+    l.m_parsing = true;
+    const ParseOptions opt = optionsFor(m_engine);
+    auto parse = [&l, opt, finish] {
+        std::vector<SceneIssue> issues;
+        auto desc = parseSceneText(l.m_text, l.m_path, opt, issues);
+        finish(std::move(desc), issues);
+    };
+    if (l.m_stepped) parse();
+    else l.m_worker = std::thread(parse);
 }
 
 const std::string& SceneManager::activeSceneName() const { return m_engine.activeScene().name; }
@@ -204,17 +242,9 @@ bool SceneManager::loadNow(const std::string& path, int index, std::string* erro
 }
 
 bool SceneManager::applyPending() {
-    // A frame-stepped load reads its file at the end of the frame it was started in and is
-    // ready from the next frame on, which is when a worker's small files are ready too.
-    for (auto& l : m_async) {
-        if (!l->m_stepped || l->m_ready) continue;
-        l->m_progress = 0.1f;
-        std::vector<SceneIssue> issues;
-        l->m_desc = parseSceneFile(l->m_path, optionsFor(m_engine), issues);
-        for (const auto& i : issues) l->m_error += i.text() + "\n";
-        l->m_progress = 0.9f;
-        l->m_ready = true;
-    }
+    // A load started in a frame reads its first slice at the end of that frame; a file of one
+    // slice is then ready from the next frame on.
+    for (auto& l : m_async) step(*l);
     // A background load switches once it is ready and allowed.
     for (auto it = m_async.begin(); it != m_async.end(); ++it) {
         AsyncLoad* l = it->get();

@@ -1,6 +1,8 @@
 #pragma once
 // Scene loading by build index or name, in the foreground or in the background with held activation.
 #include <atomic>
+#include <cstddef>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,11 +15,15 @@ class Engine;
 struct SceneDesc;
 
 // A background load. Progress runs 0..0.9 while loading and stays at 0.9 once the scene is
-// ready; the switch happens at the end of a frame after activation is allowed. With frame-stepped
-// loads (headless runs) there is no worker: the file is read at the end of the frame after the
-// load starts, so a load takes the same frames in every run.
+// ready; the switch happens at the end of a frame after activation is allowed. The file is read
+// in slices of kSliceBytes, one slice at the end of each frame (progress 0..kReadShare by bytes),
+// then parsed (kReadShare..0.9): on a worker in a windowed run, so the frames go on drawing the
+// loading screen; in the same frame as the last slice with frame-stepped loads (headless runs),
+// so a load takes the same frames in every run. The objects are built at the switch.
 class AsyncLoad {
 public:
+    static constexpr std::size_t kSliceBytes = 64u << 10;
+    static constexpr float kReadShare = 0.3f;
     ~AsyncLoad();
     float progress() const { return m_progress.load(); }
     bool isDone() const { return m_done.load(); }
@@ -28,7 +34,11 @@ private:
     friend class SceneManager;
     int m_index = -1;
     std::string m_path;
-    bool m_stepped = false;  // read at the end of a frame instead of on a worker
+    bool m_stepped = false;  // parsed on the game thread instead of on a worker
+    std::ifstream m_file;
+    std::size_t m_size = 0;   // of the file, as it was when the load started
+    std::string m_text;       // read so far
+    bool m_parsing = false;   // the whole file is read; the parse is under way
     std::atomic<float> m_progress{0};
     std::atomic<bool> m_ready{false};
     std::atomic<bool> m_done{false};
@@ -72,6 +82,10 @@ public:
     bool loadNow(const std::string& path, int index, std::string* error = nullptr);
 
 private:
+    // Reads the next slice of a background load and, after the last one, parses or hands the
+    // text to a worker.
+    void step(AsyncLoad& l);
+
     Engine& m_engine;
     std::vector<std::string> m_buildList;
     std::vector<std::string> m_names;  // scene names as written in the files, by index
