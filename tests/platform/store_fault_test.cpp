@@ -60,6 +60,9 @@ bool waitOnline(SaveFile& save, double seconds = 20) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         save.pump(now());
     }
+    // The game pumps every frame: one more frame lets what the player is shown catch up with a
+    // writer that came back online between two pumps.
+    save.pump(now());
     return !save.inMemoryOnly() && !save.unread();
 }
 
