@@ -132,13 +132,26 @@ void RideWatch::sample() {
     if (ride->result == "running") ride->timeLeft = std::max(0.0, static_cast<double>(t->Minutesup * 60 + t->Seconds));
 }
 
-void RideWatch::lateFrame() { sample(); }
+void RideWatch::lateFrame() {
+    sample();
+    // The step's figures reach the report once a frame, not once a step.
+    if (m_vehicle.empty()) return;
+    m_engine.report().set("vehicle", m_vehicle);
+    m_engine.report().set("distance_km", m_distance / 1000.0);
+    m_engine.report().set("max_speed", m_maxSpeed);
+    m_engine.report().set("resets", static_cast<double>(m_resets));
+    if (m_gap >= 0) m_engine.report().set("camera_gap_m", m_gap);
+}
 
 void RideWatch::afterFixedStep() {
-    engine::SceneObject* v = m_engine.findWithTag("Player");
-    if (!v) return;
-    m_vehicle = vehicleName(*v);
-    m_engine.report().set("vehicle", m_vehicle);
+    // The vehicle of the last step while it is still the live one; a scene search only when it
+    // changed (level start, a shop swap).
+    engine::SceneObject* v = m_lastVehicle.get();
+    if (!v || v->destroyed() || !v->activeInHierarchy() || !v->compareTag("Player")) {
+        v = m_engine.findWithTag("Player");
+        if (!v) return;
+        m_vehicle = vehicleName(*v);
+    }
     Ride* ride = currentRide() ? &m_rides.back() : nullptr;
 
     // Odometer and resets of the live vehicle, whoever rides it.
@@ -165,15 +178,11 @@ void RideWatch::afterFixedStep() {
         }
         m_resetShowing = righting->m_showing;
     }
-    m_engine.report().set("distance_km", m_distance / 1000.0);
-    m_engine.report().set("max_speed", m_maxSpeed);
-    m_engine.report().set("resets", static_cast<double>(m_resets));
 
     engine::SceneObject* cam = m_camera.get();
     if (!cam || !cam->activeInHierarchy()) return;
     const double gap = glm::length(cam->position() - v->position());
     if (gap > m_gap) m_gap = gap;
-    m_engine.report().set("camera_gap_m", m_gap);
 }
 
 }  // namespace app

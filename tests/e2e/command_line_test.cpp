@@ -13,23 +13,11 @@
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string output;
-};
+using Result = e2e::Run;
 
 // Runs the program; `output` is what it printed on both streams, or only on standard output.
 Result rowerek(const std::string& args, bool stdoutOnly = false) {
-    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + ROWEREK_BIN + "' " + args + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, got);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return e2e::runCommand(std::string("ALSOFT_DRIVERS=null '") + ROWEREK_BIN + "' " + args + (stdoutOnly ? " 2>/dev/null" : " 2>&1"));
 }
 
 }  // namespace

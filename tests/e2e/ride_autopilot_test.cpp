@@ -42,15 +42,7 @@ TEST(RideAutopilot, AHeadlessRideRepeatsExactly) {
 
 // A save folder whose garage choice is that vehicle (0 bicycle, 1 go-kart, 2 goat).
 std::string saveWithVehicle(int vehicle) {
-    const std::string dir = std::filesystem::path(e2e::tempFile("unused", "")).parent_path() / ("clip_vehicle" + std::to_string(vehicle));
-    std::filesystem::remove_all(dir);
-    engine::SettingsStore store;
-    engine::SaveFile::Options opt;
-    opt.dir = dir;
-    auto save = engine::SaveFile::open(opt, store);
-    store.setInt("NumerPojazdu", vehicle);
-    save->flush(true);
-    return dir;
+    return e2e::seededSave("clip_vehicle" + std::to_string(vehicle), {{"NumerPojazdu", vehicle}});
 }
 
 TEST(RideAutopilot, EachVehiclesRideOfLevelOneStaysBelowFullScale) {

@@ -56,6 +56,18 @@ int savedInt(const std::string& dir, const std::string& key) {
     return store.getInt(key, -1);
 }
 
+Run runCommand(const std::string& cmd) {
+    Run r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, got);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
 Run runGame(const std::vector<std::string>& args) {
     static int n = 0;
     const auto report = scratch() / ("report" + std::to_string(++n) + ".json");
@@ -65,15 +77,7 @@ Run runGame(const std::vector<std::string>& args) {
     for (const auto& a : args) save = save || a == "--save-dir" || a == "--data-dir" || a == "--fresh";
     if (!save) cmd += " --fresh";
     for (const auto& a : args) cmd += " " + quote(a);
-    cmd += " 2>&1";
-    Run r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, got);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Run r = runCommand(cmd + " 2>&1");
     std::ifstream in(report);
     if (in) {
         try {
