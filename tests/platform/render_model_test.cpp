@@ -63,9 +63,17 @@ TEST(Models, CommittedPartsLoadWithTheGameAxesAndWinding) {
     float x = 0;
     for (std::uint32_t i = ring.first; i < ring.first + ring.count; ++i) x += crank->positions[crank->indices[i]].x;
     EXPECT_GT(x / ring.count, 0.02f);
-    auto rider = engine::ModelLibrary::global().load("rider.glb", &error);
-    ASSERT_TRUE(rider);
-    EXPECT_GT(centre(*rider->whole).y, -0.3f);
+    // The whole figure in place: the right thigh right of the middle, the head on top.
+    auto rider = engine::ModelLibrary::global().mesh("rider.glb", nullptr, &error);
+    ASSERT_TRUE(rider) << error;
+    auto thigh = engine::ModelLibrary::global().mesh("rider.glb#thigh_r", nullptr, &error);
+    ASSERT_TRUE(thigh);
+    EXPECT_EQ(rider->positions.size() > thigh->positions.size(), true);
+    engine::Vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& p : rider->positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    EXPECT_GT(hi.y, 0.7f);   // helmet top above the hips: the head sits on the torso
+    EXPECT_LT(lo.y, -0.8f);  // shoes below: the shins hang from the thighs
+    EXPECT_NEAR(centre(*rider).x, 0.0f, 0.02f);
     auto goat = engine::ModelLibrary::global().load("goat.glb", &error);
     ASSERT_TRUE(goat);
     EXPECT_EQ(goat->materials[0].mainTexture.name, "goat");  // the painted texture by name

@@ -16,7 +16,6 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 32u << 20;
-constexpr int kMaxNodeDepth = 32;
 
 struct Fault {
     std::string message;
@@ -122,17 +121,6 @@ void addMesh(const tinygltf::Model& m, int meshIndex, const Mat4& to, Gather& g)
     }
 }
 
-void addTree(const tinygltf::Model& m, int node, const Mat4& to, Gather& g, int depth) {
-    if (depth > kMaxNodeDepth) throw Fault{"nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " (or in a loop)"};
-    if (node < 0 || node >= static_cast<int>(m.nodes.size())) throw Fault{"a node list names a node that is not there"};
-    const tinygltf::Node& n = m.nodes[node];
-    if (n.mesh >= 0) addMesh(m, n.mesh, to, g);
-    for (int c : n.children) {
-        if (c < 0 || c >= static_cast<int>(m.nodes.size())) throw Fault{"a node's children name a node that is not there"};
-        addTree(m, c, to * nodeMatrix(m.nodes[c]), g, depth + 1);
-    }
-}
-
 std::shared_ptr<const MeshData> finish(Gather& g) {
     MeshData md;
     md.positions = std::move(g.positions);
@@ -144,6 +132,25 @@ std::shared_ptr<const MeshData> finish(Gather& g) {
         md.submeshes.push_back(r);
     }
     return std::make_shared<const MeshData>(std::move(md));
+}
+
+// Adds `part` to `all` keeping sub-mesh i for material i (the parts' triangles interleaved by material).
+void appendBySubmesh(MeshData& all, const MeshData& part, std::size_t materials) {
+    std::vector<std::vector<std::uint32_t>> lists(std::max<std::size_t>(materials, 1));
+    for (std::size_t r = 0; r < all.submeshes.size() && r < lists.size(); ++r)
+        lists[r].assign(all.indices.begin() + all.submeshes[r].first, all.indices.begin() + all.submeshes[r].first + all.submeshes[r].count);
+    const auto base = static_cast<std::uint32_t>(all.positions.size());
+    for (std::size_t r = 0; r < part.submeshes.size() && r < lists.size(); ++r)
+        for (std::uint32_t i = 0; i < part.submeshes[r].count; ++i) lists[r].push_back(base + part.indices[part.submeshes[r].first + i]);
+    all.positions.insert(all.positions.end(), part.positions.begin(), part.positions.end());
+    all.normals.insert(all.normals.end(), part.normals.begin(), part.normals.end());
+    all.uvs.insert(all.uvs.end(), part.uvs.begin(), part.uvs.end());
+    all.indices.clear();
+    all.submeshes.clear();
+    for (auto& l : lists) {
+        all.submeshes.push_back({static_cast<std::uint32_t>(all.indices.size()), static_cast<std::uint32_t>(l.size())});
+        all.indices.insert(all.indices.end(), l.begin(), l.end());
+    }
 }
 
 Gather emptyGather(std::size_t materials) {
@@ -163,12 +170,14 @@ void ModelLibrary::setFolder(const std::string& folder) {
     std::lock_guard<std::mutex> l(m_lock);
     m_folder = folder;
     m_models.clear();
+    m_wholes.clear();
     m_failed.clear();
 }
 
 void ModelLibrary::clear() {
     std::lock_guard<std::mutex> l(m_lock);
     m_models.clear();
+    m_wholes.clear();
     m_failed.clear();
 }
 
@@ -197,21 +206,32 @@ std::shared_ptr<const Model> ModelLibrary::parse(const std::string& bytes, const
         }
         if (model->materials.empty()) model->materials.push_back(Material{});
         const std::size_t mats = model->materials.size();
-        Gather whole = emptyGather(mats);
         std::vector<int> roots;
         if (!m.scenes.empty()) roots = m.scenes[m.defaultScene >= 0 && m.defaultScene < static_cast<int>(m.scenes.size()) ? m.defaultScene : 0].nodes;
-        for (int r : roots) {
-            if (r < 0 || r >= static_cast<int>(m.nodes.size())) return fail("the scene names a node that is not there");
-            addTree(m, r, nodeMatrix(m.nodes[r]), whole, 0);
+        // Every node once, with its place in the whole model; the mirror S (x flips) turns a
+        // glTF placement M into the game's S M S.
+        const Mat4 mirror = glm::scale(Mat4(1), Vec3(-1, 1, 1));
+        std::size_t triangles = 0;
+        std::vector<std::pair<int, Mat4>> todo;
+        for (int r : roots) todo.emplace_back(r, Mat4(1));
+        std::vector<int> depth(m.nodes.size(), 0);
+        for (std::size_t k = 0; k < todo.size(); ++k) {
+            const auto [node, parentPlace] = todo[k];
+            if (node < 0 || node >= static_cast<int>(m.nodes.size())) return fail("a node list names a node that is not there");
+            if (todo.size() > 4 * m.nodes.size() + 16) return fail("nodes in a loop");
+            const tinygltf::Node& n = m.nodes[node];
+            const Mat4 place = parentPlace * nodeMatrix(n);
+            if (!n.name.empty() && !model->parts.count(n.name)) {
+                Gather g = emptyGather(mats);
+                if (n.mesh >= 0) addMesh(m, n.mesh, Mat4(1), g);
+                auto mesh = finish(g);
+                triangles += mesh->indices.size() / 3;
+                model->parts.emplace(n.name, std::move(mesh));
+                model->placement.emplace_back(n.name, mirror * place * mirror);
+            }
+            for (int c : n.children) todo.emplace_back(c, place);
         }
-        for (std::size_t i = 0; i < m.nodes.size(); ++i) {
-            if (m.nodes[i].name.empty()) continue;
-            Gather g = emptyGather(mats);
-            if (m.nodes[i].mesh >= 0) addMesh(m, m.nodes[i].mesh, Mat4(1), g);
-            model->parts.emplace(m.nodes[i].name, finish(g));
-        }
-        model->whole = finish(whole);
-        if (model->whole->indices.empty()) return fail("has no triangles");
+        if (triangles == 0) return fail("has no triangles");
         return model;
     } catch (const Fault& f) {
         return fail(f.message);
@@ -263,7 +283,23 @@ std::shared_ptr<const MeshData> ModelLibrary::mesh(const std::string& ref, std::
     auto m = load(file, error);
     if (!m) return nullptr;
     if (model) *model = m;
-    if (hash == std::string::npos) return m->whole;
+    if (hash == std::string::npos) {
+        std::lock_guard<std::mutex> l(m_lock);
+        auto& whole = m_wholes[file];
+        if (!whole) {
+            MeshData all;
+            for (const auto& [name, place] : m->placement) {
+                const MeshData& part = *m->parts.at(name);
+                MeshData moved = part;
+                const glm::mat3 normals = glm::inverseTranspose(glm::mat3(place));
+                for (auto& p : moved.positions) p = Vec3(place * Vec4(p, 1));
+                for (auto& n : moved.normals) n = safeNormalize(normals * n);
+                appendBySubmesh(all, moved, m->materials.size());
+            }
+            whole = std::make_shared<const MeshData>(std::move(all));
+        }
+        return whole;
+    }
     const std::string node = ref.substr(hash + 1);
     auto it = m->parts.find(node);
     if (it == m->parts.end()) {

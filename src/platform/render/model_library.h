@@ -21,7 +21,8 @@ struct Model {
     // a scene's textures/colors lists index the same materials on each part.
     std::vector<Material> materials;
     std::map<std::string, std::shared_ptr<const MeshData>> parts;  // by node name
-    std::shared_ptr<const MeshData> whole;                         // every node in place
+    // Where each named part sits in the whole model (the game's axes), for "file.glb" alone.
+    std::vector<std::pair<std::string, Mat4>> placement;
 };
 
 class ModelLibrary {
@@ -46,6 +47,7 @@ private:
     std::mutex m_lock;
     std::string m_folder = "data/models";
     std::map<std::string, std::shared_ptr<const Model>> m_models;
+    std::map<std::string, std::shared_ptr<const MeshData>> m_wholes;  // made when first named
     std::map<std::string, std::string> m_failed;  // file -> message, reported once
 };
 
