@@ -105,3 +105,13 @@ TEST(RiderPose, TheBicycleCrankTurnsWithTheRoadAndTheRiderLeansIntoBends) {
     h.frame(40);
     EXPECT_GT(pose->przechyl(), 3.0f);
 }
+
+TEST(Turntable, TurnsTheGarageVehicleSlowlyAboutTheVertical) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(R"({"name":"t","objects":[{"name":"Stage","rotation":[0,30,0],"components":[{"type":"Obrotnica","predkosc":12}]}]})"));
+    h.frame();
+    const float from = h.obj("Stage")->eulerAngles().y;
+    h.frame(60);  // one second of 1/60 s frames
+    EXPECT_NEAR(h.obj("Stage")->eulerAngles().y - from, 12.0f, 0.3f);
+    EXPECT_NEAR(h.obj("Stage")->forward().y, 0.0f, 1e-4f);  // it stays level
+}
