@@ -8,6 +8,7 @@
 
 #include "app/register_game.h"
 #include "platform/core/scene_file.h"
+#include "platform/render/model_library.h"
 
 namespace app {
 
@@ -31,6 +32,8 @@ int checkScenes(const std::string& dataDir, const std::vector<std::string>& file
         return 1;
     }
     engine::ParseOptions opt{dataDir + "/prefabs"};
+    opt.checkValues = true;
+    engine::ModelLibrary::global().setFolder(dataDir + "/models");
     int bad = 0, count = 0;
     auto report = [&](const std::vector<engine::SceneIssue>& issues) {
         for (const auto& i : issues) std::cerr << i.text() << "\n";

@@ -13,6 +13,7 @@
 #include "app/frontend.h"
 #include "app/ride_watch.h"
 #include "app/register_game.h"
+#include "platform/render/model_library.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -130,6 +131,7 @@ int run(const RunOptions& opt) {
     engine::EngineConfig cfg;
     cfg.dataDir = opt.dataDir;
     engine::Engine eng(cfg);
+    engine::ModelLibrary::global().setFolder(opt.dataDir + "/models");
 
     // Everything the command line names is looked up before the save is opened: a run refused
     // for a wrong scene or script leaves the save as it was.

@@ -1,6 +1,6 @@
 #pragma once
-// Dressing the rider model: the body texture on material 0 of its skinned mesh, the helmet on
-// material 1. Shared by the menu preview and Teksturator, which index the same texture lists.
+// Dressing the rider model: the body texture on material 0 of each of its parts' renderers (the
+// figure's own and its children's), the helmet on material 1. Shared by the menu preview and Teksturator, which index the same texture lists.
 #include <cstddef>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace game {
 // any number, and a wrong texture is better than a crash. -1 for an empty list.
 int clampedIndex(int index, std::size_t size);
 
-// Throws MissingReference when the rider has no mesh renderer; skips a material it lacks.
+// Throws MissingReference when the rider has no mesh renderer at all; skips a material a part lacks.
 void dressRider(engine::SceneObject& rider, const std::vector<engine::TextureRef>& helmets,
                 const std::vector<engine::TextureRef>& bodies, int helmet, int body);
 

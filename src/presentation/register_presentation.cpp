@@ -3,6 +3,8 @@
 #include "presentation/AktywatorKamery.h"
 #include "presentation/AutoCam.h"
 #include "presentation/Najazdowka.h"
+#include "presentation/Obrotnica.h"
+#include "presentation/PozaJezdzca.h"
 #include "presentation/TrigerKamery.h"
 #include "presentation/TrigerKamery2.h"
 
@@ -30,6 +32,21 @@ void registerCameras(engine::Registry& r) {
         .field("najazdowki", &AktywatorKamery::najazdowki)
         .field("offsetnajazdu", &AktywatorKamery::offsetnajazdu)
         .field("aktywator", &AktywatorKamery::aktywator);
+    r.add<PozaJezdzca>("PozaJezdzca")
+        .field("dlonL", &PozaJezdzca::dlonL)
+        .field("dlonP", &PozaJezdzca::dlonP)
+        .field("stopaL", &PozaJezdzca::stopaL)
+        .field("stopaP", &PozaJezdzca::stopaP)
+        .field("korba", &PozaJezdzca::korba)
+        .field("promienKola", &PozaJezdzca::promienKola)
+        .field("przelozenie", &PozaJezdzca::przelozenie)
+        .field("pochylenie", &PozaJezdzca::pochylenie)
+        .field("przechylenie", &PozaJezdzca::przechylenie)
+        .field("uniesienieStopy", &PozaJezdzca::uniesienieStopy)
+        .field("cofniecieStopy", &PozaJezdzca::cofniecieStopy)
+        .field("kolana", &PozaJezdzca::kolana)
+        .field("lokcie", &PozaJezdzca::lokcie);
+    r.add<Obrotnica>("Obrotnica").field("predkosc", &Obrotnica::predkosc);
     r.add<TrigerKamery>("TrigerKamery").field("trigerKamery", &TrigerKamery::trigerKamery);
     r.add<TrigerKamery2>("TrigerKamery2").field("trigerKamery2", &TrigerKamery2::trigerKamery2);
     r.add<AutoCam>("AutoCam")

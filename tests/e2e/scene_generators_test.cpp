@@ -35,3 +35,23 @@ TEST(SceneGenerators, WriteExactlyTheCommittedScenes) {
         EXPECT_TRUE(read(out / file) == read(data / "scenes" / file)) << file << " differs from its generator's output; run the generator";
     }
 }
+
+// The models are written by tools/art the same way: byte for byte, so a hand-edited .glb or a
+// generator that stopped repeating itself shows here.
+TEST(ModelGenerators, WriteExactlyTheCommittedModels) {
+    namespace fs = std::filesystem;
+    const fs::path data = ROWEREK_DATA_DIR;
+    const fs::path out = fs::path(e2e::tempFile("unused", "")).parent_path() / "generated_models";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string cmd = "python3 '" + (data.parent_path() / "tools" / "art" / "make_models.py").string() + "' '" + out.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    int files = 0;
+    for (const auto& f : fs::directory_iterator(data / "models")) {
+        if (f.path().extension() != ".glb") continue;
+        ++files;
+        ASSERT_TRUE(fs::exists(out / f.path().filename())) << f.path().filename() << " is not written by tools/art/make_models.py";
+        EXPECT_TRUE(read(out / f.path().filename()) == read(f.path())) << f.path().filename() << " differs from its generator's output; run tools/art/make_models.py";
+    }
+    EXPECT_EQ(files, 4);
+}

@@ -4,6 +4,7 @@
 
 #include "app/frontend_headless.h"
 #include "app/register_game.h"
+#include "platform/render/model_library.h"
 #include "platform/core/log.h"
 
 namespace testkit {
@@ -15,6 +16,7 @@ Harness::Harness() {
     engine::setLogQuiet(true);
     engine::EngineConfig cfg;
     cfg.dataDir = dataDir();
+    engine::ModelLibrary::global().setFolder(dataDir() + "/models");
     m_engine = std::make_unique<engine::Engine>(cfg);
     m_engine->scenes().loadBuildList(dataDir(), "scenes");
 }

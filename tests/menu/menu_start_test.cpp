@@ -176,6 +176,26 @@ INSTANTIATE_TEST_SUITE_P(Indices, TeksturatorCases,
                                            // A store edited from outside: beyond the lists, clamped.
                                            Dress{9, 17, "helmet5", "body3"}, Dress{-4, -1, "helmet0", "body0"}));
 
+// The rider prefab is several parts (torso, head, arms, legs): each wears the outfit and the helmet.
+TEST(Teksturator, DressesEveryPartOfTheRiderModel) {
+    testkit::Harness h;
+    h.store().setInt("Helmet", 3);
+    h.store().setInt("Body", 2);
+    ASSERT_TRUE(h.load(R"({"name":"L","objects":[{"prefab":"rider","name":"Rider"},
+      {"name":"Dresser","components":[{"type":"Teksturator","Postac":"Rider",
+        "textures":["helmet0","helmet1","helmet2","helmet3","helmet4","helmet5"],"Bodytextures":["body0","body1","body2","body3"]}]}]})"));
+    int parts = 0;
+    for (const char* part : {"Tulow", "Glowa", "RamieL", "PrzedramieP", "UdoL", "GolenP"}) {
+        auto* r = h.comp<engine::MeshRenderer>(part);
+        ASSERT_TRUE(r) << part;
+        ASSERT_GE(r->materials().size(), 2u) << part;
+        EXPECT_EQ(r->materials()[0].mainTexture.name, "body2") << part;
+        EXPECT_EQ(r->materials()[1].mainTexture.name, "helmet3") << part;
+        ++parts;
+    }
+    EXPECT_EQ(parts, 6);
+}
+
 TEST(MenuPreview, StoredIndicesBeyondTheListsAreClampedToo) {
     testkit::Harness h;
     h.store().setInt("Helmet", 40);

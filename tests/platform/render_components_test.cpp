@@ -337,3 +337,37 @@ TEST(RenderBuilders, TerrainColliderIsTheGroundDrawn) {
 }
 
 }  // namespace
+
+// With a stride length the legs keep step with the ground covered, whatever "Speed" says; a
+// gallop swings the front pair together and the hind pair against it.
+TEST(RenderAnimation, GallopKeepsStepWithTheGroundCovered) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(R"({"name": "g", "objects": [
+      {"name": "Goat", "components": [{"type": "AnimationController", "legs": ["FL", "FR", "BL", "BR"], "strideLength": 2, "gallop": true}]},
+      {"name": "FL", "parent": "Goat"}, {"name": "FR", "parent": "Goat"},
+      {"name": "BL", "parent": "Goat"}, {"name": "BR", "parent": "Goat"}]})"));
+    auto* anim = h.comp<AnimationController>("Goat");
+    SceneObject* goat = h.obj("Goat");
+    anim->setFloat("Speed", 3);
+    for (float metresPerSecond : {4.0f, 12.0f}) {
+        SCOPED_TRACE(metresPerSecond);
+        h.frame();
+        const float p0 = anim->phase();
+        for (int i = 0; i < 6; ++i) {  // 0.1 s: well under a cycle at either speed
+            goat->setPosition(goat->position() + Vec3(0, 0, metresPerSecond / 60.0f));
+            h.frame();
+        }
+        const float turned = std::fmod(anim->phase() - p0 + 6.2831853f, 6.2831853f);
+        EXPECT_NEAR(turned, 0.1f * metresPerSecond / 2 * 6.2831853f, 0.05f);
+    }
+    h.frame(30);  // standing still now: the phase stays
+    const float still = anim->phase();
+    h.frame(10);
+    EXPECT_FLOAT_EQ(anim->phase(), still);
+    for (int i = 0; i < 20; ++i) {
+        goat->setPosition(goat->position() + Vec3(0, 0, 0.1f));
+        h.frame();
+    }
+    // Front legs near one another, hind legs half a cycle away from them.
+    EXPECT_LT(angleBetween(h.obj("FL")->localRotation(), h.obj("FR")->localRotation()), angleBetween(h.obj("FL")->localRotation(), h.obj("BL")->localRotation()) + 1e-3f);
+}

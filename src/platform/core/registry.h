@@ -65,6 +65,8 @@ struct FieldDesc {
     std::vector<std::string> enumNames;   // Enum kinds
     std::string assetKind;                // Texture/Clip kinds
     std::function<void(Component&, const FieldValue&)> set;
+    // A string field's own test of its value (a model file that must load): the problem, or empty.
+    std::function<std::string(const std::string&)> check;
 };
 
 struct TypeInfo {
@@ -109,6 +111,11 @@ public:
     }
     TypeBuilder& sequence(const std::string& name, Sequence (T::*fn)()) {
         m_t.sequences[name] = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+    // Gives the field added last a test of its value, run by the scene check and the loader.
+    TypeBuilder& checked(std::function<std::string(const std::string&)> test) {
+        m_t.fields.back().check = std::move(test);
         return *this;
     }
     // Asset kinds for texture and clip fields ("texture", "clip").

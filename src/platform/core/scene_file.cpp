@@ -575,7 +575,11 @@ private:
                 if (!v.is_number()) expect("a number");
                 else if (!saneNumber(v, SceneLimits::kMaxNumber)) issue(o.path, label, "expected a number" + within);
                 break;
-            case FieldKind::String: if (!v.is_string()) expect("a string"); break;
+            case FieldKind::String:
+                if (!v.is_string()) expect("a string");
+                else if (m_opt.checkValues && f.check && !v.get<std::string>().empty())
+                    if (std::string why = f.check(v.get<std::string>()); !why.empty()) issue(o.path, label, why);
+                break;
             case FieldKind::Vec2: if (!numArray(v, 2)) expect(("[x, y] of numbers" + within).c_str()); break;
             case FieldKind::Vec3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect(("[x, y, z] of numbers" + km).c_str()); break;
             case FieldKind::Color: if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\""); break;

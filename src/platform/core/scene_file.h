@@ -40,6 +40,9 @@ struct ParseOptions {
     std::string prefabDir;  // data/prefabs
     // A prefab checked on its own may name objects its scenes provide.
     bool allowExternalReferences = false;
+    // Run the fields' own value tests (model files load). The check does; a game load does not,
+    // so a broken model costs its part a stand-in, not the whole scene.
+    bool checkValues = false;
 };
 
 // Reads and validates a scene file. Returns null (with issues) when the file cannot be used.

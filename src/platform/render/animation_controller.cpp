@@ -28,13 +28,24 @@ void AnimationController::onFrame() {
     // A run swings wider than a walk but not three times as wide.
     const float target = speed <= 0 ? 0.0f : std::min(1.0f, speed) * (1.0f + 0.25f * std::min(speed - 1.0f, 2.0f) * (speed > 1 ? 1.0f : 0.0f));
     m_amount += (target - m_amount) * std::min(1.0f, dt * 8.0f);
-    m_phase = std::fmod(m_phase + dt * stepsPerSecond * speed * 6.2831853f, 6.2831853f);
+    float cycles = stepsPerSecond * speed;
+    if (strideLength > 0) {
+        const Vec3 p = object().position();
+        const Vec3 moved = m_havePosition ? p - m_lastPosition : Vec3(0);
+        m_lastPosition = p;
+        m_havePosition = true;
+        const float ground = dt > 0 ? glm::length(Vec3(moved.x, 0, moved.z)) / dt : 0.0f;
+        cycles = speed > 0 ? ground / strideLength : 0.0f;
+    }
+    m_phase = std::fmod(m_phase + dt * cycles * 6.2831853f, 6.2831853f);
     for (size_t i = 0; i < m_legs.size(); ++i) {
         SceneObject* o = m_legs[i].object.get();
         if (!o) continue;
         // Diagonal pairs move together: legs 0 and 3 against 1 and 2.
         const bool even = (i == 0 || i == 3) || (i > 3 && i % 2 == 0);
-        const float a = std::sin(m_phase + (even ? 0.0f : 3.14159265f)) * swingAngle * m_amount;
+        float offset = even ? 0.0f : 3.14159265f;
+        if (gallop) offset = (i >= 2 ? 3.14159265f : 0.0f) + (i % 2 ? 0.35f : 0.0f);
+        const float a = std::sin(m_phase + offset) * swingAngle * m_amount;
         o->setLocalRotation(m_legs[i].rest * angleAxis(a, kRight));
     }
 }

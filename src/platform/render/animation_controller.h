@@ -18,6 +18,13 @@ public:
     std::string speedParameter = "Speed";
     float swingAngle = 25;      // degrees of leg swing at a walk; a run swings a little wider
     float stepsPerSecond = 1.6f;  // stride cycles per second at Speed 1
+    // With a stride length (metres a cycle covers) the legs keep step with how fast the object
+    // really moves over the ground instead: hooves neither slide nor paddle in the air. The
+    // "Speed" parameter still says whether it stands, walks or runs (how wide the swing is).
+    float strideLength = 0;
+    // Gallop: the front legs (0, 1) swing nearly together and the hind legs (2, 3) half a cycle
+    // later; otherwise diagonal pairs (a trot).
+    bool gallop = false;
 
     void setFloat(std::string_view name, float v);
     float getFloat(std::string_view name) const;
@@ -37,6 +44,8 @@ private:
     std::vector<Leg> m_legs;
     float m_phase = 0;
     float m_amount = 0;  // eased swing amount, so stopping does not snap the legs
+    Vec3 m_lastPosition{0};
+    bool m_havePosition = false;
 };
 
 }  // namespace engine

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <tuple>
 
+#include "platform/core/log.h"
 #include "platform/render/instance_list.h"
+#include "platform/render/model_library.h"
 #include "platform/render/primitives.h"
 
 namespace engine {
@@ -36,6 +39,17 @@ std::shared_ptr<const MeshData> sharedPrimitive(const std::string& name, const V
     return m;
 }
 
+// One id per model part, so renderers of the same part share its upload and instanced draws.
+std::uint64_t modelMeshId(const std::shared_ptr<const MeshData>& mesh) {
+    static std::map<const MeshData*, SharedMesh> ids;
+    SharedMesh& s = ids[mesh.get()];
+    if (s.mesh.lock() != mesh) {
+        s.mesh = mesh;
+        s.id = nextMeshId();
+    }
+    return s.id;
+}
+
 void boundsOf(const MeshData& m, Vec3& lo, Vec3& hi) {
     if (m.positions.empty()) {
         lo = hi = Vec3(0);
@@ -59,10 +73,20 @@ void MeshRenderer::onCreate() { materials(); }
 std::vector<Material>& MeshRenderer::materials() {
     if (!m_materialsBuilt) {
         m_materialsBuilt = true;
-        const size_t n = std::max<size_t>({1, textures.size(), colors.size() / 4});
+        std::shared_ptr<const Model> fromModel;
+        if (!model.empty()) ModelLibrary::global().mesh(model, &fromModel, nullptr);
+        const size_t own = fromModel ? fromModel->materials.size() : 0;
+        const size_t n = std::max<size_t>({1, textures.size(), colors.size() / 4, own});
         m_materials.assign(n, Material{});
-        m_materials[0].mainTexture = texture;
-        m_materials[0].color = color;
+        if (fromModel) {
+            std::copy(fromModel->materials.begin(), fromModel->materials.end(), m_materials.begin());
+            if (!texture.empty()) m_materials[0].mainTexture = texture;
+            m_materials[0].color = Color(m_materials[0].color.r * color.r, m_materials[0].color.g * color.g,
+                                         m_materials[0].color.b * color.b, m_materials[0].color.a * color.a);
+        } else {
+            m_materials[0].mainTexture = texture;
+            m_materials[0].color = color;
+        }
         for (size_t i = 0; i < textures.size(); ++i)
             if (!textures[i].empty()) m_materials[i].mainTexture = textures[i];
         for (size_t i = 0; i + 3 < colors.size(); i += 4) m_materials[i / 4].color = Color(colors[i], colors[i + 1], colors[i + 2], colors[i + 3]);
@@ -78,25 +102,57 @@ void MeshRenderer::setMesh(std::shared_ptr<const MeshData> mesh) {
     m_mesh = std::move(mesh);
     m_meshId = nextMeshId();
     primitive.clear();
+    model.clear();
+    m_builtModel.clear();
     m_builtPrimitive.clear();
     m_far = nullptr;
     m_farId = 0;
     if (m_mesh) boundsOf(*m_mesh, m_lo, m_hi);
 }
 
+// True when the model's part is in place; false when there is no model or it cannot be used.
+bool MeshRenderer::resolveModel() const {
+    if (model.empty()) return false;
+    if (m_builtModel == model) return m_builtPrimitive.empty();
+    m_builtModel = model;
+    m_builtPrimitive.clear();
+    std::string error;
+    if (auto mesh = ModelLibrary::global().mesh(model, nullptr, &error)) {
+        m_meshId = modelMeshId(mesh);
+        m_mesh = std::move(mesh);
+        m_far = nullptr;
+        m_farId = 0;
+        boundsOf(*m_mesh, m_lo, m_hi);
+        return true;
+    }
+    static std::set<std::string> told;
+    const std::string stand = isPrimitiveName(primitive) ? primitive : "box";
+    if (told.insert(model).second) logError(error + "; drawn as a " + stand + " instead");
+    usePrimitive(stand);
+    return false;
+}
+
+void MeshRenderer::usePrimitive(const std::string& name) const {
+    const int seg = std::clamp(segments, 3, 64);
+    m_mesh = sharedPrimitive(name, size, seg, m_meshId);
+    const bool round = name == "sphere" || name == "cylinder" || name == "cone" || name == "capsule";
+    m_far = nullptr;
+    m_farId = 0;
+    if (round && seg > kFarSegments) m_far = sharedPrimitive(name, size, kFarSegments, m_farId);
+    m_builtPrimitive = name;
+    m_builtSize = size;
+    boundsOf(*m_mesh, m_lo, m_hi);
+}
+
 void MeshRenderer::resolve() const {
+    if (!model.empty()) {
+        resolveModel();
+        return;
+    }
     if (primitive.empty()) return;
     if (m_mesh && m_builtPrimitive == primitive && m_builtSize == size) return;
     if (!isPrimitiveName(primitive)) return;
-    const int seg = std::clamp(segments, 3, 64);
-    m_mesh = sharedPrimitive(primitive, size, seg, m_meshId);
-    const bool round = primitive == "sphere" || primitive == "cylinder" || primitive == "cone" || primitive == "capsule";
-    m_far = nullptr;
-    m_farId = 0;
-    if (round && seg > kFarSegments) m_far = sharedPrimitive(primitive, size, kFarSegments, m_farId);
-    m_builtPrimitive = primitive;
-    m_builtSize = size;
-    boundsOf(*m_mesh, m_lo, m_hi);
+    usePrimitive(primitive);
 }
 
 std::shared_ptr<const MeshData> MeshRenderer::mesh() const {
@@ -116,7 +172,7 @@ std::uint64_t MeshRenderer::meshId() const {
 }
 
 void MeshRenderer::releaseMesh() const {
-    if (primitive.empty()) m_mesh.reset();
+    if (primitive.empty() && model.empty()) m_mesh.reset();
 }
 
 void MeshRenderer::localBounds(Vec3& lo, Vec3& hi) const {

@@ -28,6 +28,11 @@ public:
 
     // Scene fields.
     std::string primitive;  // empty when the mesh comes from code
+    // A model part made by tools/art: "file.glb" or "file.glb#node" under data/models. Its
+    // materials come with it (scene textures/colors replace them per index, `color` tints
+    // material 0). A file that cannot be used is logged once and the primitive (else a box of
+    // `size`) drawn instead.
+    std::string model;
     Vec3 size{1, 1, 1};
     int segments = 16;
     bool castShadows = true;
@@ -72,7 +77,10 @@ private:
     mutable std::shared_ptr<const MeshData> m_far;
     mutable std::uint64_t m_farId = 0;
     mutable Vec3 m_lo{0}, m_hi{0};
+    bool resolveModel() const;
+    void usePrimitive(const std::string& name) const;
     mutable std::string m_builtPrimitive;
+    mutable std::string m_builtModel;
     mutable Vec3 m_builtSize{0};
 };
 

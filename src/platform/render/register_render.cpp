@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model_library.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/road_builder.h"
 #include "platform/render/terrain_builder.h"
@@ -20,7 +21,9 @@ M T::*as(M MeshRenderer::*m) {
 
 template <class T>
 void meshRendererFields(TypeBuilder<T> b) {
-    b.field("primitive", as<T>(&MeshRenderer::primitive))
+    b.field("model", as<T>(&MeshRenderer::model))
+        .checked([](const std::string& ref) { return ModelLibrary::global().problem(ref); })
+        .field("primitive", as<T>(&MeshRenderer::primitive))
         .field("size", as<T>(&MeshRenderer::size))
         .field("segments", as<T>(&MeshRenderer::segments))
         .field("castShadows", as<T>(&MeshRenderer::castShadows))
@@ -76,7 +79,9 @@ void registerRender() {
         .field("legs", &AnimationController::legs)
         .field("speedParameter", &AnimationController::speedParameter)
         .field("swingAngle", &AnimationController::swingAngle)
-        .field("stepsPerSecond", &AnimationController::stepsPerSecond);
+        .field("stepsPerSecond", &AnimationController::stepsPerSecond)
+        .field("strideLength", &AnimationController::strideLength)
+        .field("gallop", &AnimationController::gallop);
     r.add<RoadBuilder>("RoadBuilder")
         .field("route", &RoadBuilder::route)
         .field("width", &RoadBuilder::width)
