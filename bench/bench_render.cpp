@@ -1,5 +1,6 @@
 // A rendered frame of a representative level (terrain, a road loop, fifty boxes, a vehicle made
-// of primitives, the sun with its shadow map) against a frame that only clears and presents.
+// of primitives, the sun with its shadow map) against a frame that only clears and presents, and
+// the busiest view of each real level and the city with its HUD (BM_RenderLevel).
 // Drawn at 1280x720 in an invisible window; on a machine without GL the benchmarks are skipped.
 // BENCH_RENDER_SCALE, BENCH_SHADOW_SIZE and BENCH_NO_SHADOWS try the renderer's options; with
 // LP_NUM_THREADS the software renderer's thread count.
@@ -13,11 +14,14 @@
 #include <memory>
 #include <string>
 
-#include "harness/harness.h"
+#include "app/autopilot.h"
+#include "harness/physics_harness.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
+#include "progress/keys.h"
 
 namespace {
 
@@ -153,5 +157,118 @@ void BM_RenderFrame_Baseline(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderFrame_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A real level ridden by the autopilot, with its own renderer and HUD on the shared window.
+// The ride is the same every time (fixed frame time, loads stepped with the frames), so the
+// busiest moment found on one ride is reached again on the next.
+struct LevelRide {
+    testkit::PhysicsHarness h;
+    std::unique_ptr<engine::UiSystem> ui;
+    std::unique_ptr<app::Autopilot> pilot;
+    std::unique_ptr<engine::Renderer> renderer;
+    LevelRide(GlWorld& w, int level) {
+        h.dt = 1.0f / 60.0f;
+        ui = engine::UiSystem::install(h.engine());
+        pilot = app::Autopilot::install(h.engine());
+        engine::RendererOptions ro{w.window->gles()};
+        if (const char* v = std::getenv("BENCH_RENDER_SCALE")) ro.renderScale = static_cast<float>(std::atof(v));
+        renderer = std::make_unique<engine::Renderer>(h.engine(), ro);
+        if (!renderer->init()) return;
+        // As the menu leaves a fresh save for a level entered from it.
+        progress::applyFirstRun(h.store());
+        progress::applyMenuVisitResets(h.store());
+        if (!h.loadFile("level" + std::to_string(level) + ".json", level)) return;
+        for (engine::System* s : h.engine().systems()) s->sceneLoaded();
+        pilot->sceneLoaded();
+        ui->initGraphics(w.window->nativeWindow(), w.window->glContext());
+    }
+    ~LevelRide() {
+        ui->shutdownGraphics();
+        h.engine().unloadScene();
+        renderer.reset();
+        pilot.reset();
+        ui.reset();
+    }
+    void drawFrame(GlWorld& w) {
+        renderer->render();
+        ui->render();
+        w.window->swap();
+    }
+};
+
+// Frames from the start of the ride to its busiest view: the one with the most triangles (the
+// view's and the shadow map's) among views half a second apart over the first 45 seconds.
+int busiestFrame(GlWorld& w, int level) {
+    LevelRide ride(w, level);
+    int best = 0;
+    std::int64_t most = -1;
+    for (int f = 1; f <= 45 * 60; ++f) {
+        ride.h.frame();
+        if (f % 30) continue;
+        ride.renderer->render();
+        ride.renderer->finish();
+        if (ride.renderer->stats().triangles > most) {
+            most = ride.renderer->stats().triangles;
+            best = f;
+        }
+    }
+    ride.renderer->finish();
+    return best;
+}
+
+void BM_RenderLevel(benchmark::State& state) {
+    GlWorld& w = GlWorld::get();
+    if (!w.renderer) {
+        state.SkipWithError("no OpenGL context here");
+        return;
+    }
+    const int level = static_cast<int>(state.range(0));
+    // The test track's camera stays out of the level's frames.
+    engine::SceneObject* trackCamera = w.harness->obj("Camera");
+    trackCamera->setActive(false);
+    const int at = busiestFrame(w, level);
+    LevelRide ride(w, level);
+    ride.h.frame(at);
+    ride.drawFrame(w);
+    ride.renderer->finish();
+    if (const char* dir = std::getenv("ROWEREK_RENDER_DUMP")) {
+        ride.renderer->render();
+        ride.ui->render();
+        int pw, ph;
+        std::vector<std::uint8_t> px;
+        if (ride.renderer->readPixels(pw, ph, px)) engine::writePng(std::string(dir) + "/bench_level" + std::to_string(level) + ".png", pw, ph, px);
+    }
+    const double cpu0 = processCpuMs();
+    double t3d = 0, tui = 0, ts = 0, tf = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        ride.renderer->render();
+        auto t1 = std::chrono::steady_clock::now();
+        ride.ui->render();
+        auto t2 = std::chrono::steady_clock::now();
+        w.window->swap();
+        auto t3 = std::chrono::steady_clock::now();
+        ride.renderer->finish();
+        auto t4 = std::chrono::steady_clock::now();
+        t3d += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        tui += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        ts += std::chrono::duration<double, std::milli>(t3 - t2).count();
+        tf += std::chrono::duration<double, std::milli>(t4 - t3).count();
+    }
+    const double n = std::max<double>(static_cast<double>(state.iterations()), 1);
+    const auto& st = ride.renderer->stats();
+    state.counters["t_render"] = t3d / n;
+    state.counters["t_ui"] = tui / n;
+    state.counters["t_swap"] = ts / n;
+    state.counters["t_finish"] = tf / n;
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / n;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = st.drawCalls;
+    state.counters["tris"] = static_cast<double>(st.triangles);
+    state.counters["caster_tris"] = static_cast<double>(st.casterTriangles);
+    state.counters["at_s"] = at / 60.0;
+    trackCamera->setActive(true);
+}
+BENCHMARK(BM_RenderLevel)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -33,7 +33,8 @@ public:
         wo.width = opt.width;
         wo.height = opt.height;
         wo.hidden = m_drawOnly;
-        wo.vsync = !m_drawOnly;
+        wo.vsync = !m_drawOnly && !opt.noFrameCap;
+        if (opt.noFrameCap) wo.frameCap = 0;
         engine::RendererOptions ro;
         // On a software renderer the 3D view is drawn at a reduced resolution unless told otherwise.
         ro.renderScale = opt.renderScale;

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data,--game-data", opt.dataDir, "Folder of the game's data: scenes, prefabs, config (default: $ROWEREK_DATA, else the game's own data folder); --game-data is its old name");
     cli.add_option("--render-scale", opt.renderScale, "Draw the 3D view at this fraction of the window's size (1: full; default: by GL driver)")
         ->check(finiteIn(0.0, 1.0));
+    cli.add_flag("--no-frame-cap", opt.noFrameCap, "Draw as fast as the machine can: no vsync and no frame cap (for measuring the frame rate)");
 
     std::vector<std::string> checkFiles;
     CLI::App* check = cli.add_subcommand("check", "Validate scene files (default: every scene and prefab under data/)");

@@ -57,7 +57,9 @@ nlohmann::json rideJson(const RideWatch::Ride& ride) {
     return j;
 }
 
-nlohmann::json reportJson(engine::Engine& e, const RideWatch& watch, double wallSeconds, bool withStore) {
+// `loopFrames` frames were drawn in `loopSeconds` of the main loop (start-up and shutdown left out).
+nlohmann::json reportJson(engine::Engine& e, const RideWatch& watch, double wallSeconds, long loopFrames, double loopSeconds,
+                          bool withStore) {
     using nlohmann::json;
     json j = json::object();
     auto& r = e.report();
@@ -73,6 +75,7 @@ nlohmann::json reportJson(engine::Engine& e, const RideWatch& watch, double wall
     j["game_seconds"] = e.time().time;
     j["wall_seconds"] = wallSeconds;
     j["frames"] = e.time().frameCount;
+    j["fps"] = loopSeconds > 0 ? loopFrames / loopSeconds : 0.0;
     j["coins"] = e.store().getInt(progress::key::Coins, 0);
     j["coinpoints"] = e.store().getInt(progress::key::Coinpoints, 0);
     // Over the whole run, measured on the live vehicle whoever rides it.
@@ -220,6 +223,10 @@ int run(const RunOptions& opt) {
 
     double decidedAt = -1;
     bool firstFrameShown = false;
+    // The frame rate counts from the end of the first frame (the scene's shaders built, its
+    // textures uploaded) to the end of the loop.
+    auto loopStart = std::chrono::steady_clock::now(), loopEnd = loopStart;
+    long loopFrames = 0;
     while (!eng.quitRequested() && !engine::terminationRequested()) {
         const float dt = front->beginFrame();
         if (front->closeRequested()) break;
@@ -229,9 +236,13 @@ int run(const RunOptions& opt) {
                          [&](const std::string& name) { return eng.find(name) != nullptr; });
         eng.frame(dt);
         front->endFrame();
+        loopEnd = std::chrono::steady_clock::now();
         if (!firstFrameShown) {
             firstFrameShown = true;
             signalFirstFrame();
+            loopStart = loopEnd;
+        } else {
+            ++loopFrames;
         }
         if (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) break;
         // A frozen game (time scale 0: a shop, a pause, the win panel) still ends a timed run.
@@ -248,7 +259,7 @@ int run(const RunOptions& opt) {
     save->flush(true);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!opt.report.empty()) {
-        nlohmann::json j = reportJson(eng, *rideWatch, wall, scripted);
+        nlohmann::json j = reportJson(eng, *rideWatch, wall, loopFrames, std::chrono::duration<double>(loopEnd - loopStart).count(), scripted);
         // The screens a script waited for and saw, in order.
         if (scripted) j["script_reached"] = script.reached();
         const std::string text = j.dump(2) + "\n";

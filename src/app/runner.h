@@ -20,6 +20,7 @@ struct RunOptions {
     std::string script;
     int width = 1280, height = 720;
     float renderScale = 0;      // --render-scale: 3D view resolution; 0 chosen for the GL driver
+    bool noFrameCap = false;    // --no-frame-cap: neither vsync nor the frame cap (measuring)
 };
 
 // Runs the game; returns the process exit code.

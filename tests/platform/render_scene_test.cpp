@@ -120,6 +120,43 @@ TEST_F(RenderScene, LargeMeshIsDrawnOnlyWhereItIsInView) {
     EXPECT_TRUE(greenish(f.at(static_cast<int>(far.x), static_cast<int>(far.y)))) << str(f.at(static_cast<int>(far.x), static_cast<int>(far.y)));
 }
 
+// The sun behind a post throws its shadow toward the camera. Ground under the shadow map and
+// ground far past it (drawn without the shadow lookup) are lit alike; only the shadow is darker.
+TEST_F(RenderScene, ShadowDarkensOnlyWhereItFallsAndGroundPastTheMapIsLitTheSame) {
+    ASSERT_TRUE(h.load(R"({"name": "shadow", "objects": [
+      {"name": "Camera", "position": [0, 2, -6], "rotation": [8, 0, 0], "components": [{"type": "Camera", "fieldOfView": 50}]},
+      {"name": "Sun", "rotation": [60, 180, 0], "components": [{"type": "Light", "lightType": "Directional"}]},
+      {"name": "Settings", "components": [{"type": "RenderSettings", "sun": "Sun", "fog": false, "shadowDistance": 20}]},
+      {"name": "Near", "components": [{"type": "MeshRenderer", "primitive": "plane", "size": [20, 1, 20], "color": [0.5, 0.5, 0.5, 1]}]},
+      {"name": "Far", "position": [0, 0, 60], "components": [{"type": "MeshRenderer", "primitive": "plane", "size": [60, 1, 60], "color": [0.5, 0.5, 0.5, 1]}]},
+      {"name": "Post", "position": [0, 1, 3], "components": [{"type": "MeshRenderer", "primitive": "box", "size": [1, 2, 1]}]}]})"));
+    h.frame();
+    const Frame f = draw();
+    Camera* cam = h.comp<Camera>("Camera");
+    ASSERT_TRUE(cam);
+    auto ground = [&](const Vec3& p) {
+        const Vec3 s = cam->worldToScreen(p);
+        EXPECT_TRUE(s.z > 0 && s.x >= 2 && s.x < f.width - 2 && s.y >= 2 && s.y < f.height - 2) << "off screen: " << str(p);
+        return f.mean(static_cast<int>(s.x) - 1, static_cast<int>(s.y) - 1, static_cast<int>(s.x) + 2, static_cast<int>(s.y) + 2);
+    };
+    const Vec3 shade = ground(Vec3(0, 0, 2.0f)), lit = ground(Vec3(3, 0, 2.0f)), far = ground(Vec3(4, 0, 40));
+    EXPECT_LT(shade.r, lit.r - 0.15f) << str(shade) << " / " << str(lit);
+    EXPECT_NEAR(far.r, lit.r, 0.02f) << str(far) << " / " << str(lit);
+    EXPECT_NEAR(far.g, lit.g, 0.02f);
+}
+
+// Two engines may live at once (a bench, a tool): each renderer draws its own scene's camera,
+// however the other scene ranks its cameras.
+TEST_F(RenderScene, AnotherEnginesCameraDoesNotTakeOverTheView) {
+    ASSERT_TRUE(h.load(kScene));
+    testkit::Harness other;
+    ASSERT_TRUE(other.load(R"({"name": "other", "objects": [
+      {"name": "Camera", "position": [0, 50, 0], "components": [{"type": "Camera", "depth": 5}]}]})"));
+    h.frame();
+    const Frame f = draw();
+    EXPECT_TRUE(reddish(f.at(f.width / 2, f.height / 2))) << str(f.at(f.width / 2, f.height / 2));
+}
+
 TEST_F(RenderScene, NoCameraClearsToBlackWithoutFailing) {
     ASSERT_TRUE(h.load(R"({"name": "empty", "objects": [{"name": "Box", "components": [{"type": "MeshRenderer", "primitive": "box"}]}]})"));
     h.frame();

@@ -155,8 +155,10 @@ struct Program {
     }
 };
 
-bool link(Program& p, const char* vs, const char* fs, bool gles, std::string& log) {
-    const std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+// `defines` go after the version line (such as "#define SHADOWED\n").
+bool link(Program& p, const char* vs, const char* fs, bool gles, std::string& log, const char* defines = "") {
+    const std::string head =
+        std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n") + defines;
     GLuint v = compile(GL_VERTEX_SHADER, head + vs, log);
     GLuint f = compile(GL_FRAGMENT_SHADER, head + fs, log);
     if (!v || !f) {
@@ -207,8 +209,10 @@ float distance2ToBox(const Vec3& p, const Vec3& centre, const Vec3& extent) {
     return glm::dot(off, off);
 }
 
-bool boxVisible(const std::array<Vec4, 6>& planes, const Vec3& centre, const Vec3& extent) {
-    for (const Vec4& p : planes) {
+// Inside the first `count` planes (left, right, bottom, top, near, far).
+bool boxVisible(const std::array<Vec4, 6>& planes, const Vec3& centre, const Vec3& extent, int count = 6) {
+    for (int i = 0; i < count; ++i) {
+        const Vec4& p = planes[static_cast<size_t>(i)];
         const float r = extent.x * std::abs(p.x) + extent.y * std::abs(p.y) + extent.z * std::abs(p.z);
         if (glm::dot(Vec3(p), centre) + p.w < -r) return false;
     }
@@ -224,7 +228,7 @@ struct Renderer::Impl {
     bool ready = false;
     bool software = false;
     std::string name;
-    Program lit, shadow, sky, present;
+    Program lit, litFar, shadow, sky, present;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     GLuint emptyVao = 0;
@@ -241,7 +245,8 @@ struct Renderer::Impl {
     bool screenDepth = true;  // the window has a depth buffer to draw the view into directly
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
-    std::vector<DrawItem> items, casters;
+    // The view's draws in the shadow box and beyond it, and the shadow map's.
+    std::vector<DrawItem> items, farItems, casters;
     std::vector<Instance> instances;
     long frame = 0;
     RenderSettings defaults;
@@ -532,7 +537,19 @@ struct Renderer::Impl {
         }
     }
 
+    // One frame, pass by pass: the view (camera, settings, sun and shadow box), the draws it
+    // collects, the shadow map, the view's target, the lit meshes with the lights near the
+    // camera, the sky where nothing else is, and the scaled view stretched onto the screen.
+    struct FrameView;
     void renderFrame();
+    bool beginView(FrameView& v);
+    void collect(const FrameView& v);
+    void shadowPass(const FrameView& v);
+    bool beginViewTarget(const FrameView& v, int sw, int sh);
+    int gatherLights(const FrameView& v, std::array<Vec4, 8>& pos, std::array<Vec4, 8>& col, std::array<Vec4, 8>& dir);
+    void litPass(const FrameView& v);
+    void skyPass(const FrameView& v);
+    void presentPass(const FrameView& v);
 };
 
 Renderer::Renderer(Engine& e, RendererOptions opt) : m(std::make_unique<Impl>(e, opt)) {}
@@ -550,6 +567,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m->instanceBuffer);
     glDeleteVertexArrays(1, &m->emptyVao);
     glDeleteProgram(m->lit.id);
+    glDeleteProgram(m->litFar.id);
     glDeleteProgram(m->shadow.id);
     glDeleteProgram(m->sky.id);
     glDeleteProgram(m->present.id);
@@ -570,7 +588,8 @@ bool Renderer::init() {
     glGetError();
     m->screenDepth = depthKind != GL_NONE;
     std::string log;
-    if (!link(m->lit, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log) ||
+    if (!link(m->lit, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define SHADOWED\n") ||
+        !link(m->litFar, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log) ||
         !link(m->shadow, shaders::kShadowVertex, shaders::kShadowFragment, m->opt.gles, log) ||
         !link(m->sky, shaders::kSkyVertex, shaders::kSkyFragment, m->opt.gles, log) ||
         !link(m->present, shaders::kPresentVertex, shaders::kPresentFragment, m->opt.gles, log)) {
@@ -629,6 +648,8 @@ bool Renderer::init() {
     glUseProgram(m->lit.id);
     glUniform1i(m->lit["uTex"], 0);
     glUniform1i(m->lit["uShadow"], 1);
+    glUseProgram(m->litFar.id);
+    glUniform1i(m->litFar["uTex"], 0);
     glUseProgram(m->present.id);
     glUniform1i(m->present["uScene"], 0);
     glUseProgram(0);
@@ -709,66 +730,81 @@ void Renderer::finish() {
     if (m->ready) glFinish();
 }
 
-void Renderer::Impl::renderFrame() {
-    ++frame;
-    stats = {};
-    const int sw = std::max(Screen::width(), 1), sh = std::max(Screen::height(), 1);
-    Camera* cam = Camera::main();
-    if (cam && !mine(cam)) cam = nullptr;
-    if (!cam) {
-        glViewport(0, 0, sw, sh);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
-    }
+// What every pass of one frame reads: the camera's view, the scene's settings, the sun and its
+// shadow box.
+struct Renderer::Impl::FrameView {
+    Camera* cam = nullptr;
+    const RenderSettings* rs = nullptr;
+    const Sky* sky = nullptr;
+    float exposure = 1;
+    bool sunOn = false;
+    Vec3 sunDir{0, -1, 0}, sunColor{0};
+    Vec4 vp{0};
+    Mat4 viewProj{1};
+    std::array<Vec4, 6> planes{};
+    Vec3 camPos{0};
+    bool shadowsOn = false;
+    Mat4 lightViewProj{1};
+    std::array<Vec4, 6> shadowPlanes{};
+    float fogReach2 = 1e30f;
+};
+
+bool Renderer::Impl::beginView(FrameView& v) {
+    // The main camera of our own engine's scene: another engine's may have a higher depth.
+    for (Camera* c : Camera::all())
+        if (mine(c) && (!v.cam || c->depth > v.cam->depth)) v.cam = c;
+    if (!v.cam) return false;
     RenderSettings* rsp = RenderSettings::active();
     if (rsp && !mine(rsp)) rsp = nullptr;
-    const RenderSettings& rs = rsp ? *rsp : defaults;
+    v.rs = rsp ? rsp : &defaults;
     Sky* skyp = rsp ? rsp->skyComponent() : Sky::active();
     if (skyp && !mine(skyp)) skyp = nullptr;
-    const Sky& skyc = skyp ? *skyp : defaultSky;
-    const float exposure = skyp ? skyc.exposure : (rsp ? rsp->defaultSkyExposure() : skyc.exposure);
+    v.sky = skyp ? skyp : &defaultSky;
+    v.exposure = skyp ? v.sky->exposure : (rsp ? rsp->defaultSkyExposure() : v.sky->exposure);
 
     Light* sun = rsp ? rsp->sunLight() : defaults.sunLight();
     if (sun && &sun->object().engine() != &engine) sun = nullptr;
-    const bool sunOn = sun && sun->isActiveAndEnabled();
-    const Vec3 sunDir = sun ? sun->direction() : safeNormalize(Vec3(0.3f, -1, 0.5f));
-    const Vec3 sunColor = sunOn ? rgb(sun->color) * sun->intensity : Vec3(0);
+    v.sunOn = sun && sun->isActiveAndEnabled();
+    v.sunDir = sun ? sun->direction() : safeNormalize(Vec3(0.3f, -1, 0.5f));
+    v.sunColor = v.sunOn ? rgb(sun->color) * sun->intensity : Vec3(0);
 
-    const Vec4 vp = cam->pixelRect();
-    const Mat4 view = cam->viewMatrix();
-    const Mat4 proj = cam->projectionMatrix(vp.z / vp.w);
-    const Mat4 viewProj = proj * view;
-    const auto planes = frustumPlanes(viewProj);
-    const Vec3 camPos = cam->object().position();
+    Camera& cam = *v.cam;
+    v.vp = cam.pixelRect();
+    v.viewProj = cam.projectionMatrix(v.vp.z / v.vp.w) * cam.viewMatrix();
+    v.planes = frustumPlanes(v.viewProj);
+    v.camPos = cam.object().position();
 
     // Shadow box: a square around the part of the view nearest the camera, snapped to texels so
     // shadows hold still while the camera moves.
-    const bool shadowsOn = shadowFbo && sunOn && sun->shadows && sunDir.y < -0.02f;
-    const float radius = std::max(rs.shadowDistance, 5.0f) * 0.5f;
-    Mat4 lightViewProj(1);
-    std::array<Vec4, 6> shadowPlanes{};
-    if (shadowsOn) {
-        Vec3 centre = camPos + cam->object().forward() * radius * 0.8f;
-        const Vec3 up = std::abs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : kWorldUp;
-        Mat4 lv = glm::lookAt(Vec3(0), sunDir, up);
+    v.shadowsOn = shadowFbo && v.sunOn && sun->shadows && v.sunDir.y < -0.02f;
+    if (v.shadowsOn) {
+        const float radius = std::max(v.rs->shadowDistance, 5.0f) * 0.5f;
+        Vec3 centre = v.camPos + cam.object().forward() * radius * 0.8f;
+        const Vec3 up = std::abs(v.sunDir.y) > 0.99f ? Vec3(0, 0, 1) : kWorldUp;
+        Mat4 lv = glm::lookAt(Vec3(0), v.sunDir, up);
         Vec3 lc = Vec3(lv * Vec4(centre, 1));
         const float texel = 2 * radius / static_cast<float>(shadowSize);
         lc.x = std::floor(lc.x / texel) * texel;
         lc.y = std::floor(lc.y / texel) * texel;
         centre = Vec3(glm::inverse(lv) * Vec4(lc, 1));
         const float depthReach = radius * 4 + 100;
-        lv = glm::lookAt(centre - sunDir * depthReach * 0.5f, centre, up);
+        lv = glm::lookAt(centre - v.sunDir * depthReach * 0.5f, centre, up);
         const Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 0.1f, depthReach);
-        lightViewProj = lp * lv;
-        shadowPlanes = frustumPlanes(lightViewProj);
+        v.lightViewProj = lp * lv;
+        v.shadowPlanes = frustumPlanes(v.lightViewProj);
     }
 
     // Past the end of linear fog everything is the fog's colour, as the sky's horizon is: such
     // meshes and terrain pieces are not drawn at all.
+    const RenderSettings& rs = *v.rs;
     const float fogReach = rs.fog && rs.fogMode == FogMode::Linear && rs.fogEnd > rs.fogStart ? rs.fogEnd : 1e30f;
-    const float fogReach2 = fogReach * fogReach;
+    v.fogReach2 = fogReach * fogReach;
+    return true;
+}
+
+void Renderer::Impl::collect(const FrameView& v) {
     items.clear();
+    farItems.clear();
     casters.clear();
     for (MeshRenderer* mr : MeshRenderer::all()) {
         if (!mine(mr)) continue;
@@ -776,15 +812,18 @@ void Renderer::Impl::renderFrame() {
         mr->localBounds(lo, hi);
         const Mat4 model = mr->object().worldMatrix();
         worldBox(model, lo, hi, c, we);
-        const bool visible = boxVisible(planes, c, we) && distance2ToBox(camPos, c, we) <= fogReach2;
-        const bool casts = shadowsOn && mr->castShadows && boxVisible(shadowPlanes, c, we);
+        const bool visible = boxVisible(v.planes, c, we) && distance2ToBox(v.camPos, c, we) <= v.fogReach2;
+        // Under the shadow map's square the shadow may fall on it, however far along the sun's
+        // rays it lies; what lies in the shadow box may cast.
+        const bool underMap = v.shadowsOn && boxVisible(v.shadowPlanes, c, we, 4);
+        const bool casts = v.shadowsOn && mr->castShadows && boxVisible(v.shadowPlanes, c, we);
         if (!visible && !casts) {
             ++stats.culled;
             continue;
         }
         GpuMesh* g = nullptr;
         // Far off, round things are drawn with fewer facets: nobody counts them through the haze.
-        if (glm::dot(c - camPos, c - camPos) > kFarMeshDistance * kFarMeshDistance) {
+        if (glm::dot(c - v.camPos, c - v.camPos) > kFarMeshDistance * kFarMeshDistance) {
             std::uint64_t farId = 0;
             if (auto far = mr->farMesh(farId)) g = upload(farId, [&] { return far; });
         }
@@ -797,7 +836,7 @@ void Renderer::Impl::renderFrame() {
             const Material& mat = mats.empty() ? Material{} : mats[std::min<size_t>(r, mats.size() - 1)];
             DrawItem it{g, g->ranges[r].first, g->ranges[r].count, visible ? texture(mat.mainTexture) : 0, mat.tiling, model, mat.color};
             if (g->chunks[r].empty()) {
-                if (visible) items.push_back(it);
+                if (visible) (underMap ? items : farItems).push_back(it);
                 if (casts) casters.push_back(it);
                 continue;
             }
@@ -812,62 +851,58 @@ void Renderer::Impl::renderFrame() {
                 list.push_back(it);
                 open = true;
             };
-            bool openItem = false, openCaster = false, openCoarse = false;
+            // One run of neighbours is open per list and part of the index buffer.
+            bool open[2][2] = {}, openCaster = false;
             for (const Chunk& ch : g->chunks[r]) {
                 worldBox(model, ch.lo, ch.hi, c, we);
-                const float d2 = visible ? distance2ToBox(camPos, c, we) : 0.0f;
-                if (visible && d2 <= fogReach2 && boxVisible(planes, c, we)) {
-                    if (ch.coarseCount > 0 && d2 > g->coarseBeyond * g->coarseBeyond) {
-                        // Far pieces come from the cover part of the index buffer, near ones from
-                        // the full part; a draw only merges neighbours from the same part.
-                        add(items, Chunk{ch.coarseFirst, ch.coarseCount}, openCoarse);
-                        openItem = false;
-                    } else {
-                        add(items, ch, openItem);
-                        openCoarse = false;
-                    }
+                const float d2 = visible ? distance2ToBox(v.camPos, c, we) : 0.0f;
+                if (visible && d2 <= v.fogReach2 && boxVisible(v.planes, c, we)) {
+                    const bool shaded = underMap && boxVisible(v.shadowPlanes, c, we, 4);
+                    std::vector<DrawItem>& list = shaded ? items : farItems;
+                    const int l = shaded ? 0 : 1;
+                    // Far pieces come from the cover part of the index buffer, near ones from
+                    // the full part; a draw only merges neighbours from the same part.
+                    const bool coarse = ch.coarseCount > 0 && d2 > g->coarseBeyond * g->coarseBeyond;
+                    add(list, coarse ? Chunk{ch.coarseFirst, ch.coarseCount} : ch, open[l][coarse]);
+                    open[l][!coarse] = open[!l][0] = open[!l][1] = false;
                 } else {
-                    openItem = openCoarse = false;
+                    open[0][0] = open[0][1] = open[1][0] = open[1][1] = false;
                 }
-                if (casts && boxVisible(shadowPlanes, c, we)) add(casters, ch, openCaster);
+                if (casts && boxVisible(v.shadowPlanes, c, we)) add(casters, ch, openCaster);
                 else openCaster = false;
             }
         }
     }
+}
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+void Renderer::Impl::shadowPass(const FrameView& v) {
+    holdShadowMap(shadowSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // The outermost texels stay clear, so every lookup past the box reads "lit".
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, shadowSize - 2, shadowSize - 2);
+    // Casters are drawn two-sided: planes and open meshes shadow from either side.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadow.id);
+    glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(v.lightViewProj));
+    drawGroups(casters, &shadow, false);
+    stats.casterTriangles = stats.triangles;
     glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
-    if (shadowsOn) {
-        holdShadowMap(shadowSize);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, shadowSize, shadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        // The outermost texels stay clear, so every lookup past the box reads "lit".
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(1, 1, shadowSize - 2, shadowSize - 2);
-        // Casters are drawn two-sided: planes and open meshes shadow from either side.
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(shadow.id);
-        glUniformMatrix4fv(shadow["uViewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        drawGroups(casters, &shadow, false);
-        stats.casterTriangles = stats.triangles;
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
-    const Color cc = cam->clearColor;
+bool Renderer::Impl::beginViewTarget(const FrameView& v, int sw, int sh) {
+    const Color cc = v.cam->clearColor;
     glClearColor(cc.r, cc.g, cc.b, 1);
+    const Vec4& vp = v.vp;
     const bool scaled = useSceneTarget(vp);
     if (scaled) {
-        // The blit covers the view; the rest of the screen, if any, still shows the clear colour.
+        // The stretch covers the view; the rest of the screen, if any, still shows the clear colour.
         if (vp.x > 0.5f || vp.y > 0.5f || vp.z < sw - 0.5f || vp.w < sh - 0.5f) glClear(GL_COLOR_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
         glViewport(0, 0, sceneW, sceneH);
@@ -875,30 +910,10 @@ void Renderer::Impl::renderFrame() {
         glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.z), static_cast<GLsizei>(vp.w));
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Our triangles wind clockwise seen from the front; the Z mirror keeps that on screen.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
+    return scaled;
+}
 
-    glUseProgram(lit.id);
-    glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-    const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
-    const Mat4 shadowMat = bias * lightViewProj;
-    glUniformMatrix4fv(lit["uShadowMat"], 1, GL_FALSE, glm::value_ptr(shadowMat));
-    glUniform1f(lit["uShadowOn"], shadowsOn ? 1.0f : 0.0f);
-    // Bound even while shadows are off: the lookup is then weighted by zero, but must be defined.
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glUniform3fv(lit["uSunDir"], 1, glm::value_ptr(sunDir));
-    glUniform3fv(lit["uSunColor"], 1, glm::value_ptr(sunColor));
-    const Vec3 amb = rgb(rs.ambientColor);
-    glUniform3fv(lit["uAmbient"], 1, glm::value_ptr(amb));
-    glUniform3fv(lit["uCamPos"], 1, glm::value_ptr(camPos));
-    const Vec3 fogc = rgb(rs.fogColor);
-    glUniform3fv(lit["uFogColor"], 1, glm::value_ptr(fogc));
-    const float fogMode = rs.fog ? static_cast<float>(static_cast<int>(rs.fogMode) + 1) : 0.0f;
-    glUniform4f(lit["uFog"], fogMode, rs.fogStart, rs.fogEnd, rs.fogDensity);
-
+int Renderer::Impl::gatherLights(const FrameView& v, std::array<Vec4, 8>& pos, std::array<Vec4, 8>& col, std::array<Vec4, 8>& dir) {
     // The lights nearest the camera win when there are more than the shader takes.
     struct Near {
         Light* l;
@@ -908,59 +923,129 @@ void Renderer::Impl::renderFrame() {
     for (Light* l : Light::all()) {
         if (l->type == LightType::Directional || !mine(l) || l->intensity <= 0 || l->range <= 0) continue;
         const Vec3 p = l->object().position();
-        if (!boxVisible(planes, p, Vec3(l->range))) continue;
-        near.push_back({l, glm::length(p - camPos) - l->range});
+        if (!boxVisible(v.planes, p, Vec3(l->range))) continue;
+        near.push_back({l, glm::length(p - v.camPos) - l->range});
     }
     std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.d < b.d; });
     const int count = std::min<int>(static_cast<int>(near.size()), std::clamp(opt.maxLights, 0, 8));
-    std::array<Vec4, 8> lpos{}, lcol{}, ldir{};
+    pos = {};
+    col = {};
+    dir = {};
     for (int i = 0; i < count; ++i) {
         const Light& l = *near[i].l;
-        lpos[i] = Vec4(l.object().position(), l.range);
-        lcol[i] = Vec4(rgb(l.color) * l.intensity, l.type == LightType::Spot ? 1.0f : 0.0f);
-        ldir[i] = Vec4(l.direction(), std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f)));
+        pos[i] = Vec4(l.object().position(), l.range);
+        col[i] = Vec4(rgb(l.color) * l.intensity, l.type == LightType::Spot ? 1.0f : 0.0f);
+        dir[i] = Vec4(l.direction(), std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f)));
     }
-    glUniform1i(lit["uLightCount"], count);
-    glUniform4fv(lit["uLightPos[0]"], 8, glm::value_ptr(lpos[0]));
-    glUniform4fv(lit["uLightColor[0]"], 8, glm::value_ptr(lcol[0]));
-    glUniform4fv(lit["uLightDir[0]"], 8, glm::value_ptr(ldir[0]));
-    drawGroups(items, &lit, true);
+    return count;
+}
 
-    if (cam->clearSky) {
-        glUseProgram(this->sky.id);
-        const Mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(this->sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(this->sky["uZenith"], 1, glm::value_ptr(rgb(skyc.zenithColor)));
-        glUniform3fv(this->sky["uHorizon"], 1, glm::value_ptr(rgb(skyc.horizonColor)));
-        glUniform3fv(this->sky["uGround"], 1, glm::value_ptr(rgb(skyc.groundColor)));
-        glUniform3fv(this->sky["uSunDir"], 1, glm::value_ptr(sunDir));
-        const Vec3 sc = sunOn ? glm::min(sunColor, Vec3(1.5f)) : Vec3(0);
-        glUniform3fv(this->sky["uSunColor"], 1, glm::value_ptr(sc));
-        glUniform1f(this->sky["uSunSize"], skyc.sunSize);
-        glUniform1f(this->sky["uExposure"], std::max(exposure, 0.0f));
-        glUniform4f(this->sky["uFogColor"], fogc.x, fogc.y, fogc.z, rs.fog ? 1.0f : 0.0f);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
-        glDepthMask(GL_TRUE);
+void Renderer::Impl::litPass(const FrameView& v) {
+    // Our triangles wind clockwise seen from the front; the Z mirror keeps that on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    std::array<Vec4, 8> lpos, lcol, ldir;
+    const int lights = gatherLights(v, lpos, lcol, ldir);
+    const RenderSettings& rs = *v.rs;
+    const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    const Mat4 shadowMat = bias * v.lightViewProj;
+    const Vec3 amb = rgb(rs.ambientColor), fogc = rgb(rs.fogColor);
+    const float fogMode = rs.fog ? static_cast<float>(static_cast<int>(rs.fogMode) + 1) : 0.0f;
+    // What lies under the shadow map is drawn with the shadow lookup; the rest, where the lookup
+    // would read the map's clear border ("lit") anyway, without it: one texture fetch a pixel
+    // and fewer values to carry from the vertices.
+    for (Program* p : {&lit, &litFar}) {
+        std::vector<DrawItem>& list = p == &lit ? items : farItems;
+        if (list.empty()) continue;
+        Program& prog = *p;
+        glUseProgram(prog.id);
+        glUniformMatrix4fv(prog["uViewProj"], 1, GL_FALSE, glm::value_ptr(v.viewProj));
+        if (p == &lit) {
+            glUniformMatrix4fv(prog["uShadowMat"], 1, GL_FALSE, glm::value_ptr(shadowMat));
+            glUniform1f(prog["uShadowOn"], v.shadowsOn ? 1.0f : 0.0f);
+            // Bound even while shadows are off: the lookup is then weighted by zero, but must be defined.
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowTex);
+        }
+        glUniform3fv(prog["uSunDir"], 1, glm::value_ptr(v.sunDir));
+        glUniform3fv(prog["uSunColor"], 1, glm::value_ptr(v.sunColor));
+        glUniform3fv(prog["uAmbient"], 1, glm::value_ptr(amb));
+        glUniform3fv(prog["uCamPos"], 1, glm::value_ptr(v.camPos));
+        glUniform3fv(prog["uFogColor"], 1, glm::value_ptr(fogc));
+        glUniform4f(prog["uFog"], fogMode, rs.fogStart, rs.fogEnd, rs.fogDensity);
+        glUniform1i(prog["uLightCount"], lights);
+        glUniform4fv(prog["uLightPos[0]"], 8, glm::value_ptr(lpos[0]));
+        glUniform4fv(prog["uLightColor[0]"], 8, glm::value_ptr(lcol[0]));
+        glUniform4fv(prog["uLightDir[0]"], 8, glm::value_ptr(ldir[0]));
+        drawGroups(list, &prog, true);
     }
+}
 
-    if (scaled) {
-        // A textured quad rather than a framebuffer blit: a software renderer runs a plain
-        // one-texture rectangle on its fast path, several times quicker than its scaled blit.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.z), static_cast<GLsizei>(vp.w));
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(present.id);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, sceneColor);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        ++stats.drawCalls;
+void Renderer::Impl::skyPass(const FrameView& v) {
+    const Sky& skyc = *v.sky;
+    glUseProgram(sky.id);
+    const Mat4 inv = glm::inverse(v.viewProj);
+    glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(sky["uZenith"], 1, glm::value_ptr(rgb(skyc.zenithColor)));
+    glUniform3fv(sky["uHorizon"], 1, glm::value_ptr(rgb(skyc.horizonColor)));
+    glUniform3fv(sky["uGround"], 1, glm::value_ptr(rgb(skyc.groundColor)));
+    glUniform3fv(sky["uSunDir"], 1, glm::value_ptr(v.sunDir));
+    const Vec3 sc = v.sunOn ? glm::min(v.sunColor, Vec3(1.5f)) : Vec3(0);
+    glUniform3fv(sky["uSunColor"], 1, glm::value_ptr(sc));
+    glUniform1f(sky["uSunSize"], skyc.sunSize);
+    glUniform1f(sky["uExposure"], std::max(v.exposure, 0.0f));
+    const Vec3 fogc = rgb(v.rs->fogColor);
+    glUniform4f(sky["uFogColor"], fogc.x, fogc.y, fogc.z, v.rs->fog ? 1.0f : 0.0f);
+    // Drawn last, where nothing else is: behind the scene the depth test spares its pixels.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::presentPass(const FrameView& v) {
+    // A textured quad rather than a framebuffer blit: a software renderer runs a plain
+    // one-texture rectangle on its fast path, several times quicker than its scaled blit.
+    const Vec4& vp = v.vp;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.z), static_cast<GLsizei>(vp.w));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(present.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::renderFrame() {
+    ++frame;
+    stats = {};
+    const int sw = std::max(Screen::width(), 1), sh = std::max(Screen::height(), 1);
+    FrameView v;
+    if (!beginView(v)) {
+        glViewport(0, 0, sw, sh);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
     }
+    collect(v);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (v.shadowsOn) shadowPass(v);
+    const bool scaled = beginViewTarget(v, sw, sh);
+    litPass(v);
+    if (v.cam->clearSky) skyPass(v);
+    if (scaled) presentPass(v);
 
     // Leave neutral state for whatever draws the UI next.
     glBindVertexArray(0);

@@ -29,10 +29,16 @@ uniform vec3 uCamPos;
 // All lighting and fog are worked out per vertex: a software renderer spends most of its frame
 // per pixel, and the meshes are fine enough for smooth shading and soft light pools. What the
 // shadow can take away is kept apart in vSun, so the pixel only scales it by the shadow lookup.
+//
+// Compiled twice: with SHADOWED for what lies under the shadow map, and without for the rest,
+// where the lookup would read the map's clear border anyway; there the pixel makes one texture fetch and the whole sun
+// goes into vLit.
 out vec4 vLit;    // rgb: light that no shadow touches, times the vertex colour; a: fog factor
-out vec3 vSun;    // the shadowable part of the sun
 out vec2 vUv;
+#ifdef SHADOWED
+out vec3 vSun;    // the shadowable part of the sun
 out vec3 vShadow;
+#endif
 void main() {
     mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -41,9 +47,6 @@ void main() {
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
     vUv = aUv * uTiling;
     vec3 albedo = aColor.rgb * iColor.rgb;
-    // Offsetting along the normal keeps lit faces free of shadow acne.
-    vec4 s = uShadowMat * vec4(w.xyz + n * 0.06, 1.0);
-    vShadow = s.xyz / s.w;
     vec3 light = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - w.xyz;
@@ -59,8 +62,15 @@ void main() {
     }
     // Sky light from above, a little less from below; shadows keep a third of the sun.
     vec3 sun = uSunColor * max(dot(n, -uSunDir), 0.0);
+#ifdef SHADOWED
+    // Offsetting along the normal keeps lit faces free of shadow acne.
+    vec4 s = uShadowMat * vec4(w.xyz + n * 0.06, 1.0);
+    vShadow = s.xyz / s.w;
     float kept = mix(1.0, 0.35, uShadowOn);
     vSun = albedo * sun * (1.0 - kept);
+#else
+    float kept = 1.0;
+#endif
     float f = 1.0;
     if (uFog.x > 0.5) {
         float dist = length(uCamPos - w.xyz);
@@ -73,19 +83,26 @@ void main() {
 }
 )";
 
-// One texture fetch, one shadow lookup and the fog blend: the least a pixel can cost.
+// One texture fetch, one shadow lookup (under the shadow map) and the fog blend: the least a pixel
+// can cost.
 inline constexpr const char* kLitFragment = R"(
 uniform sampler2D uTex;
-uniform highp sampler2DShadow uShadow;
 uniform vec3 uFogColor;
 in vec4 vLit;
-in vec3 vSun;
 in vec2 vUv;
+#ifdef SHADOWED
+uniform highp sampler2DShadow uShadow;
+in vec3 vSun;
 in vec3 vShadow;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef SHADOWED
     // Past the shadow box the lookup lands on the map's border, which is kept clear (lit).
     vec3 c = texture(uTex, vUv).rgb * (vLit.rgb + vSun * texture(uShadow, vShadow));
+#else
+    vec3 c = texture(uTex, vUv).rgb * vLit.rgb;
+#endif
     fragColor = vec4(mix(uFogColor, c, vLit.a), 1.0);
 }
 )";
