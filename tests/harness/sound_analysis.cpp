@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/audio/clips.h"
 #include "platform/audio/wav.h"
 #include "platform/audio_test_util.h"
 
@@ -77,6 +78,14 @@ Stats stats(const Capture& c, double from, double to) {
             ef += p * double(k) * sp.binHz;
         }
         st.centroidHz = e > 0 ? ef / e : 0;
+        double sum = 0, top = 0;
+        int bins = 0;
+        for (size_t k = size_t(50 / sp.binHz) + 1; k < sp.mag.size() && double(k) * sp.binHz < 8000; ++k, ++bins) {
+            const double p = sp.mag[k] * sp.mag[k];
+            sum += p;
+            top = std::max(top, p);
+        }
+        st.toneDb = sum > 0 ? 10 * std::log10(top / (sum / bins)) : 0;
     }
     return st;
 }
@@ -102,11 +111,12 @@ double bandDb(const Capture& c, double from, double to, double loHz, double hiHz
     return dbfs(std::sqrt(p / 1.5) / (n / 4));
 }
 
-Prominence prominence(const Capture& c, const Marker& m, double shotSeconds, double aroundSeconds) {
+Prominence prominence(const Capture& c, const Marker& m, double shotSeconds, double aroundSeconds, double gapSeconds) {
     Prominence pr;
     pr.marker = m;
+    if (shotSeconds <= 0) shotSeconds = std::min(1.0, std::max(0.05, engine::ClipLibrary::length(m.clip)));
     pr.shotPeakDb = dbfs(peakOf(c, span(c, m.seconds, m.seconds + shotSeconds)));
-    pr.aroundPeakDb = dbfs(peakOf(c, span(c, m.seconds - aroundSeconds - 0.05, m.seconds - 0.05)));
+    pr.aroundPeakDb = dbfs(peakOf(c, span(c, m.seconds - aroundSeconds - gapSeconds, m.seconds - gapSeconds)));
     return pr;
 }
 
@@ -117,9 +127,9 @@ const Marker* find(const Capture& c, const std::string& clip, double after) {
 }
 
 std::string describe(const Stats& s) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%6.2f-%6.2f s  rms %6.1f dBFS  peak %6.1f dBFS  clipped %4d  strongest %6.0f Hz  centroid %6.0f Hz",
-                  s.from, s.to, s.rmsDb, s.peakDb, s.fullScale, s.dominantHz, s.centroidHz);
+    char line[200];
+    std::snprintf(line, sizeof line, "%6.2f-%6.2f s  rms %6.1f dBFS  peak %6.1f dBFS  clipped %4d  strongest %6.0f Hz  tone %4.0f dB  centroid %6.0f Hz",
+                  s.from, s.to, s.rmsDb, s.peakDb, s.fullScale, s.dominantHz, s.toneDb, s.centroidHz);
     return line;
 }
 

@@ -35,6 +35,9 @@ struct Stats {
     int fullScale = 0;      // samples at the int16 rails (clipped), any channel
     double dominantHz = 0;  // strongest frequency of the mono mix above 30 Hz
     double centroidHz = 0;  // spectral centroid: where the energy sits
+    // How far the strongest partial stands above the average of 50 Hz - 8 kHz, in dB: a held
+    // tone reads 30 and more, noise and clicks around 10 to 20.
+    double toneDb = 0;
 };
 
 // Figures of [from, to) seconds (clamped to the capture).
@@ -51,9 +54,10 @@ struct Prominence {
     double aroundPeakDb = -200;  // peak of the mix just before it
     double marginDb() const { return shotPeakDb - aroundPeakDb; }
 };
-// The one-shot's loud part (its first `shotSeconds`) against the `aroundSeconds` before it, a
-// little gap left so a previous sound's tail of the same kind does not count as the music.
-Prominence prominence(const Capture& c, const Marker& m, double shotSeconds = 0.35, double aroundSeconds = 1.0);
+// The one-shot (its clip's length, at most a second; or `shotSeconds` when given) against the
+// `aroundSeconds` of mix that end `gapSeconds` before it.
+Prominence prominence(const Capture& c, const Marker& m, double shotSeconds = 0, double aroundSeconds = 1.0,
+                      double gapSeconds = 0.05);
 
 // The first marker of that clip at or after `after` seconds; null if none.
 const Marker* find(const Capture& c, const std::string& clip, double after = 0);
