@@ -249,7 +249,7 @@ void bikeChain(Buffer& b) {
         note(b, t0, 1150 + 60.0f * float(k % 4), 0.03f, 0.25f * g, 0.0005f, 0.006f, 1, 1);
     }
     loopedNoise(b, 13, 1600, 1.2f, 0.12f);
-    normalize(b.s, 0.7f);
+    normalize(b.s, 0.45f);
 }
 
 // The freewheel's pawls ticking over the ratchet while the rider coasts: crisp, high, even.
@@ -260,7 +260,7 @@ void bikeFreewheel(Buffer& b) {
         noiseBurst(b, t0, 0.012f, g, 0.0012f, 3400, 6, 300 + std::uint32_t(k));
         note(b, t0, 2600 + 90.0f * float(k % 3), 0.02f, 0.5f * g, 0.0003f, 0.003f, 1, 1);
     }
-    normalize(b.s, 0.7f);
+    normalize(b.s, 0.45f);
 }
 
 // Narrow tyres on tarmac: a fine hiss with a little grit, no tone anywhere.
