@@ -176,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShotCase{"purchase", "bought", 0, kRich, {"--level", "0", "--seconds", "3"},
                  R"([{"t": 0.5, "press": "PartsButton"}, {"t": 0.55, "release": "PartsButton"},
                      {"t": 2.0, "press": "TractionUp"}, {"t": 2.05, "release": "TractionUp"}])"},
+        // The test track's first crate, clipped by a short swerve to the right at full pedal,
+        // over the ride's own sound (the test track plays no music).
+        ShotCase{"knock", "knock", 0, kBicycle, {"--scene", "testtrack", "--seconds", "10"},
+                 R"([{"t": 0.2, "key": "w", "down": true}, {"t": 3.0, "key": "d", "down": true}, {"t": 3.1, "key": "d", "down": false}])"},
         // A menu button's click, over the menu's music.
         ShotCase{"button", "click", 0, {}, {"--level", "0", "--seconds", "2"},
                  R"([{"t": 1.0, "press": "PartsButton"}, {"t": 1.05, "release": "PartsButton"}])"},
