@@ -110,6 +110,7 @@ void Timer::WinGame() {
 void Timer::showWin(int award) {
     if (!m_won) {
         m_won = true;
+        if (!fanfara.empty() && audio) audio->playOneShot(fanfara, 0.7f);
         engine().report().set("result", std::string("won"));
         engine().report().set("time_left_seconds", static_cast<double>(Minutesup * 60 + Seconds));
     }

@@ -37,6 +37,7 @@ public:
     engine::ObjRef bonus;
     engine::ObjRef endoftime;
     engine::ClipRef gameover;
+    engine::ClipRef fanfara;  // played once when the level (or a city track) is won; optional
     float wybortrudnosci = 0;
     float licznik = 0;
     float kontrolka = 0;

@@ -48,6 +48,7 @@ void registerLevel() {
         .field("bonus", &Timer::bonus)
         .field("endoftime", &Timer::endoftime)
         .field("gameover", &Timer::gameover)
+        .field("fanfara", &Timer::fanfara)
         .field("wybortrudnosci", &Timer::wybortrudnosci)
         .field("licznik", &Timer::licznik)
         .field("kontrolka", &Timer::kontrolka)

@@ -13,6 +13,12 @@ namespace game {
 using engine::AudioSource;
 using engine::Ref;
 
+namespace {
+constexpr float kKmhPerMph = 1.609344f;
+// A vehicle put back on its wheels rocks and settles at a walking pace or less: that is standing.
+constexpr float kSilentBelowKmh = 3.0f;
+}  // namespace
+
 Ref<AudioSource> CarAudio::SetUpEngineAudioSource(const engine::ClipRef& clip) {
     AudioSource* s = object().addComponent<AudioSource>();
     s->setPlayOnAwake(false);
@@ -67,7 +73,13 @@ void CarAudio::onFrame() {
     if (!m_StartedSound && d2 < R * R) StartSound();
     if (!m_StartedSound) return;
 
-    auto loud = [this](const engine::Ref<AudioSource>& src, float v) { src->setVolume(std::clamp(v, 0.0f, 1.0f) * glosnosc); };
+    float gain = glosnosc;
+    if (pelnaGlosnoscOd > 0) {
+        const float kmh = std::fabs(m_CarController->CurrentSpeed()) * kKmhPerMph;
+        const float u = std::clamp((kmh - kSilentBelowKmh) / std::max(1.0f, pelnaGlosnoscOd - kSilentBelowKmh), 0.0f, 1.0f);
+        gain *= u * u;
+    }
+    auto loud = [gain](const engine::Ref<AudioSource>& src, float v) { src->setVolume(std::clamp(v, 0.0f, 1.0f) * gain); };
     const float P = m_CarController->Predkosc;
     pitch = P > 0.02f ? engine::lerpUnclamped(lowPitchMin, lowPitchMax, P) : 0.0f;
     pitch = std::min(lowPitchMax, pitch);

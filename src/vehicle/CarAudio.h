@@ -28,6 +28,10 @@ public:
     // Loudness of the whole motor and rolling mix: the sources' volumes are scaled by it after their
     // 0..1 limit, so a loud vehicle's mix stays clear of full scale without changing its character.
     float glosnosc = 1;
+    // Speed (km/h) from which the mix is at full loudness; below it the loudness falls with the
+    // square of the speed to nothing at rest. 0: off, the motor sounds follow the revs alone. Pedals and hooves
+    // make no sound standing still, whatever the revs say.
+    float pelnaGlosnoscOd = 0;
 
     engine::Ref<engine::AudioSource> m_HighAccel, m_LowAccel, m_LowDecel, m_HighDecel, m_Szum, m_wolno;
     bool m_StartedSound = false;

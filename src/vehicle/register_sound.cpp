@@ -2,6 +2,7 @@
 #include "app/register_game.h"
 #include "platform/core/registry.h"
 #include "vehicle/CarAudio.h"
+#include "vehicle/Kopyta.h"
 
 namespace game {
 
@@ -23,7 +24,15 @@ void registerVehicleSound() {
         .field("maxRolloffDistance", &CarAudio::maxRolloffDistance)
         .field("dopplerLevel", &CarAudio::dopplerLevel)
         .field("useDoppler", &CarAudio::useDoppler)
-        .field("glosnosc", &CarAudio::glosnosc);
+        .field("glosnosc", &CarAudio::glosnosc)
+        .field("pelnaGlosnoscOd", &CarAudio::pelnaGlosnoscOd);
+    engine::Registry::global()
+        .add<Kopyta>("Kopyta")
+        .field("Koza", &Kopyta::Koza)
+        .clip("kopyto1", &Kopyta::kopyto1)
+        .clip("kopyto2", &Kopyta::kopyto2)
+        .field("glosnosc", &Kopyta::glosnosc)
+        .field("glosnoscStep", &Kopyta::glosnoscStep);
 }
 
 }  // namespace game

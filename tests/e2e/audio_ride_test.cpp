@@ -1,6 +1,6 @@
 // What a headless ride of the test track sounds like, from the WAV that --audio-capture writes:
-// quiet while the rider stands (the test track plays no music), then the chain-drive hum, whose
-// pitch climbs as the bicycle gathers speed.
+// quiet while the rider stands (the test track plays no music), then the chain, the freewheel and
+// the tyres: ticks and hiss, no motor's hum.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,7 +52,7 @@ double dominant(const std::vector<float>& x, int rate, double lo, double hi) {
 
 }  // namespace
 
-TEST(AudioRide, StandingStillIsQuietAndTheHumRisesWithSpeed) {
+TEST(AudioRide, StandingStillIsQuietAndTheRideTicksWithoutAHum) {
     const std::string wavPath = e2e::tempFile("ride.wav", "");
     // Three seconds standing, then the throttle key held to the end.
     const std::string script = e2e::tempFile("throttle.json", R"([{"t": 3.0, "key": "w", "down": true}])");
@@ -67,14 +67,11 @@ TEST(AudioRide, StandingStillIsQuietAndTheHumRisesWithSpeed) {
     // Standing (after the bicycle has settled on its wheels) against riding.
     const double standing = rms(window(w, 0.4, 2.4));
     const double riding = rms(window(w, 6.0, 9.5));
-    EXPECT_GT(riding, 0.05) << "the ride is heard";
-    EXPECT_LT(standing, riding / 20) << "standing " << standing << ", riding " << riding;
+    EXPECT_GT(riding, 0.02) << "the ride is heard";
+    EXPECT_LT(standing, riding / 100) << "standing " << standing << ", riding " << riding;
 
-    // The motor's fundamental half a second into the push and four seconds later.
-    const double early = dominant(window(w, 3.3, 3.8), w.sampleRate, 40, 600);
-    const double later = dominant(window(w, 7.0, 7.5), w.sampleRate, 40, 600);
-    EXPECT_GT(early, 60) << "a hum, not a rumble";
-    EXPECT_GT(later, early * 1.5) << early << " Hz, then " << later << " Hz";
-    EXPECT_LT(later, 400) << "still a hum, not a whine";
+    // A bicycle is no motor: the strongest sound sits in the ticks and the hiss, not in a low hum,
+    // half a second into the push and four seconds later.
+    for (double from : {3.5, 7.0}) EXPECT_GT(dominant(window(w, from, from + 0.5), w.sampleRate, 40, 6000), 300) << from << " s";
     std::filesystem::remove(wavPath);
 }

@@ -60,7 +60,8 @@ TEST(RideAutopilot, EachVehiclesRideOfLevelOneStaysBelowFullScale) {
             full += std::fabs(s) >= 0.999f;
             peak = std::max(peak, std::fabs(s));
         }
-        EXPECT_GT(peak, 0.3f) << r.report["vehicle"] << ": the ride is heard";
+        // The ride sits a little above the music, the one-shots above both: -20 dBFS is clearly heard.
+        EXPECT_GT(peak, 0.1f) << r.report["vehicle"] << ": the ride is heard";
         EXPECT_EQ(full, 0) << r.report["vehicle"] << ": samples at full scale, peak " << peak;
         std::filesystem::remove(wavPath);
     }

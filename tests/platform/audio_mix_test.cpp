@@ -40,6 +40,9 @@ protected:
     }
     std::vector<float> settleAndRender(double seconds) {
         h.frame(1);
+        // The master limiter looks a millisecond ahead: what played before the change is still
+        // leaving it.
+        sys->renderMix(rate / 200);
         return sys->renderMix(static_cast<int>(seconds * rate));
     }
     testkit::Harness h;
@@ -256,6 +259,37 @@ TEST(Capture, NothingPlayingGivesASilentWav) {
     EXPECT_LT(audiotest::peak(c.wav.samples), 1e-4f);
 }
 
+// The capture marks where each one-shot starts (a labelled cue point), so the sound tests find it.
+TEST(Capture, EachOneShotIsMarkedWhereItStarts) {
+    const std::string path = tempWav("marks");
+    {
+        testkit::Harness h;
+        AudioOptions o;
+        o.device = false;
+        o.captureWav = path;
+        auto sys = AudioSystem::install(h.engine(), o);
+        if (!sys || !sys->capturing()) GTEST_SKIP() << "OpenAL cannot open a loopback device here";
+        ASSERT_TRUE(h.load(R"({"objects": [{"name": "Clock", "components": [
+            {"type": "AudioSource", "playOnAwake": false}]}]})"));
+        h.seconds(0.5);
+        h.engine().findAny("Clock")->getComponent<AudioSource>()->playOneShot(ClipRef{"knock"}, 1.0f);
+        h.seconds(0.5);
+    }
+    WavData w;
+    std::string err;
+    ASSERT_TRUE(readWav(path, w, &err)) << err;
+    std::filesystem::remove(path);
+    ASSERT_EQ(w.markers.size(), 1u);
+    EXPECT_EQ(w.markers[0].label, "knock");
+    const double at = double(w.markers[0].frame) / w.sampleRate;
+    EXPECT_NEAR(at, 0.5, 2.0 / 60);
+    const auto from = size_t(w.markers[0].frame) * 2;
+    const std::vector<float> before(w.samples.begin(), w.samples.begin() + long(from));
+    const std::vector<float> after(w.samples.begin() + long(from), w.samples.begin() + long(from) + 2 * w.sampleRate / 20);
+    EXPECT_LT(audiotest::peak(before), 1e-4f);
+    EXPECT_GT(audiotest::peak(after), 0.1f);
+}
+
 TEST(Capture, UnwritablePathLeavesTheGameRunning) {
     testkit::Harness h;
     AudioOptions o;
@@ -287,3 +321,22 @@ TEST(NoDevice, SilentSystemKeepsSourcesWorking) {
 }
 
 }  // namespace
+
+// However many loud sounds pile up, the master limiter holds the mix at full scale (without it
+// they sum to about three times that), and a single quiet sound passes through it untouched.
+TEST_F(Mix, TheMasterLimiterHoldsAPileOfLoudSoundsBelowFullScale) {
+    AudioSource* quiet = make("motor_low_accel", true);
+    quiet->setVolume(0.3f);
+    quiet->play();
+    const float alone = audiotest::peak(settleAndRender(0.5));
+    EXPECT_NEAR(alone, 0.3f * 0.8f * 0.7071f, 0.05f) << "a centred mono source plays at -3 dB in each channel";
+    for (const char* clip : {"motor_high_accel", "motor_low_decel", "rolling", "skid"}) {
+        AudioSource* s = make(clip, true);
+        s->play();
+    }
+    for (int i = 0; i < 4; ++i) quiet->playOneShot(ClipRef{"cheer"}, 4.0f);
+    const std::vector<float> pile = settleAndRender(1.0);
+    EXPECT_LT(audiotest::peak(pile), 1.001f);
+    EXPECT_GT(audiotest::rms(pile), 0.2) << "still loud, only held below the rails";
+}
+

@@ -3,6 +3,7 @@
 
 #include "harness/harness.h"
 #include "platform/audio/audio_source.h"
+#include "platform/physics/rigid_body.h"
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarController.h"
 
@@ -126,5 +127,33 @@ TEST(CarAudio, TheLoudnessScalesTheLimitedVolumes) {
     for (auto s : {&CarAudio::m_LowAccel, &CarAudio::m_HighAccel, &CarAudio::m_HighDecel, &CarAudio::m_Szum}) {
         EXPECT_NEAR((quieter.audio->*s)->volume(), 0.8f * (full.audio->*s)->volume(), 1e-4);
         EXPECT_EQ((quieter.audio->*s)->pitch(), (full.audio->*s)->pitch());
+    }
+}
+
+// A vehicle whose sound fades with its speed (pelnaGlosnoscOd, km/h): standing, or rocking at a
+// walking pace after a reset, it is silent whatever the revs say; from that speed on it plays as
+// the revs alone would have it.
+TEST(CarAudio, FullLoudnessSpeedSilencesAStandingVehicle) {
+    std::string s = scene();
+    s.replace(s.find(R"("maxRolloffDistance":100)"), 24, R"("maxRolloffDistance":100,"pelnaGlosnoscOd":25)");
+    s.replace(s.find(R"({"type":"AudioSource"},)"), 23, R"({"type":"AudioSource"},{"type":"RigidBody","useGravity":false},)");
+    Rig r(s);
+    auto* body = r.h.comp<RigidBody>("Bike");
+    ASSERT_NE(body, nullptr);
+    r.car->m_Rigidbody = body;  // the bare vehicle's start stops at its missing wheels
+    struct Case {
+        float kmh;
+        float share;  // of the volumes without the fade
+    };
+    for (const Case c : {Case{0, 0}, Case{2.5f, 0}, Case{14, 0.25f}, Case{25, 1}, Case{40, 1}}) {
+        body->setVelocity(Vec3(0, 0, c.kmh / 3.6f));
+        r.at(0.6f, 0.5f);
+        const float fadedSzum = r.audio->m_Szum->volume(), fadedLow = r.audio->m_LowAccel->volume();
+        r.audio->pelnaGlosnoscOd = 0;
+        r.at(0.6f, 0.5f);
+        EXPECT_NEAR(fadedSzum, c.share * r.audio->m_Szum->volume(), 0.02f) << c.kmh << " km/h";
+        EXPECT_NEAR(fadedLow, c.share * r.audio->m_LowAccel->volume(), 0.02f) << c.kmh << " km/h";
+        EXPECT_GT(r.audio->m_Szum->volume(), 0.1f);
+        r.audio->pelnaGlosnoscOd = 25;
     }
 }

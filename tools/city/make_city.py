@@ -348,7 +348,7 @@ def main():
              "Minutes": 3, "Seconds": 0, "easyMinutes": 0, "easySeconds": 0, "normalMinutes": 0, "normalSeconds": 0,
              "gameOver": "GameOverPanel", "pausePanel": "PausePanel", "youWin": "WinPanel", "check": "CheckpointBanner",
              "checkpoint1": "CP1", "checkpoint2": "CP2", "checkpoint3": "CP3", "bonus": "BonusCzasu", "endoftime": "EndOfTime",
-             "yourstats": "YourStatsPanel", "MonetyAnim": "MonetyAnim", "monety": "coin", "gameover": "gameover",
+             "yourstats": "YourStatsPanel", "MonetyAnim": "MonetyAnim", "monety": "coin", "gameover": "gameover", "fanfara": "win",
              "CanvasBlokada": "GatePanel", "GetCoinButton": "GetCoinButton", "CoinRewarded": 50}
     for n, (pts, mins, secs, award) in tracks.items():
         timer.update({"Track%dMinutes" % n: mins, "Track%dSeconds" % n: secs,
@@ -356,7 +356,8 @@ def main():
                       "Track%dStart" % n: "Track%dStart" % n, "Track%dFinish" % n: "Track%dFinish" % n, "WygranaTrack%d" % n: award})
         if n > 1:
             timer["Track%dBlokada" % n] = "Track%dBlokada" % n
-    objects.append(obj("LevelClock", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0}, timer]))
+    objects.append(obj("LevelClock", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0},
+                                            {"type": "DzwiekPrzyciskow", "klik": "click"}, timer]))
     objects.append(obj("ControlPanel", comps=[{"type": "OblusgaGazu", "StrzalkaLewa": "StrzalkaLewa", "StrzalkaPrawa": "StrzalkaPrawa",
                                                "Hamulec1": "Hamulec1", "Hamulec2": "Hamulec2", "BoostButton": "BoostButton"}]))
     objects.append({"prefab": "level_hud", "name": "Hud",

@@ -241,7 +241,7 @@ def level_scene(cfg):
     objects.append(obj("Oswietlenie", comps=[{"type": "LightingManager", "DirectionalLight": {"object": "Slonce", "component": "Light"},
                                               "Preset": {"object": "PresetOswietlenia", "component": "LightingPreset"},
                                               "TimeOfDay": cfg["timeOfDay"]}]))
-    objects.append(obj("Muzyka", comps=[{"type": "AudioSource", "clip": "music", "loop": True, "volume": 0.45, "playOnAwake": True,
+    objects.append(obj("Muzyka", comps=[{"type": "AudioSource", "clip": "music", "loop": True, "volume": 0.36, "playOnAwake": True,
                                          "spatialBlend": 0.0}, {"type": "MuzykaKontroler"}]))
 
     # The course.
@@ -333,14 +333,15 @@ def level_scene(cfg):
     objects.append(obj("DystansCheck", comps=[{"type": "Przejechanadrogacheck", "checkpoint1": "CP1", "checkpoint2": "CP2", "checkpoint3": "CP3",
                                                "warunek1": w1, "warunek2": w2, "warunek3": w3, "check1": "CheckpointBanner"}]))
     clk = cfg["clock"]
-    objects.append(obj("LevelClock", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0}, {
+    objects.append(obj("LevelClock", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0},
+                                            {"type": "DzwiekPrzyciskow", "klik": "click"}, {
         "type": "Timer", "TimerText": "TimerText", "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText", "WinAwardText": "WinAward",
         "Minutes": clk["Minutes"], "Seconds": clk["Seconds"], "easyMinutes": clk["easyMinutes"], "easySeconds": clk["easySeconds"],
         "normalMinutes": clk["normalMinutes"], "normalSeconds": clk["normalSeconds"], "czasdodany": clk["czasdodany"],
         "Wygrana": clk["Wygrana"], "Nagrodacheck": clk["Nagrodacheck"],
         "gameOver": "GameOverPanel", "pausePanel": "PausePanel", "youWin": "WinPanel", "check": "CheckpointBanner",
         "checkpoint1": "CP1", "checkpoint2": "CP2", "checkpoint3": "CP3", "bonus": "BonusCzasu", "endoftime": "EndOfTime",
-        "yourstats": "YourStatsPanel", "MonetyAnim": "MonetyAnim", "monety": "coin", "gameover": "gameover",
+        "yourstats": "YourStatsPanel", "MonetyAnim": "MonetyAnim", "monety": "coin", "gameover": "gameover", "fanfara": "win",
         "CanvasBlokada": "GatePanel", "GetCoinButton": "GetCoinButton", "CoinRewarded": 50}]))
     # Cans on the road, a little off the centre line.
     for i, (d, off) in enumerate(cfg["cans"]):

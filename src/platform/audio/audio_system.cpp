@@ -133,7 +133,8 @@ bool AudioSystem::Impl::openLoopback() {
         return false;
     }
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, opt.sampleRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+                            ALC_FREQUENCY, opt.sampleRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 0,
+                            ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     context = alcCreateContext(device, attrs);
     loopback = context != nullptr;
     return loopback;
@@ -146,7 +147,9 @@ bool AudioSystem::Impl::open() {
     } else if (opt.device) {
         device = alcOpenDevice(nullptr);
         // Our own distance fade and doppler need no effect sends, and speakers no HRTF tables.
-        const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_HRTF_SOFT, ALC_FALSE, 0};
+        // The output limiter is the master bus's: a pile of loud sounds is held below the rails
+        // instead of clipping.
+        const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
         if (device) context = alcCreateContext(device, attrs);
     }
     if (!context) {
@@ -327,6 +330,8 @@ void AudioSystem::Impl::startShots(AudioSource& s, const Placement& p) {
         alSource3f(sh.source, AL_POSITION, p.pos.x, p.pos.y, p.pos.z);
         alSourcePlay(sh.source);
         shots.push_back(sh);
+        // This frame's samples are rendered after the sync: the shot starts at the next frame written.
+        if (wav.isOpen()) wav.mark(shot.clip);
     }
 }
 

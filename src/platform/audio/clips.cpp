@@ -14,6 +14,9 @@ constexpr ClipInfo kCatalog[] = {
     {"coin", 0.4f, false},            {"gameover", 1.8f, false},        {"bought", 0.6f, false},
     {"notenough", 0.45f, false},      {"insert_coin", 0.8f, false},     {"select_beep", 0.08f, false},
     {"coin_accepted", 0.6f, false},   {"can_pickup", 0.5f, false},      {"skid", 1.0f, true},
+    {"bike_chain", 1.0f, true},       {"bike_freewheel", 1.0f, true},   {"bike_tyres", 2.0f, true},
+    {"wind", 4.0f, true},             {"hoof1", 0.14f, false},          {"hoof2", 0.14f, false},
+    {"win", 1.9f, false},             {"click", 0.07f, false},
     {"music", 32.0f, true, 0, true},
 };
 }  // namespace

@@ -203,6 +203,9 @@ void sweep(Buffer& b, double t0, float len, float fromHz, float toHz, float glid
 }
 
 // ---- ride sounds ----
+// Loudness is part of the mix: sounds played at 0.7 (clock, menus, cabinet) are made near full
+// scale so they stand clear of the music; those the ride plays at 1.6 are made at half scale, so
+// 1.6 times them stays below the rails.
 
 void motor(Buffer& b, float f0, float rolloff, float amHz, float amDepth, std::uint32_t seed) {
     harmonics(b, f0, 12, rolloff, 1.0f, amDepth, amHz);
@@ -236,19 +239,84 @@ void skid(Buffer& b) {
     normalize(b.s, 0.7f);
 }
 
+// The bicycle's drive: chain links running over the sprockets, a soft rattle of short clicks
+// over a faint whirr. Twelve links a second at pitch 1; the pitch follows the pedalling.
+void bikeChain(Buffer& b) {
+    for (int k = 0; k < 12; ++k) {
+        const double t0 = k / 12.0;
+        const float g = 0.55f + 0.3f * float((k * 7) % 5) / 4.0f;
+        noiseBurst(b, t0, 0.02f, g, 0.0025f, 2200 + 250.0f * float(k % 3), 4, 200 + std::uint32_t(k));
+        note(b, t0, 1150 + 60.0f * float(k % 4), 0.03f, 0.25f * g, 0.0005f, 0.006f, 1, 1);
+    }
+    loopedNoise(b, 13, 1600, 1.2f, 0.12f);
+    normalize(b.s, 0.45f);
+}
+
+// The freewheel's pawls ticking over the ratchet while the rider coasts: crisp, high, even.
+void bikeFreewheel(Buffer& b) {
+    for (int k = 0; k < 10; ++k) {
+        const double t0 = k / 10.0;
+        const float g = (k % 2) ? 0.8f : 1.0f;
+        noiseBurst(b, t0, 0.012f, g, 0.0012f, 3400, 6, 300 + std::uint32_t(k));
+        note(b, t0, 2600 + 90.0f * float(k % 3), 0.02f, 0.5f * g, 0.0003f, 0.003f, 1, 1);
+    }
+    normalize(b.s, 0.45f);
+}
+
+// Narrow tyres on tarmac: a fine hiss with a little grit, no tone anywhere.
+void bikeTyres(Buffer& b) {
+    loopedNoise(b, 14, 1600, 0.9f, 0.7f);
+    loopedNoise(b, 15, 450, 0.8f, 0.5f);
+    loopedNoise(b, 16, 5000, 1.0f, 0.15f);
+    for (size_t i = 0; i < b.size(); ++i) b.s[i] *= 0.85f + 0.15f * sine(1.5 * double(i) / b.sr);
+    normalize(b.s, 0.6f);
+}
+
+// Air rushing past the rider: low, broad noise with slow gusts (whole cycles per loop).
+void wind(Buffer& b) {
+    loopedNoise(b, 17, 320, 0.6f, 1.0f);
+    loopedNoise(b, 18, 900, 1.1f, 0.45f);
+    loopedNoise(b, 19, 2200, 1.5f, 0.12f);
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = double(i) / b.sr;
+        b.s[i] *= 0.7f + 0.2f * sine(0.5 * t) + 0.1f * sine(1.25 * t + 0.3);
+    }
+    normalize(b.s, 0.6f);
+}
+
+// A hoof on hard ground: a hollow knock with a short scuff.
+void hoof(Buffer& b, float hz, std::uint32_t seed) {
+    note(b, 0.0, hz, 0.1f, 0.9f, 0.0008f, 0.018f, 1, 1);
+    note(b, 0.0, hz * 2.3f, 0.08f, 0.45f, 0.0005f, 0.010f, 1, 1);
+    sweep(b, 0.0, 0.1f, 260, 120, 0.02f, 0.7f, 0.025f);
+    noiseBurst(b, 0.0, 0.05f, 0.5f, 0.008f, 2500, 1.5f, seed);
+    normalize(b.s, 0.9f);
+}
+
+// The level is won: a bright rising fanfare ending on a held major chord.
+void win(Buffer& b) {
+    const float notes[] = {72, 76, 79};
+    for (int k = 0; k < 3; ++k) note(b, 0.12 * k, midiHz(notes[k]), 0.14f, 0.55f, 0.004f, 0.3f, 7, 1.1f);
+    for (float n : {72.0f, 76.0f, 79.0f, 84.0f})
+        note(b, 0.38, midiHz(n), 1.5f, n == 84.0f ? 0.5f : 0.3f, 0.01f, 0.7f, 7, 1.2f, 5.0f, 0.006f);
+    sweep(b, 0.38, 0.3f, 160, 60, 0.04f, 0.5f, 0.1f);
+    noiseBurst(b, 0.38, 0.6f, 0.25f, 0.2f, 7000, 1.0f, 91);
+    normalize(b.s, 0.95f);
+}
+
 void brake(Buffer& b, float hz, float vibHz, std::uint32_t seed) {
     const float len = float(b.seconds());
     note(b, 0.0, hz, len, 0.6f, 0.03f, 0.6f, 3, 1.3f, vibHz, 0.012f);
     noiseBurst(b, 0.0, len, 0.5f, 0.3f, hz * 1.1f, 8, seed);
     noiseBurst(b, 0.0, len, 0.3f, 0.5f, 600, 1, seed + 1);
-    normalize(b.s, 0.8f);
+    normalize(b.s, 0.5f);
 }
 
 void shock(Buffer& b) {
     sweep(b, 0.0, float(b.seconds()), 110, 45, 0.05f, 1.0f, 0.09f);
     noiseBurst(b, 0.0, 0.2f, 0.35f, 0.03f, 2200, 4, 31);
     noiseBurst(b, 0.07, 0.15f, 0.2f, 0.03f, 2600, 6, 32);
-    normalize(b.s, 0.85f);
+    normalize(b.s, 0.5f);
 }
 
 void takeoff(Buffer& b) {
@@ -288,7 +356,7 @@ void cheer(Buffer& b) {
         float env = ramp(t, 0.03f) * (u > 0.8f ? (1 - u) / 0.2f : 1.0f);
         b.s[i] = (v + 0.05f * rnd.next()) * env;
     }
-    normalize(b.s, 0.85f);
+    normalize(b.s, 0.5f);
 }
 
 void knock(Buffer& b) {
@@ -296,7 +364,7 @@ void knock(Buffer& b) {
     note(b, 0.0, 410, 0.2f, 0.6f, 0.001f, 0.025f, 1, 1);
     note(b, 0.0, 730, 0.2f, 0.4f, 0.001f, 0.015f, 1, 1);
     noiseBurst(b, 0.0, 0.02f, 0.6f, 0.003f, 3000, 1, 61);
-    normalize(b.s, 0.9f);
+    normalize(b.s, 0.97f);
 }
 
 void canPickup(Buffer& b) {
@@ -310,7 +378,7 @@ void canPickup(Buffer& b) {
         up.s[i] = sine(phase) * std::sin(3.14159265f * t / 0.3f) * 0.5f;
     }
     for (size_t i = 0; i < up.size(); ++i) b.add(long(0.05 * b.sr) + long(i), up.s[i]);
-    normalize(b.s, 0.8f);
+    normalize(b.s, 0.97f);
 }
 
 // ---- menu and cabinet sounds ----
@@ -322,36 +390,44 @@ void squareNote(Buffer& b, double t0, float hz, float len, float gain, float tau
 void coin(Buffer& b) {
     squareNote(b, 0.0, 988, 0.07f, 0.5f, 1.0f);
     squareNote(b, 0.07, 1319, 0.33f, 0.5f, 0.12f);
-    normalize(b.s, 0.8f);
+    normalize(b.s, 0.97f);
 }
 
 void gameover(Buffer& b) {
     const float notes[] = {67, 66, 65};
     for (int k = 0; k < 3; ++k) note(b, 0.3 * k, midiHz(notes[k]), 0.32f, 0.6f, 0.01f, 0.5f, 6, 1.2f);
     note(b, 0.9, midiHz(64), 0.9f, 0.6f, 0.01f, 0.8f, 6, 1.2f, 5.0f, 0.015f);
-    normalize(b.s, 0.8f);
+    normalize(b.s, 0.97f);
 }
 
 void bought(Buffer& b) {
     const float notes[] = {72, 76, 79, 84};
     for (int k = 0; k < 4; ++k) note(b, 0.08 * k, midiHz(notes[k]), 0.6f - 0.08f * k, 0.45f, 0.003f, 0.15f, 5, 1.3f);
-    normalize(b.s, 0.8f);
+    normalize(b.s, 0.97f);
 }
 
 void notEnough(Buffer& b) {
     note(b, 0.0, 150, 0.17f, 0.5f, 0.005f, 1.0f, 9, 1.0f);
     note(b, 0.22, 120, 0.22f, 0.5f, 0.005f, 1.0f, 9, 1.0f);
-    normalize(b.s, 0.8f);
+    normalize(b.s, 0.97f);
 }
 
 void insertCoin(Buffer& b) {
     for (int k = 0; k < 4; ++k) note(b, 0.2 * k, k % 2 ? 880.0f : 660.0f, 0.15f, 0.5f, 0.004f, 0.3f, 3, 1.5f);
-    normalize(b.s, 0.8f);
+    normalize(b.s, 0.97f);
 }
 
 void selectBeep(Buffer& b) {
     note(b, 0.0, 1200, float(b.seconds()), 0.5f, 0.003f, 0.05f, 2, 2.0f);
-    normalize(b.s, 0.7f);
+    normalize(b.s, 0.97f);
+}
+
+// A menu button: a short bright tick with a little body under it.
+void click(Buffer& b) {
+    note(b, 0.0, 1760, float(b.seconds()), 0.6f, 0.001f, 0.018f, 3, 1.5f);
+    note(b, 0.0, 880, float(b.seconds()), 0.4f, 0.001f, 0.025f, 2, 1.5f);
+    noiseBurst(b, 0.0, 0.015f, 0.5f, 0.003f, 4000, 2, 95);
+    normalize(b.s, 0.97f);
 }
 
 void bell(Buffer& b, double t0, float hz, float gain) {
@@ -363,7 +439,7 @@ void bell(Buffer& b, double t0, float hz, float gain) {
 void coinAccepted(Buffer& b) {
     bell(b, 0.0, 1568, 0.5f);
     bell(b, 0.12, 2093, 0.5f);
-    normalize(b.s, 0.8f);
+    normalize(b.s, 0.97f);
 }
 
 // ---- music: 16 bars at 120 beats a minute, C major, bass, off-beat chords, lead and drums ----
@@ -455,6 +531,14 @@ const std::vector<Recipe>& recipes() {
         {"coin_accepted", coinAccepted},
         {"can_pickup", canPickup},
         {"skid", skid},
+        {"bike_chain", bikeChain},
+        {"bike_freewheel", bikeFreewheel},
+        {"bike_tyres", bikeTyres},
+        {"wind", wind},
+        {"hoof1", [](Buffer& b) { hoof(b, 820, 401); }},
+        {"hoof2", [](Buffer& b) { hoof(b, 700, 402); }},
+        {"win", win},
+        {"click", click},
         {"music", music},
     };
     return r;

@@ -70,15 +70,57 @@ void WavWriter::write(const float* samples, size_t count) {
     m_samples += count;
 }
 
+void WavWriter::mark(const std::string& label) {
+    if (m_file) m_cues.push_back({framesWritten(), label});
+}
+
+namespace {
+// 'cue ' (one point per mark, its sample offset in the data chunk) and LIST 'adtl' with one
+// 'labl' per point.
+std::vector<unsigned char> cueChunks(const std::vector<WavMarker>& cues) {
+    std::vector<unsigned char> b;
+    if (cues.empty()) return b;
+    b.insert(b.end(), {'c', 'u', 'e', ' '});
+    put32(b, static_cast<std::uint32_t>(4 + 24 * cues.size()));
+    put32(b, static_cast<std::uint32_t>(cues.size()));
+    for (size_t i = 0; i < cues.size(); ++i) {
+        const auto at = static_cast<std::uint32_t>(std::min<std::uint64_t>(cues[i].frame, 0xffffffffu));
+        put32(b, static_cast<std::uint32_t>(i + 1));
+        put32(b, at);
+        b.insert(b.end(), {'d', 'a', 't', 'a'});
+        put32(b, 0);
+        put32(b, 0);
+        put32(b, at);
+    }
+    std::vector<unsigned char> adtl{'a', 'd', 't', 'l'};
+    for (size_t i = 0; i < cues.size(); ++i) {
+        const std::string& l = cues[i].label;
+        adtl.insert(adtl.end(), {'l', 'a', 'b', 'l'});
+        put32(adtl, static_cast<std::uint32_t>(4 + l.size() + 1));
+        put32(adtl, static_cast<std::uint32_t>(i + 1));
+        adtl.insert(adtl.end(), l.begin(), l.end());
+        adtl.push_back(0);
+        if ((l.size() + 1) & 1) adtl.push_back(0);
+    }
+    b.insert(b.end(), {'L', 'I', 'S', 'T'});
+    put32(b, static_cast<std::uint32_t>(adtl.size()));
+    b.insert(b.end(), adtl.begin(), adtl.end());
+    return b;
+}
+}  // namespace
+
 bool WavWriter::close() {
     if (!m_file) return !m_failed;
     const std::uint64_t bytes = m_samples * (m_float ? 4u : 2u);
-    const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xffffffffu - 36));
+    const std::vector<unsigned char> cues = cueChunks(m_cues);
+    m_cues.clear();
+    const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xffffffffu - 36 - cues.size()));
+    if (!cues.empty() && std::fwrite(cues.data(), 1, cues.size(), m_file) != cues.size()) m_failed = true;
     // Buffered writes fail only when flushed: the flush and the close tell.
     if (std::fflush(m_file) != 0) m_failed = true;
     std::fseek(m_file, 4, SEEK_SET);
     std::vector<unsigned char> b;
-    put32(b, 36 + dataBytes);
+    put32(b, static_cast<std::uint32_t>(36 + dataBytes + cues.size()));
     if (std::fwrite(b.data(), 1, 4, m_file) != 4) m_failed = true;
     std::fseek(m_file, 40, SEEK_SET);
     b.clear();
@@ -103,6 +145,8 @@ bool readWav(const std::string& path, WavData& out, std::string* error) {
     out = {};
     const unsigned char* data = nullptr;
     size_t dataLen = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> cueIds;  // (id, frame)
+    std::vector<std::pair<std::uint32_t, std::string>> labels;
     for (size_t p = 12; p + 8 <= d.size();) {
         const std::uint32_t len = get32(&d[p + 4]);
         const size_t body = p + 8;
@@ -116,6 +160,20 @@ bool readWav(const std::string& path, WavData& out, std::string* error) {
         } else if (std::memcmp(&d[p], "data", 4) == 0) {
             data = &d[body];
             dataLen = std::min<size_t>(len, d.size() - body);
+        } else if (std::memcmp(&d[p], "cue ", 4) == 0 && len >= 4) {
+            const std::uint32_t n = get32(&d[body]);
+            for (std::uint32_t i = 0; i < n && 4 + 24 * (i + 1) <= len; ++i)
+                cueIds.emplace_back(get32(&d[body + 4 + 24 * i]), get32(&d[body + 4 + 24 * i + 20]));
+        } else if (std::memcmp(&d[p], "LIST", 4) == 0 && len >= 4 && std::memcmp(&d[body], "adtl", 4) == 0) {
+            for (size_t q = body + 4; q + 12 <= body + len;) {
+                const std::uint32_t sub = get32(&d[q + 4]);
+                if (q + 8 + sub > body + len) break;
+                if (std::memcmp(&d[q], "labl", 4) == 0 && sub >= 4) {
+                    const char* text = reinterpret_cast<const char*>(&d[q + 12]);
+                    labels.emplace_back(get32(&d[q + 8]), std::string(text, strnlen(text, sub - 4)));
+                }
+                q += 8 + sub + (sub & 1);
+            }
         }
         p = body + len + (len & 1);
     }
@@ -133,6 +191,12 @@ bool readWav(const std::string& path, WavData& out, std::string* error) {
         else if (bytes == 3) v = float(static_cast<std::int32_t>((s[0] << 8) | (s[1] << 16) | (std::uint32_t(s[2]) << 24))) / 2147483648.0f;
         else v = float(static_cast<std::int32_t>(get32(s))) / 2147483648.0f;
         out.samples[i] = v;
+    }
+    for (const auto& [id, frame] : cueIds) {
+        WavMarker m{frame, {}};
+        for (const auto& [lid, text] : labels)
+            if (lid == id) m.label = text;
+        out.markers.push_back(std::move(m));
     }
     return true;
 }
