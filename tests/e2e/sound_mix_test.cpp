@@ -123,18 +123,27 @@ TEST(SoundMix, TheBicycleTicksAndHissesLouderWithSpeed) {
     EXPECT_GT(fast.rmsDb, slow.rmsDb + 6) << soundcheck::describe(slow) << "\n" << soundcheck::describe(fast);
 }
 
-// The goat's hooves land in step with its legs: at a run (Speed 3, 1.8 strides a second at Speed
-// 1, two footfalls a stride) about 10.8 hoof sounds a second, each heard over the wind.
+// The goat's hooves land in step with its legs: its legs cover 3 m a stride on the ground (the
+// prefab's strideLength) and a stride has two footfalls, so the hooves heard over the ride follow
+// the distance it ran (less the few strides in the air over bumps), each heard over the wind.
 TEST(SoundMix, TheGoatsHoovesFallInStepWithItsRun) {
     const Take t = level1("goat_hooves", 2, kMusicOff, 20, true);
     std::vector<double> at;
     for (const soundcheck::Marker& m : t.sound.markers)
-        if ((m.clip == "hoof1" || m.clip == "hoof2") && m.seconds >= 12 && m.seconds < 20) at.push_back(m.seconds);
-    ASSERT_GT(at.size(), 40u);
-    EXPECT_NEAR(double(at.size()) / 8.0, 2 * 1.8 * 3, 1.0);
-    int heard = 0;
-    for (double a : at) heard += soundcheck::prominence(t.sound, {a, "hoof1"}, 0.03, 0.025, 0.005).marginDb() > 3;
-    EXPECT_GT(heard, int(at.size()) * 3 / 4);
+        if (m.clip == "hoof1" || m.clip == "hoof2") at.push_back(m.seconds);
+    const double metres = t.run.report.value("distance_km", 0.0) * 1000.0;
+    ASSERT_GT(metres, 100.0) << "the goat ran";
+    const double expected = 2.0 * metres / 3.0;
+    EXPECT_GT(double(at.size()), expected * 0.8);
+    EXPECT_LT(double(at.size()), expected * 1.05);
+    int heard = 0, late = 0;
+    for (double a : at) {
+        if (a < 12) continue;
+        ++late;
+        heard += soundcheck::prominence(t.sound, {a, "hoof1"}, 0.03, 0.025, 0.005).marginDb() > 3;
+    }
+    ASSERT_GT(late, 40);
+    EXPECT_GT(heard, late * 3 / 4);
 }
 
 struct ShotCase {
