@@ -1,4 +1,5 @@
 #include "platform/core/scene_file.h"
+#include "platform/core/strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -576,6 +577,11 @@ private:
                 else if (!saneNumber(v, SceneLimits::kMaxNumber)) issue(o.path, label, "expected a number" + within);
                 break;
             case FieldKind::String: if (!v.is_string()) expect("a string"); break;
+            case FieldKind::Text:
+                if (!v.is_string()) expect("a text (\"@key\" of strings/en.json)");
+                else if (m_opt.strings)
+                    if (const std::string p = m_opt.strings->problemWith(v.get<std::string>(), m_opt.textsNeedKeys); !p.empty()) issue(o.path, label, p);
+                break;
             case FieldKind::Vec2: if (!numArray(v, 2)) expect(("[x, y] of numbers" + within).c_str()); break;
             case FieldKind::Vec3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect(("[x, y, z] of numbers" + km).c_str()); break;
             case FieldKind::Color: if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\""); break;
@@ -792,6 +798,7 @@ void build(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made) {
                     case FieldKind::Bool: fv.b = v.get<bool>(); break;
                     case FieldKind::Int:
                     case FieldKind::Float: fv.num = v.get<double>(); break;
+                    case FieldKind::Text: fv.str = e.strings().resolve(v.get<std::string>()); break;
                     case FieldKind::String:
                     case FieldKind::Texture:
                     case FieldKind::Clip: fv.str = v.get<std::string>(); break;

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Engine;
+class Strings;
 struct Scene;
 struct SceneDesc;
 
@@ -40,6 +41,10 @@ struct ParseOptions {
     std::string prefabDir;  // data/prefabs
     // A prefab checked on its own may name objects its scenes provide.
     bool allowExternalReferences = false;
+    // With strings (the checker's), every text key a text field names must be one of them; with
+    // textsNeedKeys too, a text field may not write words out.
+    const Strings* strings = nullptr;
+    bool textsNeedKeys = false;
 };
 
 // Reads and validates a scene file. Returns null (with issues) when the file cannot be used.
