@@ -184,6 +184,7 @@ int run(const RunOptions& opt) {
     // cannot be read (said in the log) reads in English.
     const std::string language = opt.language.empty() ? userSettings.language() : opt.language;
     if (language != eng.strings().language()) eng.strings().load(opt.dataDir, language);
+    eng.report().set("language", eng.strings().language());
 
     if (opt.cabinet) {
         // A keyboard stands in for the cabinet's coin, start and brake buttons.
