@@ -10,6 +10,7 @@
 #include "app/register_game.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/strings.h"
+#include "platform/services/services_config.h"
 #include "platform/ui/text_metrics.h"
 
 namespace app {
@@ -86,6 +87,16 @@ int checkScenes(const std::string& dataDir, const std::vector<std::string>& file
             report(issues);
             ++count;
         }
+    }
+    // The game services' screens show the titles of the deployment settings by key too.
+    {
+        std::vector<engine::SceneIssue> issues;
+        const engine::ServicesConfig services = engine::loadServicesConfig(dataDir);
+        std::vector<std::pair<std::string, std::string>> titles = {{"leaderboardTitle", services.games.leaderboardTitle}};
+        for (const auto& a : services.games.achievements) titles.emplace_back("achievement " + a.id, a.title);
+        for (const auto& [what, title] : titles)
+            if (const std::string p = english.problemWith(title, true); !p.empty()) issues.push_back({dataDir + "/config/services.json", "", what, p});
+        report(issues);
     }
     engine::ParseOptions opt{dataDir + "/prefabs"};
     opt.strings = &english;
