@@ -1,6 +1,7 @@
 #include "app/check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +10,9 @@
 #include "app/register_game.h"
 #include "platform/core/scene_file.h"
 #include "platform/render/model_library.h"
+#include "platform/core/strings.h"
+#include "platform/services/services_config.h"
+#include "platform/ui/text_metrics.h"
 
 namespace app {
 
@@ -31,14 +35,75 @@ int checkScenes(const std::string& dataDir, const std::vector<std::string>& file
         std::cerr << "nothing to check: no scene or prefab files in " << dataDir << "/scenes or " << dataDir << "/prefabs\n";
         return 1;
     }
-    engine::ParseOptions opt{dataDir + "/prefabs"};
-    opt.checkValues = true;
-    engine::ModelLibrary::global().setFolder(dataDir + "/models");
     int bad = 0, count = 0;
     auto report = [&](const std::vector<engine::SceneIssue>& issues) {
         for (const auto& i : issues) std::cerr << i.text() << "\n";
         if (!issues.empty()) ++bad;
     };
+    // The words: English names every text a scene may use; each other language is a full
+    // translation of it (a shipped one lacking a text would greet its players in English).
+    engine::Strings english;
+    engine::useTextMetricsData(dataDir);
+    // A text with a letter the UI's fonts lack would show '?' in its place.
+    auto drawable = [](const std::string& file, const engine::Strings::Table& t, std::vector<engine::SceneIssue>& issues) {
+        for (const auto& [k, v] : t)
+            for (bool bold : {false, true})
+                if (const auto missing = engine::missingTextGlyphs(v, bold); !missing.empty()) {
+                    char code[16];
+                    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing.front()));
+                    issues.push_back({file, "", k, std::string("the UI font has no ") + code + (bold ? " (bold)" : "") + ": it would draw as '?'"});
+                    break;
+                }
+    };
+    {
+        std::vector<engine::SceneIssue> issues;
+        std::string err;
+        engine::Strings::Table table;
+        if (!engine::Strings::readFile(engine::Strings::fileOf(dataDir, engine::Strings::kBaseLanguage), table, &err))
+            issues.push_back({err, "", "", "every text of the game is read from it"});
+        else {
+            english.load(dataDir, engine::Strings::kBaseLanguage);
+            drawable(engine::Strings::fileOf(dataDir, engine::Strings::kBaseLanguage), table, issues);
+        }
+        report(issues);
+        ++count;
+        std::error_code ec;
+        std::vector<fs::path> languages;
+        for (const auto& f : fs::directory_iterator(dataDir + "/strings", ec))
+            if (f.path().extension() == ".json" && f.path().stem() != engine::Strings::kBaseLanguage) languages.push_back(f.path());
+        std::sort(languages.begin(), languages.end());
+        for (const auto& path : languages) {
+            issues.clear();
+            engine::Strings::Table t;
+            if (!engine::Strings::validLanguage(path.stem().string()))
+                issues.push_back({path.string(), "", "", "not a language code: lower-case letters such as pl or pt-br"});
+            else if (!engine::Strings::readFile(path.string(), t, &err)) issues.push_back({err, "", "", "the game would read English instead"});
+            else if (!english.english().empty()) {
+                for (const auto& [k, v] : english.english())
+                    if (!t.count(k)) issues.push_back({path.string(), "", k, "not translated"});
+                for (const auto& [k, v] : t)
+                    if (!english.hasKey(k)) issues.push_back({path.string(), "", k, "no such text in en.json"});
+                drawable(path.string(), t, issues);
+            }
+            report(issues);
+            ++count;
+        }
+    }
+    // The game services' screens show the titles of the deployment settings by key too.
+    {
+        std::vector<engine::SceneIssue> issues;
+        const engine::ServicesConfig services = engine::loadServicesConfig(dataDir);
+        std::vector<std::pair<std::string, std::string>> titles = {{"leaderboardTitle", services.games.leaderboardTitle}};
+        for (const auto& a : services.games.achievements) titles.emplace_back("achievement " + a.id, a.title);
+        for (const auto& [what, title] : titles)
+            if (const std::string p = english.problemWith(title, true); !p.empty()) issues.push_back({dataDir + "/config/services.json", "", what, p});
+        report(issues);
+    }
+    engine::ParseOptions opt{dataDir + "/prefabs"};
+    opt.strings = &english;
+    opt.textsNeedKeys = true;
+    opt.checkValues = true;
+    engine::ModelLibrary::global().setFolder(dataDir + "/models");
     for (const auto& s : scenes) {
         std::vector<engine::SceneIssue> issues;
         engine::parseSceneFile(s, opt, issues);

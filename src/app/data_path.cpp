@@ -1,5 +1,10 @@
 #include "app/data_path.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/strings.h"
+
 namespace app {
 
 namespace fs = std::filesystem;
@@ -32,6 +37,22 @@ fs::path ownExecutable() {
     std::error_code ec;
     fs::path p = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::path() : p;
+}
+
+bool languageAvailable(const std::string& dataDir, const std::string& code) {
+    std::error_code ec;
+    return engine::Strings::validLanguage(code) && std::filesystem::is_regular_file(engine::Strings::fileOf(dataDir, code), ec);
+}
+
+std::string languagesOf(const std::string& dataDir) {
+    std::vector<std::string> codes;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(dataDir) / "strings", ec))
+        if (f.path().extension() == ".json" && engine::Strings::validLanguage(f.path().stem().string())) codes.push_back(f.path().stem().string());
+    std::sort(codes.begin(), codes.end());
+    std::string out;
+    for (const auto& c : codes) out += (out.empty() ? "" : ", ") + c;
+    return out.empty() ? "none" : out;
 }
 
 }  // namespace app

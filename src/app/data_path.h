@@ -17,6 +17,11 @@ struct DataSearch {
 // Empty when none does.
 std::string findGameData(const DataSearch& s);
 
+// Whether <dataDir>/strings has a file for the language code.
+bool languageAvailable(const std::string& dataDir, const std::string& code);
+// The languages of <dataDir>/strings, sorted, comma separated ("en, pl, ru").
+std::string languagesOf(const std::string& dataDir);
+
 // The running program's own file (/proc/self/exe), empty when the system does not tell.
 std::filesystem::path ownExecutable();
 

@@ -29,6 +29,8 @@ public:
     WindowFrontend(engine::Engine& e, bool drawOnly) : m_engine(e), m_drawOnly(drawOnly) {}
 
     bool start(const RunOptions& opt) {
+        // The label fonts are rasterised while the window and its GL context come up.
+        engine::UiSystem::prepareGraphics(opt.dataDir);
         engine::WindowOptions wo;
         wo.width = opt.width;
         wo.height = opt.height;

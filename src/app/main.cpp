@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     cli.add_option("--audio-capture", opt.audioCapture, "Write what was heard as WAV to FILE");
     cli.add_option("--script", opt.script, "Replay timed input from a JSON file; the report then carries the store");
     cli.add_option("--data,--game-data", opt.dataDir, "Folder of the game's data: scenes, prefabs, config (default: $ROWEREK_DATA, else the game's own data folder); --game-data is its old name");
+    cli.add_option("--lang", opt.language, "Read the game's texts in this language: a file of <data>/strings (en, pl, ru; default: the settings' language, else en)");
     cli.add_option("--render-scale", opt.renderScale, "Draw the 3D view at this fraction of the window's size (1: full; default: by GL driver)")
         ->check(finiteIn(0.0, 1.0));
     cli.add_flag("--no-frame-cap", opt.noFrameCap, "Draw as fast as the machine can: no vsync and no frame cap (for measuring the frame rate)");
@@ -146,7 +147,7 @@ the check's summary).
         return cli.exit(e) == 0 ? 0 : 2;
     }
     // An option given an empty value would silently mean its default.
-    for (const char* name : {"--save-dir", "--scene", "--data", "--script"}) {
+    for (const char* name : {"--save-dir", "--scene", "--data", "--script", "--lang"}) {
         const CLI::Option* o = cli.get_option(name);
         if (o->count() == 0) continue;
         const std::string v = o->as<std::string>();
@@ -169,6 +170,10 @@ the check's summary).
         (cli.count("--screenshot") && !writable("--screenshot", opt.screenshot)) ||
         (cli.count("--audio-capture") && !writable("--audio-capture", opt.audioCapture)))
         return 2;
+    if (!opt.language.empty() && !app::languageAvailable(opt.dataDir, opt.language)) {
+        std::cerr << "--lang " << opt.language << ": no such language; the game has " << app::languagesOf(opt.dataDir) << "\n";
+        return 2;
+    }
     if (opt.level >= 0 && !opt.scene.empty()) {
         std::cerr << "--level and --scene cannot be used together\n";
         return 2;

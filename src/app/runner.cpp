@@ -185,6 +185,11 @@ int run(const RunOptions& opt) {
     // cabinet's buttons are wired, not the player's to bind.
     engine::UserSettings userSettings((std::filesystem::path(save->path()).parent_path() / engine::UserSettings::kFileName).string());
     if (!opt.cabinet) userSettings.attachInput(&eng.input());
+    // The words in the language asked for on the command line, else in the player's own; what
+    // cannot be read (said in the log) reads in English.
+    const std::string language = opt.language.empty() ? userSettings.language() : opt.language;
+    if (language != eng.strings().language()) eng.strings().load(opt.dataDir, language);
+    eng.report().set("language", eng.strings().language());
 
     if (opt.cabinet) {
         // A keyboard stands in for the cabinet's coin, start and brake buttons.

@@ -1,4 +1,5 @@
 #include "controls/CarSelfRighting.h"
+#include "platform/core/strings.h"
 
 #include <algorithm>
 
@@ -64,8 +65,9 @@ void CarSelfRighting::onOverlay(engine::Overlay& o) {
     const int size = std::max(12, static_cast<int>(44 * k));
     const engine::Rect r{0, 200 * k, static_cast<float>(o.screenWidth()), 70 * k};
     const float off = std::max(1.0f, 3 * k);
-    o.label({r.x + off, r.y + off, r.width, r.height}, kNoResetsText, {size, engine::Color(0, 0, 0, 0.8f), engine::TextAlign::MiddleCenter});
-    o.label(r, kNoResetsText, {size, engine::Color(1.0f, 0.85f, 0.3f, 1), engine::TextAlign::MiddleCenter});
+    const std::string& noResets = strings().text("hud.no_resets");
+    o.label({r.x + off, r.y + off, r.width, r.height}, noResets, {size, engine::Color(0, 0, 0, 0.8f), engine::TextAlign::MiddleCenter});
+    o.label(r, noResets, {size, engine::Color(1.0f, 0.85f, 0.3f, 1), engine::TextAlign::MiddleCenter});
 }
 
 // A vehicle put back on the road starts there at rest: the speed of a fall or of the ride it was

@@ -27,7 +27,6 @@ public:
     // The reset button's key with no resets left: how long the HUD says so.
     static constexpr double kNoResetsShown = 2;
     static constexpr const char* kResetKey = "r";
-    static constexpr const char* kNoResetsText = "NO RESETS LEFT";
 
     float m_WaitTime = 3;
     float m_VelocityThreshold = 1;

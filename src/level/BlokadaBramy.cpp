@@ -1,4 +1,5 @@
 #include "level/BlokadaBramy.h"
+#include "platform/core/strings.h"
 
 #include "platform/core/object.h"
 #include "platform/store/settings_store.h"
@@ -13,7 +14,7 @@ void BlokadaBramy::onTriggerEnter(const engine::TriggerContact& c) {
     // The barrier of an opened gate is gone for good; its trigger stays on the road and offers nothing.
     if (store().getInt(progress::gateKey(NumerBlokady)) == 1) return;
     store().setInt(key::CoinstoUnlock, CoinstoUnlock);
-    if (BlokadaCanvas) BlokadaText->setText("TRACK" + std::to_string(NumerBlokady));
+    if (BlokadaCanvas) BlokadaText->setText(strings().format("gate.track", {{"n", std::to_string(NumerBlokady)}}));
     BlokadaCanvas->setActive(true);
     Coins = store().getInt(key::Coins);
     UnlockButton->setActive(Coins >= CoinstoUnlock);

@@ -1,4 +1,5 @@
 #include "level/Sklep.h"
+#include "platform/core/strings.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -10,9 +11,9 @@ void Sklep::onTriggerEnter(const engine::TriggerContact& c) {
     if (c.tag() != "PlayerCollider") return;
     if (ShopCanvas) ShopCanvas->setActive(true);
     switch (RodzajSklepu) {
-        case 1: ShopText->setText("CHANGE TO BICYCLE."); break;
-        case 2: ShopText->setText("CHANGE TO GOKART."); break;
-        case 3: ShopText->setText("ENERGY DRINK"); break;
+        case 1: ShopText->setText(strings().text("shop.change_bicycle")); break;
+        case 2: ShopText->setText(strings().text("shop.change_gokart")); break;
+        case 3: ShopText->setText(strings().text("shop.energy_drink")); break;
         default: break;
     }
     engine().time().timeScale = 0;

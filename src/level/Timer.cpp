@@ -1,4 +1,5 @@
 #include "level/Timer.h"
+#include "platform/core/strings.h"
 
 #include "level/level_format.h"
 #include "menu/PlayGamesScript.h"
@@ -119,7 +120,7 @@ void Timer::showWin(int award) {
     gameOver->setActive(false);
     engine().time().timeScale = 0;
     showCoins();  // the award is in the balance the win panel shows
-    if (WinAwardText) WinAwardText->setText("+" + std::to_string(award) + " COINS\nBALANCE " + std::to_string(Coins));
+    if (WinAwardText) WinAwardText->setText(strings().format("win.award", {{"award", std::to_string(award)}, {"balance", std::to_string(Coins)}}));
 }
 
 void Timer::showCoins() {

@@ -1,6 +1,7 @@
 // City mode of the level clock: the clock stands until the rider reaches a track's start; the
 // first track reached sets the budget, the route and the arrow for the whole visit.
 #include "level/Timer.h"
+#include "platform/core/strings.h"
 #include "level/WaypointProgressTracker.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -9,8 +10,8 @@
 namespace game {
 
 namespace {
-// The texts are fixed per track; the amount paid comes from the track's award field.
-constexpr const char* kAwardTexts[4] = {"AWARD \n 50", "AWARD \n 100", "AWARD \n 150", "AWARD \n 100"};
+// The amounts shown are fixed per track; the amount paid comes from the track's award field.
+constexpr int kAwardShown[4] = {50, 100, 150, 100};
 }  // namespace
 
 Timer::Track Timer::track(int n) {
@@ -32,7 +33,7 @@ void Timer::cityFrame() {
     for (int i = 0; i < 4; ++i) {
         Track t = track(i + 1);
         if (!t.Start || t.Start->activeSelf()) continue;
-        if (AwardText) AwardText->setText(kAwardTexts[i]);
+        if (AwardText) AwardText->setText(strings().format("city.award", {{"n", std::to_string(kAwardShown[i])}}));
         BlokadaOdejmowaniaMiasto = false;
         if (BlokadaDodaniaCzasu) continue;
         FreeTime = store().getInt(progress::key::FreeTime);

@@ -1,4 +1,5 @@
 #include "level/WaypointProgressTracker.h"
+#include "platform/core/strings.h"
 
 #include "level/level_format.h"
 #include "platform/core/engine.h"
@@ -34,7 +35,7 @@ void WaypointProgressTracker::onFrame() {
         pointToPointStep(pos);
     lastPosition = pos;
     postep = progressDistance > kProgressThreshold ? progressDistance / dzielnikprogres : 0;
-    postepinfo = formatOneDecimal(postep) + " km";
+    postepinfo = strings().format("hud.distance", {{"km", formatOneDecimal(postep)}});
 }
 
 void WaypointProgressTracker::smoothStep(const engine::Vec3& pos) {

@@ -1,4 +1,5 @@
 #include "level/YourStats.h"
+#include "platform/core/strings.h"
 
 #include "level/level_format.h"
 #include "platform/store/settings_store.h"
@@ -10,9 +11,9 @@ void YourStats::onFrame() {
     kalorie = store().getFloat(progress::key::kalorie);
     przejechaneflofull = store().getFloat(progress::key::przejechaneflofull);
     kalories = formatOneDecimal(kalorie);
-    kaloriet->setText(kalories + " CALORIES BURNED");
+    kaloriet->setText(strings().format("stats.calories", {{"n", kalories}}));
     przejechanes = formatOneDecimal(przejechaneflofull);
-    przejechanet->setText(przejechanes + "KM DISTANCE TRAVELLED");
+    przejechanet->setText(strings().format("stats.distance", {{"n", przejechanes}}));
 }
 
 }  // namespace game

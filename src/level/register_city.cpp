@@ -32,7 +32,7 @@ void registerCity() {
         .field("zmrok", &Latarnie::zmrok)
         .field("swit", &Latarnie::swit);
     r.add<NapisToru>("NapisToru")
-        .field("text", &NapisToru::text)
+        .text("text", &NapisToru::text)
         .field("height", &NapisToru::height)
         .field("range", &NapisToru::range)
         .field("color", &NapisToru::color);

@@ -1,6 +1,7 @@
 // Level select and loading: one card shown at a time, levels 2 to 5 bought for coins, and the
 // shown level loaded in the background behind a "LOADING n%" screen.
 #include <algorithm>
+#include "platform/core/strings.h"
 #include <cmath>
 
 #include "menu/MenuGlowne.h"
@@ -74,7 +75,8 @@ void MenuGlowne::LoadASceneWhenPlayIsPressed_MainMenu() {
     for (const auto& c : locked) {
         if (!(*c.card)->activeSelf() || !(*c.lock)->activeSelf()) continue;
         if (LockedLevelText)
-            LockedLevelText->setText("LEVEL " + std::to_string(c.level) + " IS LOCKED\nBUY IT FOR " + std::to_string(c.price) + " COINS");
+            LockedLevelText->setText(
+                strings().format("menu.level_locked", {{"level", std::to_string(c.level)}, {"price", std::to_string(c.price)}}));
         playClip(notenough);
         stopSequence("LockedLevel");  // a second press shows it its full time again
         startSequence("LockedLevel", showNotEnough(LockedLevel));
@@ -90,7 +92,7 @@ engine::Sequence MenuGlowne::loadLevel(int index) {
     while (!op->isDone()) {
         const float progress = op->progress();
         const float p = std::clamp(progress / 0.9f, 0.0f, 1.0f);
-        if (LoadingText) LoadingText->setText("LOADING " + std::to_string(std::lround(p * 100.0f)) + "%");
+        if (LoadingText) LoadingText->setText(strings().format("menu.loading", {{"percent", std::to_string(std::lround(p * 100.0f))}}));
         if (progress == 0.9f) {
             op->allowSceneActivation = true;
             // The switch comes at the end of this frame, and the loader lets go of `op` with it

@@ -1,4 +1,5 @@
 #include "menu/SettingsPanel.h"
+#include "platform/core/strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,18 +34,31 @@ bool actionOf(const std::string& name, engine::RideAction& out) {
     return false;
 }
 
+const std::string& qualityLabel(const engine::Strings& strings, engine::Quality q) {
+    switch (q) {
+        case engine::Quality::Low: return strings.text("settings.quality.low");
+        case engine::Quality::Medium: return strings.text("settings.quality.medium");
+        case engine::Quality::High: return strings.text("settings.quality.high");
+        default: return strings.text("settings.quality.auto");
+    }
+}
+
 bool isPadName(const std::string& n) { return n.starts_with("joystick button ") || n.starts_with("pad "); }
 
 }  // namespace
 
-std::string bindingLabel(const std::string& name) {
+std::string bindingLabel(const engine::Strings& strings, const std::string& name) {
     if (name.empty()) return "-";
     static const char* const kPad[] = {"A", "B", "X", "Y", "LB", "RB", "BACK", "START", "LS", "RS", "LT", "RT"};
     if (name.starts_with("joystick button ")) {
         const int n = std::atoi(name.c_str() + 16);
         if (n >= 0 && n < 12) return kPad[n];
-        return "BUTTON " + std::to_string(n);
+        return strings.format("settings.pad_button", {{"n", std::to_string(n)}});
     }
+    if (name == "pad left") return strings.text("settings.dpad_left");
+    if (name == "pad right") return strings.text("settings.dpad_right");
+    if (name == "pad up") return strings.text("settings.dpad_up");
+    if (name == "pad down") return strings.text("settings.dpad_down");
     std::string up = name.starts_with("pad ") ? "D-PAD " + name.substr(4) : name;
     std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return up;
@@ -55,8 +69,8 @@ void SettingsPanel::onFrame() {
     if (!s) return;
     show(MusicVolumeText, percent(s->musicVolume()));
     show(EffectsVolumeText, percent(s->effectsVolume()));
-    show(FullscreenText, s->fullscreen() ? "ON" : "OFF");
-    show(QualityText, std::string(engine::qualityName(s->quality())));
+    show(FullscreenText, strings().text(s->fullscreen() ? "common.on" : "common.off"));
+    show(QualityText, qualityLabel(strings(), s->quality()));
 }
 
 void SettingsPanel::MusicVolumeDown() {
@@ -122,7 +136,7 @@ void BindingButton::onFrame() {
             m_waiting = false;
         }
     }
-    if (t) t->setText(m_waiting ? "..." : bindingLabel(pad ? s->binding(a).pad : s->binding(a).key));
+    if (t) t->setText(m_waiting ? strings().text("common.wait") : bindingLabel(strings(), pad ? s->binding(a).pad : s->binding(a).key));
 }
 
 void registerSettingsPanel() {

@@ -8,6 +8,7 @@
 #include "platform/core/handle.h"
 
 namespace engine {
+class Strings;
 class Text;
 }
 
@@ -57,8 +58,9 @@ private:
     long m_pressedFrame = -1;
 };
 
-// How a binding reads on its button: "W", "SPACE", "RT", "D-PAD LEFT", "-" when unbound.
-std::string bindingLabel(const std::string& name);
+// How a binding reads on its button: "W", "SPACE", "RT", "D-PAD LEFT", "-" when unbound. Keys
+// and pad buttons read as printed on them; the rest is in the player's language.
+std::string bindingLabel(const engine::Strings& strings, const std::string& name);
 
 void registerSettingsPanel();
 

@@ -1,4 +1,5 @@
 #include "menu/StartMenu.h"
+#include "platform/core/strings.h"
 
 #include <cmath>
 
@@ -66,7 +67,7 @@ void StartMenu::onFrame() {
         show(press);
         hide(start);
     }
-    credits = "KREDYTY " + std::to_string(static_cast<long>(std::lround(licznik)));
+    credits = strings().format("cabinet.credits", {{"n", std::to_string(static_cast<long>(std::lround(licznik)))}});
     creditsText->setText(credits);
 
     const float h = in.axisRaw("Horizontal");

@@ -35,6 +35,9 @@ TEST(CommandLine, UnusableValuesAreRefusedBeforeTheRun) {
         {"--headless --fresh --level 1 --seconds 1 --screenshot /nonexistent/shot.png", "--screenshot /nonexistent/shot.png: no folder"},
         {"--headless --fresh --script /dev/zero --level 1", "/dev/zero: the script is larger than 4 MiB"},
         {"check /dev/zero", "/dev/zero: larger than 64 MiB"},
+        {"--headless --fresh --level 1 --seconds 1 --lang xx", "--lang xx: no such language; the game has en, pl, ru"},
+        {"--headless --fresh --level 1 --seconds 1 --lang ../strings/en", "--lang ../strings/en: no such language"},
+        {"--headless --fresh --level 1 --seconds 1 --lang ''", "--lang needs a value, got an empty one"},
     };
     for (const auto& c : cases) {
         const Result r = rowerek(c.args);

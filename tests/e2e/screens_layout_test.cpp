@@ -98,8 +98,10 @@ Rect inked(const Rect& r, const Text& t, float fontSize) {
     return {x, y, size.x, size.y};
 }
 
-class ScreensLayout : public ::testing::Test {
+// In every language the game ships: a translation's longer words must fit as well.
+class ScreensLayout : public ::testing::TestWithParam<std::string> {
 protected:
+    void SetUp() override { ASSERT_TRUE(h.engine().strings().load(testkit::dataDir(), GetParam())) << GetParam(); }
     void TearDown() override {
         ui.reset();
         h.engine().unloadScene();
@@ -211,7 +213,7 @@ protected:
     std::unique_ptr<UiSystem> ui = UiSystem::install(h.engine());
 };
 
-TEST_F(ScreensLayout, MenuScreens) {
+TEST_P(ScreensLayout, MenuScreens) {
     h.dt = 1.0f / 60.0f;
     open(0);
     check("main menu");
@@ -234,7 +236,7 @@ TEST_F(ScreensLayout, MenuScreens) {
     check("loading", [&] { activate("Loading_Screen"); });
 }
 
-TEST_F(ScreensLayout, LevelHudAndPanels) {
+TEST_P(ScreensLayout, LevelHudAndPanels) {
     h.dt = 1.0f / 60.0f;
     // The arrows layout first: the panels are then checked over the tilt layout's brake.
     for (int steering : {1, 0}) {
@@ -263,7 +265,8 @@ TEST_F(ScreensLayout, LevelHudAndPanels) {
     check("shop", [&] { activate("ShopPanel"); }, [&] { activate("ShopPanel", false); });
     check("drink shop", [&] { activate("DrinkShopPanel"); }, [&] { activate("DrinkShopPanel", false); });
     check("win", [&] {
-        h.engine().findAny("WinAward")->getComponent<Text>()->setText("+1500 COINS\nBALANCE 12345");
+        h.engine().findAny("WinAward")->getComponent<Text>()->setText(
+            h.engine().strings().format("win.award", {{"award", "1500"}, {"balance", "12345"}}));
         activate("WinPanel");
     }, [&] { activate("WinPanel", false); });
     check("game over", [&] {
@@ -279,7 +282,7 @@ TEST_F(ScreensLayout, LevelHudAndPanels) {
     });
 }
 
-TEST_F(ScreensLayout, CityHudAndGatePanel) {
+TEST_P(ScreensLayout, CityHudAndGatePanel) {
     h.dt = 1.0f / 60.0f;
     open(5);
     h.seconds(1);
@@ -292,11 +295,14 @@ TEST_F(ScreensLayout, CityHudAndGatePanel) {
     });
 }
 
-TEST_F(ScreensLayout, CabinetTitle) {
+TEST_P(ScreensLayout, CabinetTitle) {
     h.dt = 1.0f / 60.0f;
     ASSERT_TRUE(h.loadFile("cabinet_title.json"));
     h.frame(3);
     check("cabinet title");
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreensLayout, ::testing::Values("en", "pl", "ru"),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace

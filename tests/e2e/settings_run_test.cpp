@@ -62,3 +62,33 @@ TEST(SettingsRun, PopupWritesTheSettingsFileF12KeepsAPictureAndAWipeKeepsTheSett
     fs::remove_all(save);
     fs::remove_all(pictures);
 }
+
+// The words are read in the language asked for on the command line, else in the one the
+// settings keep, else in English; a language the game cannot read is said and played in English.
+TEST(SettingsRun, TheLanguageComesFromTheCommandLineElseTheSettingsElseEnglish) {
+    struct Case {
+        std::string settings;  // settings.json's "language", empty: no file
+        std::vector<std::string> args;
+        std::string language, logged;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, "en", ""},
+        {"pl", {}, "pl", ""},
+        {"pl", {"--lang", "ru"}, "ru", ""},
+        {"ru", {"--lang", "en"}, "en", ""},
+        {"de", {}, "en", "strings/de.json: cannot read the file; the texts are in English"},
+    };
+    for (const Case& c : cases) {
+        const fs::path save = freshDir("lang");
+        if (!c.settings.empty()) std::ofstream(save / "settings.json") << R"({"language": ")" << c.settings << R"("})";
+        std::vector<std::string> args = {"--data-dir", save.string(), "--seconds", "0.2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const e2e::Run run = e2e::runGame(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.report.value("language", ""), c.language) << c.settings << "\n" << run.output;
+        if (!c.logged.empty()) {
+            EXPECT_NE(run.output.find(c.logged), std::string::npos) << run.output;
+        }
+        fs::remove_all(save);
+    }
+}

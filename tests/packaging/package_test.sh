@@ -26,7 +26,8 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 id=io.github.rowerek.Rowerek
 for f in usr/bin/rowerek usr/share/rowerek/data/config/scenes.json usr/share/rowerek/data/fonts/DejaVuSans.ttf \
-         usr/share/rowerek/data/fonts/DejaVuSans-Bold.ttf usr/share/applications/$id.desktop \
+         usr/share/rowerek/data/fonts/DejaVuSans-Bold.ttf usr/share/rowerek/data/strings/en.json \
+         usr/share/applications/$id.desktop \
          usr/share/metainfo/$id.metainfo.xml usr/share/man/man6/rowerek.6.gz usr/share/doc/rowerek/copyright \
          usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$id.png; do
   [ -s "$root/$f" ] || fail "package lacks $f"

@@ -22,6 +22,8 @@ TEST(UserSettings, EverySettingSurvivesARestart) {
         s.setFullscreen(true);
         s.setWindowSize(1600, 900);
         s.setQuality(Quality::Medium);
+        s.setLanguage("pl");
+        s.setLanguage("../pl");  // not a language code: ignored
         s.bindKey(RideAction::Throttle, "i");
         s.bindPad(RideAction::Boost, "joystick button 5");
     }
@@ -32,6 +34,7 @@ TEST(UserSettings, EverySettingSurvivesARestart) {
     EXPECT_EQ(s.windowWidth(), 1600);
     EXPECT_EQ(s.windowHeight(), 900);
     EXPECT_EQ(s.quality(), Quality::Medium);
+    EXPECT_EQ(s.language(), "pl");
     EXPECT_EQ(s.binding(RideAction::Throttle).key, "i");
     EXPECT_EQ(s.binding(RideAction::Boost).pad, "joystick button 5");
     EXPECT_EQ(s.binding(RideAction::Brake), UserSettings::defaultBinding(RideAction::Brake));

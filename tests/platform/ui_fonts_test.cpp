@@ -1,4 +1,5 @@
 #include "platform/ui/ui_fonts.h"
+#include "platform/ui/text_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,17 @@ TEST(UiFonts, AFileThatIsNoFontMissesEverything) {
     const std::vector<std::uint32_t> wanted = {'a', 0x142};
     EXPECT_EQ(engine::missingGlyphs(std::string(ROWEREK_DATA_DIR) + "/config/scenes.json", wanted), wanted);
     EXPECT_EQ(engine::missingGlyphs("/nonexistent.ttf", wanted), wanted);
+}
+
+// The atlas the labels are drawn from bakes what the fonts cover: Latin, Polish, Cyrillic.
+TEST(UiFonts, TheAtlasHasTheLettersOfEveryScript) {
+    engine::useTextMetricsData(ROWEREK_DATA_DIR);
+    for (bool bold : {false, true}) {
+        EXPECT_TRUE(engine::missingTextGlyphs("ROWEREK 0:00 +25 ÀÉÖ ß", bold).empty());
+        EXPECT_TRUE(engine::missingTextGlyphs("ŁĄKI ŻÓŁW ŚĆŃĘŹ łąkiżółwśćńęź", bold).empty());
+        EXPECT_TRUE(engine::missingTextGlyphs("ЛУГА ЁЖИК ЩЪЫЬЭЮЯ ёжик ЄІЇҐ", bold).empty());
+        EXPECT_EQ(engine::missingTextGlyphs("日本 日", bold), (std::vector<std::uint32_t>{0x65E5, 0x672C}));
+    }
 }
 
 }  // namespace

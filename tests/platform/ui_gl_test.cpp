@@ -1,6 +1,8 @@
 // The UI really draws: texts and images leave pixels in a GL frame buffer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/ui/gl_test_context.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -73,6 +75,26 @@ TEST_F(UiGl, ARadialFillCoversItsShareOfTheDial) {
     // A quarter sweep clockwise from the top fills the top-right quadrant and nothing else.
     EXPECT_GT(litPixels(px, topRight, 0), int(topRight.width * topRight.height * 0.95f));
     EXPECT_LT(litPixels(px, topLeft, 0), int(topLeft.width * 2));
+}
+
+// Each language's letters are in the font atlas: a Cyrillic or Polish label draws its own glyphs,
+// not the '?' a letter the atlas lacks falls back to.
+TEST_F(UiGl, CyrillicAndPolishLettersDrawTheirOwnGlyphs) {
+    ASSERT_TRUE(load(R"({"name":"Label","components":[{"type":"UiRect","size":[600,200]},
+                           {"type":"Text","text":"????","fontSize":120,"color":[0,1,0,1],"bold":true}]})"));
+    Text* t = h.obj("Label")->getComponent<Text>();
+    auto green = [&](const char* text) {
+        t->setText(text);
+        gl.clear(Color::black());
+        h.frame();
+        return litPixels(gl.readPixels(), ui.rectOf(*h.obj("Label")), 1);
+    };
+    const int fallback = green("????");
+    ASSERT_GT(fallback, 200);
+    for (const char* text : {"ЖЖЖЖ", "ЩЩЩЩ", "ŁŁŁŁ", "ŻŻŻŻ"}) {
+        const int lit = green(text);
+        EXPECT_GT(std::abs(lit - fallback), fallback / 4) << text << " draws like the fallback: " << lit << " vs " << fallback << " pixels";
+    }
 }
 
 }  // namespace

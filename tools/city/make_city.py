@@ -145,7 +145,7 @@ def district(n, origin, out, price, colour, objects, wall_names):
     # Start inside the gate; finish across the loop just before the lane on the way back.
     objects.append(obj("Track%dStart" % n, at(wu0 + 8, 0)))
     objects.append(checkpoint("Track%dStartLinia" % n, at(wu0 + 8, 0), yaw_out, 10, "Track%dStart" % n))
-    objects.append(beacon("Track%dWieza" % n, at(wu0 + 8, 7), colour, "TRACK%d" % n))
+    objects.append(beacon("Track%dWieza" % n, at(wu0 + 8, 7), colour, "@gate.track n=%d" % n))
     objects.append(obj("Track%dFinish" % n, at(u0, -16)))
     objects.append(checkpoint("Track%dMeta" % n, at(u0, -16), yaw_out + 90, 12, "Track%dFinish" % n))
     objects.append(gate_arch("Meta%d" % n, at(u0, -16), yaw_out + 90, 10, [0.95, 0.95, 0.95]))
@@ -239,7 +239,7 @@ def main():
     objects.append(obj("Trasa1", comps=[{"type": "Route", "points": [r2(p) for p in t1], "smoothRoute": True}]))
     objects.append(obj("Track1Start", [30, 0, 0]))
     objects.append(checkpoint("Track1StartLinia", [30, 0, 0], 90, 12, "Track1Start"))
-    objects.append(beacon("Track1Wieza", [30, 0, -7.5], [1.0, 0.8, 0.1], "TRACK1"))
+    objects.append(beacon("Track1Wieza", [30, 0, -7.5], [1.0, 0.8, 0.1], "@gate.track n=1"))
     objects.append(gate_arch("Start1", [30, 0, 0], 90, 12, [1.0, 0.8, 0.1]))
     # The finish lies behind the main start: reached only by riding the lap.
     objects.append(obj("Track1Finish", [10, 0, 0]))
@@ -308,13 +308,13 @@ def main():
             obj(name + "Budka", [0, 1.6, 2.2], comps=[mesh("box", [5, 3.2, 3], color=colour), box([5, 3.2, 3])]),
             obj(name + "Daszek", [0, 3.4, 1.6], comps=[mesh("box", [5.6, 0.25, 4.2], texture="kerb")]),
             obj(name + "Znak", [0, 0, 0], comps=[{"type": "NapisToru", "text": sign, "height": 4.5, "color": colour}])])
-    objects.append(stall("SklepRower", [163.3, 0.06, 78], 90, [0.2, 0.6, 1.0], "BICYCLES"))
+    objects.append(stall("SklepRower", [163.3, 0.06, 78], 90, [0.2, 0.6, 1.0], "@city.sign_bicycles"))
     objects.append(obj("SklepRowerTrigger", [163.3, 1.5, 78], comps=[box([2.4, 3, 3.5], trigger=True), {
         "type": "Sklep", "ShopCanvas": "ShopPanel", "ShopText": {"object": "ShopText", "component": "Text"}, "RodzajSklepu": 1}]))
-    objects.append(stall("SklepGokart", [59.3, 0.06, 182], 90, [0.95, 0.4, 0.2], "GOKARTS"))
+    objects.append(stall("SklepGokart", [59.3, 0.06, 182], 90, [0.95, 0.4, 0.2], "@city.sign_gokarts"))
     objects.append(obj("SklepGokartTrigger", [59.3, 1.5, 182], comps=[box([2.4, 3, 3.5], trigger=True), {
         "type": "Sklep", "ShopCanvas": "ShopPanel", "ShopText": {"object": "ShopText", "component": "Text"}, "RodzajSklepu": 2}]))
-    objects.append(stall("Kiosk", [78, 0.06, 111.3], 0, [0.3, 0.85, 0.4], "ENERGY DRINK"))
+    objects.append(stall("Kiosk", [78, 0.06, 111.3], 0, [0.3, 0.85, 0.4], "@shop.energy_drink"))
     objects.append(obj("KioskTrigger", [78, 1.5, 111.3], comps=[box([3.5, 3, 2.4], trigger=True), {
         "type": "Sklep", "ShopCanvas": "DrinkShopPanel", "ShopText": {"object": "DrinkShopText", "component": "Text"}, "RodzajSklepu": 3}]))
     objects.append(obj("DrinkShopCan", [78, 1.0, 113.6], comps=[
@@ -369,14 +369,14 @@ def main():
     # The gate panel names the track; the prices are not on it, so say them.
     objects.append(obj("GateCeny", parent="GatePanel", comps=[
         {"type": "UiRect", "anchor": "Center", "position": [0, 0], "size": [480, 50]},
-        {"type": "Text", "text": "TRACK2 100, TRACK3 200, TRACK4 300 COINS", "fontSize": 21, "bold": True,
+        {"type": "Text", "text": "@city.gate_prices", "fontSize": 21, "bold": True,
          "color": [1, 0.82, 0.15, 1], "outlineWidth": 2}]))
     objects.append(obj("Intro", active=False, parent="Hud", comps=[
         {"type": "UiRect", "anchor": "Bottom", "pivot": [0.5, 1], "position": [0, -40], "size": [400, 110]},
-        {"type": "Text", "text": "LEVEL 5\nCITY", "fontSize": 44, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
+        {"type": "Text", "text": "@level.intro n=5 name=@level.5.name", "fontSize": 44, "bold": True, "color": [1, 1, 1, 1], "outlineWidth": 4}]))
     objects.append(obj("Wskazowka", parent="Hud", comps=[
         {"type": "UiRect", "anchor": "Top", "position": [0, 112], "size": [900, 64], "pivot": [0.5, 0]},
-        {"type": "Text", "text": "RIDE THROUGH A YELLOW, BLUE, GREEN\nOR PINK TOWER TO START A TRACK", "fontSize": 26, "bold": True,
+        {"type": "Text", "text": "@city.hint", "fontSize": 26, "bold": True,
          "color": [1, 1, 1, 1], "outlineWidth": 3},
         {"type": "ZnikaPoStarcie", "toru": ["Track1Start", "Track2Start", "Track3Start", "Track4Start"]}]))
 

@@ -515,7 +515,7 @@ def light(**kw):
 
 LEVELS = [
     {  # 1: meadow roads, gentle and short
-        "file": "level1.json", "sceneName": "Kasmo rowerPoziom1", "title": "LEVEL 1\nMEADOWS", "seed": 11,
+        "file": "level1.json", "sceneName": "Kasmo rowerPoziom1", "title": "@level.intro n=1 name=@level.1.name", "seed": 11,
         "route": {"seed": 11, "points": 56, "length": 1200, "aspect": 1.5,
                   "wobble": [(2, 0.08, 0.4), (3, 0.1, 1.3), (5, 0.03, 0.2)], "heights": [(1, 1.2, 0.0), (3, 0.5, 1.0)]},
         "roadWidth": 10, "roadTexture": "road", "banking": 0, "margin": 120, "farClip": 900,
@@ -532,7 +532,7 @@ LEVELS = [
         "houses": [(80, 1), (560, -1)], "fences": [(20, 140, -1), (480, 600, 1)],
     },
     {  # 2: a forest trail
-        "file": "level2.json", "sceneName": "Kasmo rowerPoziom2", "title": "LEVEL 2\nFOREST TRAIL", "seed": 23,
+        "file": "level2.json", "sceneName": "Kasmo rowerPoziom2", "title": "@level.intro n=2 name=@level.2.name", "seed": 23,
         "route": {"seed": 23, "points": 80, "length": 1800, "aspect": 1.2,
                   "wobble": [(2, 0.1, 0.9), (3, 0.07, 0.1), (4, 0.06, 2.2), (6, 0.025, 0.7)], "heights": [(2, 2.0, 0.3), (5, 0.8, 1.7)]},
         "roadWidth": 9, "roadTexture": "dirt", "banking": 0, "kerbs": False, "margin": 120, "farClip": 700,
@@ -551,7 +551,7 @@ LEVELS = [
         "houses": [(60, -1)],
     },
     {  # 3: hills with jumps
-        "file": "level3.json", "sceneName": "Kasmo rowerPoziom3", "title": "LEVEL 3\nHILLS", "seed": 37,
+        "file": "level3.json", "sceneName": "Kasmo rowerPoziom3", "title": "@level.intro n=3 name=@level.3.name", "seed": 37,
         "route": {"seed": 37, "points": 100, "length": 2500, "aspect": 1.6,
                   "wobble": [(2, 0.09, 2.0), (3, 0.08, 0.5), (4, 0.05, 1.1), (7, 0.02, 0.3)],
                   "heights": [(2, 7.0, 0.2), (3, 3.0, 1.4), (5, 1.2, 0.5)],
@@ -570,7 +570,7 @@ LEVELS = [
         "houses": [(120, -1)], "fences": [(1000, 1100, -1)],
     },
     {  # 4: a canyon at dusk, longest and hardest
-        "file": "level4.json", "sceneName": "Kasmo rowerPoziom4", "title": "LEVEL 4\nCANYON AT DUSK", "seed": 53,
+        "file": "level4.json", "sceneName": "Kasmo rowerPoziom4", "title": "@level.intro n=4 name=@level.4.name", "seed": 53,
         "route": {"seed": 53, "points": 130, "length": 3200, "aspect": 1.4,
                   "wobble": [(2, 0.08, 0.3), (3, 0.1, 2.5), (5, 0.05, 0.9), (7, 0.022, 1.9)],
                   "heights": [(1, 5.0, 0.6), (3, 3.0, 2.0), (6, 0.8, 0.1)],

@@ -59,6 +59,7 @@ void Component::markRemoved() {
 const Time& Component::time() const { return engine().time(); }
 Input& Component::input() const { return engine().input(); }
 SettingsStore& Component::store() const { return engine().store(); }
+const Strings& Component::strings() const { return engine().strings(); }
 SceneManager& Component::scenes() const { return engine().scenes(); }
 SceneObject* Component::findWithTag(std::string_view tag) const { return engine().findWithTag(tag); }
 

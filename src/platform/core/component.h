@@ -16,6 +16,7 @@ class SceneObject;
 class Overlay;
 class Input;
 class SettingsStore;
+class Strings;
 class SceneManager;
 struct Time;
 
@@ -84,6 +85,7 @@ public:
     const Time& time() const;
     Input& input() const;
     SettingsStore& store() const;
+    const Strings& strings() const;
     SceneManager& scenes() const;
     SceneObject* findWithTag(std::string_view tag) const;
 

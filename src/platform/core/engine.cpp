@@ -42,6 +42,7 @@ Engine::Engine(EngineConfig cfg) : m_cfg(std::move(cfg)) {
     m_scene = std::make_unique<Scene>();
     m_scene->name = "";
     m_persistent.name = "persistent";
+    if (!m_cfg.dataDir.empty()) m_strings.load(m_cfg.dataDir, m_cfg.language);
     g_current = this;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/report.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/strings.h"
 #include "platform/core/system.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -19,6 +20,7 @@ namespace engine {
 
 struct EngineConfig {
     std::string dataDir;  // the game's data folder
+    std::string language = Strings::kBaseLanguage;  // the strings file the texts are read from
     float fixedStep = 0.02f;
     float maxFrame = 0.25f;    // longer frames are clamped, so a stall slows the game down
     int maxStepsPerFrame = 8;
@@ -42,6 +44,9 @@ public:
     void setStore(SettingsStore* s) { m_store = s ? s : &m_ownStore; }
     SceneManager& scenes() { return m_scenes; }
     RunReport& report() { return m_report; }
+    // The player-visible words in the chosen language (loaded from the data folder at start).
+    Strings& strings() { return m_strings; }
+    const Strings& strings() const { return m_strings; }
     Scene& activeScene() { return *m_scene; }
 
     // Objects.
@@ -102,6 +107,7 @@ private:
     SettingsStore* m_store = &m_ownStore;
     SceneManager m_scenes{*this};
     RunReport m_report;
+    Strings m_strings;
     std::vector<System*> m_systems;
     std::unique_ptr<Scene> m_scene;
     Scene m_persistent;

@@ -26,6 +26,7 @@ const char* kindName(FieldKind k) {
         case FieldKind::Int: return "integer";
         case FieldKind::Float: return "number";
         case FieldKind::String: return "string";
+        case FieldKind::Text: return "text";
         case FieldKind::Vec2: return "[x, y]";
         case FieldKind::Vec3: return "[x, y, z]";
         case FieldKind::Color: return "colour";

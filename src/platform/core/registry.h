@@ -37,7 +37,7 @@ private:
 };
 
 enum class FieldKind {
-    Bool, Int, Float, String, Vec2, Vec3, Color, Enum,
+    Bool, Int, Float, String, Text, Vec2, Vec3, Color, Enum,
     Object, ObjectList, Component, ComponentList,
     Texture, TextureList, Clip, Event, Gradient, Vec3List, FloatList, StringList,
 };
@@ -116,6 +116,16 @@ public:
     // Gives the field added last a test of its value, run by the scene check and the loader.
     TypeBuilder& checked(std::function<std::string(const std::string&)> test) {
         m_t.fields.back().check = std::move(test);
+        return *this;
+    }
+    // A string the player reads: a scene gives it as a key of the strings files ("@menu.play"),
+    // resolved to the running language when the scene is built.
+    TypeBuilder& text(const std::string& name, std::string T::*m) {
+        FieldDesc d;
+        d.name = name;
+        d.kind = FieldKind::Text;
+        d.set = [m](Component& c, const FieldValue& v) { static_cast<T&>(c).*m = v.str; };
+        m_t.fields.push_back(std::move(d));
         return *this;
     }
     // Asset kinds for texture and clip fields ("texture", "clip").

@@ -1,4 +1,5 @@
 #include "platform/core/scene_file.h"
+#include "platform/core/strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -580,6 +581,11 @@ private:
                 else if (m_opt.checkValues && f.check && !v.get<std::string>().empty())
                     if (std::string why = f.check(v.get<std::string>()); !why.empty()) issue(o.path, label, why);
                 break;
+            case FieldKind::Text:
+                if (!v.is_string()) expect("a text (\"@key\" of strings/en.json)");
+                else if (m_opt.strings)
+                    if (const std::string p = m_opt.strings->problemWith(v.get<std::string>(), m_opt.textsNeedKeys); !p.empty()) issue(o.path, label, p);
+                break;
             case FieldKind::Vec2: if (!numArray(v, 2)) expect(("[x, y] of numbers" + within).c_str()); break;
             case FieldKind::Vec3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect(("[x, y, z] of numbers" + km).c_str()); break;
             case FieldKind::Color: if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\""); break;
@@ -796,6 +802,7 @@ void build(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made) {
                     case FieldKind::Bool: fv.b = v.get<bool>(); break;
                     case FieldKind::Int:
                     case FieldKind::Float: fv.num = v.get<double>(); break;
+                    case FieldKind::Text: fv.str = e.strings().resolve(v.get<std::string>()); break;
                     case FieldKind::String:
                     case FieldKind::Texture:
                     case FieldKind::Clip: fv.str = v.get<std::string>(); break;

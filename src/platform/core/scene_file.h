@@ -9,6 +9,7 @@
 namespace engine {
 
 class Engine;
+class Strings;
 struct Scene;
 struct SceneDesc;
 
@@ -43,6 +44,10 @@ struct ParseOptions {
     // Run the fields' own value tests (model files load). The check does; a game load does not,
     // so a broken model costs its part a stand-in, not the whole scene.
     bool checkValues = false;
+    // With strings (the checker's), every text key a text field names must be one of them; with
+    // textsNeedKeys too, a text field may not write words out.
+    const Strings* strings = nullptr;
+    bool textsNeedKeys = false;
 };
 
 // Reads and validates a scene file. Returns null (with issues) when the file cannot be used.

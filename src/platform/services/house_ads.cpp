@@ -1,4 +1,5 @@
 #include "platform/services/house_ads.h"
+#include "platform/core/strings.h"
 
 #include <cmath>
 
@@ -183,17 +184,17 @@ void HouseAds::onFrame() {
     };
     if (showing() == Showing::Interstitial) {
         const double left = m_config.interstitialSeconds - (t - m_interstitial.since);
-        text("AdCardTitle", "RIDE FURTHER WITH ROWEREK");
-        text("AdCardLine1", "NEW TRACKS, THE CITY AND THE GOAT WAIT IN THE GARAGE.");
-        text("AdCardLine2", "CLOSES BY ITSELF IN " + std::to_string(std::max(0, int(std::ceil(left)))) + " SEC");
+        text("AdCardTitle", strings().text("ads.title"));
+        text("AdCardLine1", strings().text("ads.line"));
+        text("AdCardLine2", strings().format("ads.closes_in", {{"sec", std::to_string(std::max(0, int(std::ceil(left))))}}));
         const bool canClose = t - m_interstitial.since + 1e-9 >= m_config.closeButtonDelaySeconds;
-        text("AdCardCloseLabel", canClose ? "CLOSE" : "...");
+        text("AdCardCloseLabel", strings().text(canClose ? "common.close" : "common.wait"));
     } else if (showing() == Showing::Rewarded) {
         const double left = m_config.rewardedSeconds - (t - m_rewarded.since);
-        text("AdCardTitle", "REWARDED VIDEO");
-        text("AdCardLine1", m_rewarded.rewarded ? "REWARD EARNED - ENJOY YOUR COINS!" : "WATCH TO THE END FOR YOUR REWARD.");
-        text("AdCardLine2", m_rewarded.rewarded ? "" : std::to_string(std::max(0, int(std::ceil(left)))) + " SEC");
-        text("AdCardCloseLabel", m_rewarded.rewarded ? "CLOSE" : "SKIP");
+        text("AdCardTitle", strings().text("ads.rewarded_title"));
+        text("AdCardLine1", strings().text(m_rewarded.rewarded ? "ads.reward_earned" : "ads.watch_to_end"));
+        text("AdCardLine2", m_rewarded.rewarded ? "" : strings().format("ads.seconds_left", {{"sec", std::to_string(std::max(0, int(std::ceil(left))))}}));
+        text("AdCardCloseLabel", strings().text(m_rewarded.rewarded ? "common.close" : "ads.skip"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/services/local_profile.h"
+#include "platform/core/strings.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -165,7 +166,7 @@ void LocalProfile::openScreen(Screen s) {
         m_card = buildServiceCard(engine(), "ServicesScreen", *this,
                                   [](Component& self) { static_cast<LocalProfile&>(self).closeScreen(); }, lines,
                                   {0.1f, 0.42f, 0.22f, 1});
-        if (m_card.buttonLabel) m_card.buttonLabel->setText("CLOSE");
+        if (m_card.buttonLabel) m_card.buttonLabel->setText(strings().text("common.close"));
     }
 }
 
@@ -177,18 +178,19 @@ void LocalProfile::closeScreen() {
 std::vector<std::string> LocalProfile::screenLines() const {
     std::vector<std::string> out;
     if (m_screen == Screen::Achievements) {
-        out.push_back("ACHIEVEMENTS");
+        out.push_back(strings().text("services.achievements"));
         for (const auto& a : m_ids.achievements)
-            out.push_back((m_db.achievement(a.id).unlocked ? "[x]  " : "[  ]  ") + a.title);
+            out.push_back((m_db.achievement(a.id).unlocked ? "[x]  " : "[  ]  ") + strings().resolve(a.title));
     } else if (m_screen == Screen::Leaderboard) {
-        out.push_back(m_screenBoard == m_ids.leaderboardId && !m_ids.leaderboardTitle.empty() ? m_ids.leaderboardTitle : "LEADERBOARD");
+        out.push_back(m_screenBoard == m_ids.leaderboardId && !m_ids.leaderboardTitle.empty() ? strings().resolve(m_ids.leaderboardTitle)
+                                                                                            : strings().text("services.leaderboard"));
         const std::string player = m_player.id.empty() ? "local" : m_player.id;
-        const std::string name = m_player.userName.empty() ? "YOU" : m_player.userName;
+        const std::string name = m_player.userName.empty() ? strings().text("services.you") : m_player.userName;
         if (m_db.hasScore(m_screenBoard, player))
             out.push_back("1.   " + name + "   " + std::to_string(m_db.best(m_screenBoard, player)));
         else
-            out.push_back("NO SCORE YET - RIDE AND EARN COINS!");
-        out.push_back(m_authenticated ? "SIGNED IN AS " + name : "NOT SIGNED IN");
+            out.push_back(strings().text("services.no_score"));
+        out.push_back(m_authenticated ? strings().format("services.signed_in", {{"name", name}}) : strings().text("services.not_signed_in"));
     }
     return out;
 }

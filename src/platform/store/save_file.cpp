@@ -117,10 +117,12 @@ struct SaveFile::Impl {
                 else logError(line);
             }
         }
+        // In the player's language; a save not attached to an engine says it by key.
+        auto say = [this](const char* key) { return engine ? engine->strings().text(key) : std::string(key); };
         std::string notice;
-        if (readOnly) notice = "Another rowerek has this save open: nothing of this ride will be saved";
-        else if (!fileRead.load()) notice = "Your save cannot be read yet: it is kept, and this ride's progress is added to it once it can";
-        else if (!online.load()) notice = "Progress cannot be saved at the moment: it is kept and saved as soon as possible";
+        if (readOnly) notice = say("save.read_only");
+        else if (!fileRead.load()) notice = say("save.unreadable");
+        else if (!online.load()) notice = say("save.offline");
         if (notice != noticeShown) {
             setNotice("save", notice);
             noticeShown = std::move(notice);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/strings.h"
 #include "platform/input/input.h"
 
 namespace engine {
@@ -111,6 +112,8 @@ void UserSettings::load() {
         for (Quality q : {Quality::Auto, Quality::Low, Quality::Medium, Quality::High})
             if (qualityName(q) == it->get<std::string>()) m_quality = q;
     }
+    if (auto it = j.find("language"); it != j.end() && it->is_string() && Strings::validLanguage(it->get<std::string>()))
+        m_language = it->get<std::string>();
     if (auto b = j.find("bindings"); b != j.end() && b->is_object()) {
         for (int i = 0; i < kRideActionCount; ++i) {
             auto a = b->find(std::string(kActionNames[i]));
@@ -130,6 +133,7 @@ bool UserSettings::save() const {
     j["window_width"] = m_windowWidth;
     j["window_height"] = m_windowHeight;
     j["quality"] = std::string(qualityName(m_quality));
+    j["language"] = m_language;
     nlohmann::json b = nlohmann::json::object();
     for (int i = 0; i < kRideActionCount; ++i) b[std::string(kActionNames[i])] = {{"key", m_bindings[i].key}, {"pad", m_bindings[i].pad}};
     j["bindings"] = b;
@@ -182,6 +186,12 @@ void UserSettings::setWindowSize(int w, int h) {
 
 void UserSettings::setQuality(Quality q) {
     m_quality = q;
+    changed();
+}
+
+void UserSettings::setLanguage(const std::string& code) {
+    if (!Strings::validLanguage(code) || code == m_language) return;
+    m_language = code;
     changed();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The player's own settings: volumes, the window, the graphics quality and the ride's key and pad
-// bindings. They live in a file of their own beside the save (settings.json), apart from the
+// The player's own settings: volumes, the window, the graphics quality, the language and the
+// ride's key and pad bindings. They live in a file of their own beside the save (settings.json), apart from the
 // progress, so erasing the progress keeps them. Every change is written at once, atomically (a
 // temporary file renamed over the old one); a missing or damaged file reads as the defaults.
 #include <array>
@@ -54,6 +54,8 @@ public:
     int windowWidth() const { return m_windowWidth; }
     int windowHeight() const { return m_windowHeight; }
     Quality quality() const { return m_quality; }
+    // The language the texts are read in, a strings file's name ("en", "pl").
+    const std::string& language() const { return m_language; }
     const ActionBinding& binding(RideAction a) const { return m_bindings[static_cast<size_t>(a)]; }
     static ActionBinding defaultBinding(RideAction a);
 
@@ -62,6 +64,7 @@ public:
     void setFullscreen(bool on);
     void setWindowSize(int w, int h);  // the windowed size; at least kMinWindow each way
     void setQuality(Quality q);
+    void setLanguage(const std::string& code);  // ignored unless it is a language code
     // A key (or pad button) does one thing: binding it here takes it from any other action.
     void bindKey(RideAction a, const std::string& key);
     void bindPad(RideAction a, const std::string& pad);
@@ -82,6 +85,7 @@ private:
     bool m_fullscreen = false;
     int m_windowWidth = 1280, m_windowHeight = 720;
     Quality m_quality = Quality::Auto;
+    std::string m_language = "en";
     std::array<ActionBinding, kRideActionCount> m_bindings;
     Input* m_input = nullptr;
 };

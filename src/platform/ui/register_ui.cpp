@@ -40,7 +40,7 @@ void registerUi() {
         .field("position", &UiRect::position)
         .field("size", &UiRect::size);
     r.add<Text>("Text")
-        .field("text", &Text::m_text)
+        .text("text", &Text::m_text)
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::m_color)
         .enumField("alignment", &Text::alignment, kAlignNames)

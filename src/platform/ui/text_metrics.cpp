@@ -6,6 +6,8 @@
 
 #include "platform/ui/ui_font_set.h"
 
+#include <imgui_internal.h>
+
 namespace engine {
 
 namespace {
@@ -34,6 +36,25 @@ Metrics& metrics() {
 
 void useTextMetricsData(const std::string& dataDir) {
     if (metricsDataDir().empty()) metricsDataDir() = dataDir;
+}
+
+std::vector<std::uint32_t> missingTextGlyphs(std::string_view text, bool bold) {
+    static std::mutex lock;
+    std::lock_guard g(lock);
+    // Every size bakes the same characters; the smallest answers for all.
+    ImFont* f = metrics().set.pick(bold, 0);
+    std::vector<std::uint32_t> out;
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end) {
+        unsigned int c = 0;
+        const int n = ImTextCharFromUtf8(&c, s, end);
+        if (n <= 0) break;
+        s += n;
+        if (c == '\n') continue;
+        if (!f->FindGlyphNoFallback(static_cast<ImWchar>(c)) && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+    return out;
 }
 
 Vec2 measureText(std::string_view text, float fontSize, bool bold) {

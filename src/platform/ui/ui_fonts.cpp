@@ -19,9 +19,9 @@ constexpr const char* kBold = "DejaVuSans-Bold.ttf";
 constexpr const char* kSystemDir = "/usr/share/fonts/truetype/dejavu";
 // Glyphs are rasterised at these sizes and scaled from the nearest larger one.
 constexpr float kFontSizes[] = {16, 26, 40, 64, 100};
-// Basic Latin, Latin-1 and the Polish letters of Latin Extended-A (Ą Ć Ę Ł Ń Ś Ź Ż): the game's
-// names and labels. The whole of Extended-A would double the font texture.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0104, 0x0107, 0x0118, 0x0119, 0x0141, 0x0144, 0x015A, 0x015B, 0x0179, 0x017C, 0};
+// Every language the strings folder may hold in these scripts: Basic Latin and Latin-1, Latin
+// Extended-A (Polish, Czech, Hungarian, ...), and Cyrillic.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0400, 0x04FF, 0};
 
 }  // namespace
 

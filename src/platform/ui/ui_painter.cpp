@@ -10,7 +10,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/core/log.h"
@@ -30,6 +32,37 @@ ImU32 toU32(const Color& c) {
 
 ImTextureID texId(GLuint t) { return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(t)); }
 
+// The font atlas with the faces it holds, built away from any ImGui context.
+struct Fonts {
+    ImFontAtlas atlas;
+    UiFontSet set;
+};
+
+std::unique_ptr<Fonts> buildFonts(const std::string& dataDir) {
+    auto f = std::make_unique<Fonts>();
+    // No rows of padding up to a power of two: a third of the texture at these sizes.
+    f->atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    f->set.load(f->atlas, dataDir);
+    unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    f->atlas.GetTexDataAsAlpha8(&px, &w, &h);  // rasterises every glyph
+    return f;
+}
+
+// Fonts a window started building before its GL context was up (prepareFonts).
+std::mutex g_preparedLock;
+std::string g_preparedDir;
+std::future<std::unique_ptr<Fonts>> g_prepared;
+
+std::unique_ptr<Fonts> takeFonts(const std::string& dataDir) {
+    std::future<std::unique_ptr<Fonts>> ready;
+    {
+        std::lock_guard g(g_preparedLock);
+        if (g_prepared.valid() && g_preparedDir == dataDir) ready = std::move(g_prepared);
+    }
+    return ready.valid() ? ready.get() : buildFonts(dataDir);
+}
+
 bool identity(const UiTransform& t) { return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.tx == 0 && t.ty == 0; }
 
 class ImGuiPainter : public UiPainter {
@@ -41,21 +74,19 @@ public:
             if (tex) glDeleteTextures(1, &tex);
         if (m_fontTex) glDeleteTextures(1, &m_fontTex);
         if (m_backend) ImGui_ImplOpenGL3_Shutdown();
-        ImGui::DestroyContext(m_ctx);
+        ImGui::DestroyContext(m_ctx);  // leaves the atlas, which is ours
     }
 
     explicit ImGuiPainter(std::string dataDir) : m_dataDir(std::move(dataDir)) { useTextMetricsData(m_dataDir); }
 
     bool init() {
         if (!glGetString(GL_VERSION)) return false;
-        m_ctx = ImGui::CreateContext();
+        m_fonts = takeFonts(m_dataDir);
+        m_ctx = ImGui::CreateContext(&m_fonts->atlas);
         ImGui::SetCurrentContext(m_ctx);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.LogFilename = nullptr;
-        // No rows of padding up to a power of two: a third of the texture at these sizes.
-        io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-        loadFonts(io);
         const char* glsl = epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
         m_backend = ImGui_ImplOpenGL3_Init(glsl);
         if (!m_backend) logError("UI: the OpenGL backend of ImGui did not start; the UI will not be drawn");
@@ -132,9 +163,7 @@ public:
     }
 
 private:
-    void loadFonts(ImGuiIO& io) { m_fontSet.load(*io.Fonts, m_dataDir); }
-
-    ImFont* font(bool bold, float size) const { return m_fontSet.pick(bold, size); }
+    ImFont* font(bool bold, float size) const { return m_fonts->set.pick(bold, size); }
 
     GLuint texture(const std::string& name) {
         auto it = m_textures.find(name);
@@ -304,11 +333,18 @@ private:
     ImGuiContext* m_ctx = nullptr;
     bool m_backend = false;
     GLuint m_fontTex = 0;
-    UiFontSet m_fontSet;
+    std::unique_ptr<Fonts> m_fonts;
     std::map<std::string, GLuint> m_textures;
 };
 
 }  // namespace
+
+void UiPainter::prepareFonts(const std::string& dataDir) {
+    std::lock_guard g(g_preparedLock);
+    if (g_prepared.valid()) return;
+    g_preparedDir = dataDir;
+    g_prepared = std::async(std::launch::async, buildFonts, dataDir);
+}
 
 std::unique_ptr<UiPainter> UiPainter::create(const std::string& dataDir) {
     auto p = std::make_unique<ImGuiPainter>(dataDir);

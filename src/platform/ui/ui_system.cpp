@@ -38,6 +38,8 @@ bool UiSystem::initGraphics(void* /*sdlWindow*/, void* glContext) {
     return m_painter != nullptr;
 }
 
+void UiSystem::prepareGraphics(const std::string& dataDir) { UiPainter::prepareFonts(dataDir); }
+
 void UiSystem::shutdownGraphics() { m_painter.reset(); }
 bool UiSystem::hasGraphics() const { return m_painter != nullptr; }
 

@@ -40,6 +40,9 @@ public:
     // the window pointer is the SDL_Window* it belongs to. False (and headless behaviour) when
     // the GL side cannot start.
     bool initGraphics(void* sdlWindow, void* glContext);
+    // The label fonts take a while to rasterise (Latin, Polish and Cyrillic at every size): a
+    // window calls this before making its GL context, and the fonts are built meanwhile.
+    static void prepareGraphics(const std::string& dataDir);
     void shutdownGraphics();
     bool hasGraphics() const;
 
