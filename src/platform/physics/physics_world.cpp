@@ -91,6 +91,7 @@ void PhysicsWorld::Impl::sync() {
 void PhysicsWorld::Impl::rebuild() {
     teardown();
     dirty = false;
+    ++staticGeneration;
     prune(bodyComps);
     prune(colliderComps);
     prune(wheelComps);
@@ -227,7 +228,7 @@ void PhysicsWorld::Impl::rebuild() {
     }
 
     for (const Ref<WheelCollider>& r : wheelComps)
-        if (BodyRec* rec = recOf(r.get()->attachedRigidbody())) rec->wheels.push_back({r});
+        if (BodyRec* rec = recOf(r.get()->attachedRigidbody())) rec->wheels.push_back({r, Vec3(0), Quat(1, 0, 0, 0), GroundCache{}});
 }
 
 void PhysicsWorld::Impl::preStep() {
@@ -272,6 +273,7 @@ void PhysicsWorld::Impl::preStep() {
         u->object->setWorldTransform(t);
         dyn->updateSingleAabb(u->object);
         u->lastPose = t;
+        if (!u->trigger) ++staticGeneration;  // the wheels' kept ground is stale
     }
 }
 
