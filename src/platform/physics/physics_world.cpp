@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -423,6 +424,37 @@ std::size_t PhysicsWorld::overlapCount() const { return m_impl->previous.size();
 std::size_t PhysicsWorld::collisionObjectCount() {
     m_impl->sync();
     return static_cast<std::size_t>(m_impl->dyn->getNumCollisionObjects());
+}
+
+double PhysicsWorld::timeBareSteps(const Vec3& at, int steps) {
+    m_impl->sync();
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld bare(&dispatcher, &broadphase, &solver, &config);
+    bare.setGravity(btVector3(0, kGravity, 0));
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    for (const auto& u : m_impl->units) {
+        if (u->body || u->trigger) continue;
+        statics.push_back(std::make_unique<btCollisionObject>());
+        statics.back()->setCollisionShape(u->object->getCollisionShape());
+        statics.back()->setWorldTransform(u->object->getWorldTransform());
+        bare.addCollisionObject(statics.back().get());
+    }
+    btBoxShape chassis(btVector3(0.3f, 0.5f, 0.9f));
+    btVector3 inertia;
+    chassis.calculateLocalInertia(600, inertia);
+    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(600, nullptr, &chassis, inertia));
+    body.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(at + Vec3(0, 0.6f, 0))));
+    body.setActivationState(DISABLE_DEACTIVATION);
+    bare.addRigidBody(&body);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) bare.stepSimulation(kSubStep, 0, kSubStep);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    bare.removeRigidBody(&body);
+    for (auto& o : statics) bare.removeCollisionObject(o.get());
+    return seconds;
 }
 
 void PhysicsWorld::markDirty() { m_impl->dirty = true; }

@@ -65,6 +65,12 @@ public:
     // probes share one kept neighbourhood, as a wheel's successive sub-steps do.
     WheelGroundProbe probeWheelGround(const Vec3& mount, const Vec3& up, float radius, float travel, bool reference);
 
+    // For the ride benchmark's baseline: a bare Bullet world holding this world's solid static
+    // colliders (the very shapes) and one 600 kg box body dropped on the ground at `at`, stepped
+    // `steps` times by kSubStep: no wheels, no triggers, no game. Returns the wall seconds of the
+    // stepping alone.
+    double timeBareSteps(const Vec3& at, int steps);
+
     // Sub-steps of one fixed step of length dt.
     static int subStepsFor(double dt);
     // Trigger overlaps alive after the last step (for tests and the debug overlay).
