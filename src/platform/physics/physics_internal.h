@@ -62,6 +62,7 @@ struct Unit {
     bool compound = false;
     std::vector<std::shared_ptr<ShapeCache>> keep;  // shapes stay alive while Bullet uses them
     btTransform lastPose = btTransform::getIdentity();  // static units: pose last given to Bullet
+    std::unique_ptr<btCollisionObject> owned;           // static units: their Bullet object
     Collider* collider(int childIndex) const {
         if (colliders.empty()) return nullptr;
         const size_t i = compound && childIndex >= 0 ? static_cast<size_t>(childIndex) : 0;
@@ -181,8 +182,10 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<WheelCollider>> wheelComps;
 
     std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
+    // Indexed by the Bullet objects' user index; a static collider that left leaves its slot
+    // empty for the next one.
     std::vector<std::unique_ptr<physics_detail::Unit>> units;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<int> freeUnits;
     bool dirty = true;
     // Counts the changes of static geometry (rebuilds, static colliders moved by code), so the
     // wheels know when the ground they keep is stale.
@@ -193,7 +196,10 @@ struct PhysicsWorld::Impl {
 
     void sync();
     void teardown();
+    void teardownBodies();
     void rebuild();
+    physics_detail::Unit* newUnit(btCollisionObject* o);
+    void dropUnit(physics_detail::Unit& u);
     void preStep();
     void subStep(float h, int index, int count);
     void postStep();

@@ -131,6 +131,8 @@ struct TriangleGatherer final : btTriangleCallback {
             t.lo.setMin(t.v[i]);
             t.hi.setMax(t.v[i]);
         }
+        // A height field hands over whole cells around the box: keep only what reaches into it.
+        if (!overlaps(t.lo, t.hi, cache.lo, cache.hi)) return;
         t.object = object;
         t.index = index;
         if (t.prepare()) cache.tris.push_back(t);
