@@ -176,3 +176,28 @@ TEST(WheelGround, GroundMovedByCodeIsFoundWhereItNowIs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WheelGround, AWheelSunkIntoTwoFacesTakesTheOneItIsDeeperIn) {
+    // A flat floor meeting a 30 degree bank at x = 0; the wheel's sphere starts in both, deeper
+    // in the bank, whichever of them the world holds first.
+    const float c = std::cos(30 * kDeg2Rad), s = std::sin(30 * kDeg2Rad);
+    const MeshData floor = mesh({{-5, 0, -5}, {-5, 0, 5}, {0, 0, 5}, {0, 0, -5}}, {0, 1, 2, 0, 2, 3});
+    const MeshData bank = mesh({{0, 0, -5}, {0, 0, 5}, {5 * c, 5 * s, 5}, {5 * c, 5 * s, -5}}, {0, 1, 2, 0, 2, 3});
+    for (bool bankFirst : {false, true}) {
+        Engine e;
+        auto world = PhysicsWorld::install(e);
+        if (bankFirst) addMesh(e, "Bank", bank);
+        addMesh(e, "Floor", floor);
+        if (!bankFirst) addMesh(e, "Bank", bank);
+        const WheelGroundProbe got = world->probeWheelGround({0.1f, -0.15f, 0}, kWorldUp, 0.35f, 0.3f, false);
+        ASSERT_TRUE(got.hit);
+        EXPECT_NEAR(got.extension, -0.35f, 1e-5f);
+        EXPECT_NEAR(got.normal.x, -s, 1e-4f) << bankFirst;
+        EXPECT_NEAR(got.normal.y, c, 1e-4f) << bankFirst;
+        EXPECT_EQ(got.collider, e.find("Bank")->getComponent<MeshCollider>()) << bankFirst;
+    }
+}
+
+}  // namespace

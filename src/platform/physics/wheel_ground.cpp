@@ -262,12 +262,18 @@ GroundHit PhysicsWorld::Impl::queryGround(GroundCache& cache, const GroundQuery&
     }
 
     GroundHit best;
+    float sunk = 0;  // for a sphere starting inside the ground: how deep in the face it takes
     for (const GroundCache::Tri& tri : cache.tris) {
         if (!overlaps(tri.lo, tri.hi, lo, hi)) continue;
         float t;
         btVector3 point, normal;
         if (!sweepSphereTriangle(q.from, d, q.radius, tri, t, point, normal)) continue;
-        if (t >= best.fraction || normal.dot(q.up) < kMinGroundUp) continue;
+        if (normal.dot(q.up) < kMinGroundUp) continue;
+        // Of the faces a sunk wheel starts in, the one it is deepest in pushes it out, whatever
+        // order the triangles were gathered in.
+        const float depth = t == 0 ? q.radius - (q.from - point).length() : 0;
+        if (t > best.fraction || (t == best.fraction && (t > 0 || depth <= sunk))) continue;
+        sunk = depth;
         best.hit = true;
         best.fraction = t;
         best.point = point;
