@@ -15,16 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "game_binary.h"
+
 namespace {
 
-std::string gameBinary() {
-    if (const char* b = std::getenv("ROWEREK_BIN")) return b;
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    const auto p = self.parent_path().parent_path() / "src" / "app" / "rowerek";
-    return std::filesystem::exists(p) ? p.string() : std::string{};
-}
+using bench::gameBinary;
 
 // Runs the game once; false if it could not run or failed. peakKb: its peak resident set;
 // firstFrameMs: exec to the first frame shown (negative if the game never said).

@@ -144,3 +144,49 @@ TEST(PhysicsBody, BrokenShapeDataIsReportedAndSkipped) {
     EXPECT_TRUE(log.contains("index 7 but only 2 vertices"));
     EXPECT_LT(h.obj("Ball")->position().y, 5);  // the rest of the world still runs
 }
+
+// A change to one collider updates the world for that collider alone, and every kind of change
+// shows: one turned off and on again, one resized, one given a body, one destroyed; the ball
+// resting on the ground meanwhile stays where it lies.
+TEST(PhysicsBody, ChangedCollidersShowInTheWorldAndTheRestStaysAsItWas) {
+    testkit::PhysicsHarness h;
+    ASSERT_TRUE(h.load(R"({"name":"t","objects":[
+        {"name":"Ground","position":[0,-0.5,0],"components":[{"type":"BoxCollider","size":[20,1,20]}]},
+        {"name":"A","position":[30,0,0],"components":[{"type":"BoxCollider"}]},
+        {"name":"B","position":[40,0,0],"components":[{"type":"BoxCollider"}]},
+        {"name":"C","position":[50,0,0],"components":[{"type":"BoxCollider"}]},
+        {"name":"Ball","position":[0,0.5,0],"components":[{"type":"RigidBody","mass":2},{"type":"SphereCollider","radius":0.5}]}]})"));
+    h.frame(50);
+    const Vec3 resting = h.obj("Ball")->position();
+    auto topAt = [&](float x, float z = 0) {
+        RaycastHit hit;
+        return h.world->raycast({x, 10, z}, {0, -1, 0}, 20, hit) ? hit.point.y : -99.0f;
+    };
+    const std::size_t objects = h.world->collisionObjectCount();
+    EXPECT_NEAR(topAt(30), 0.5f, 1e-4f);
+
+    h.comp<BoxCollider>("A")->setEnabled(false);
+    EXPECT_EQ(h.world->collisionObjectCount(), objects - 1);
+    EXPECT_EQ(topAt(30), -99.0f);
+    h.comp<BoxCollider>("A")->setEnabled(true);
+    EXPECT_EQ(h.world->collisionObjectCount(), objects);
+    EXPECT_NEAR(topAt(30), 0.5f, 1e-4f);
+
+    auto* b = h.comp<BoxCollider>("B");
+    b->size = {1, 3, 4};
+    b->shapeChanged();
+    EXPECT_NEAR(topAt(40), 1.5f, 1e-4f);
+    EXPECT_NEAR(topAt(40, 1.8f), 1.5f, 1e-4f);
+
+    // Given a body, C falls off the ground's edge, its collider with it.
+    h.obj("C")->addComponent<RigidBody>()->mass = 1;
+    h.frame(25);
+    EXPECT_LT(h.obj("C")->position().y, -1.0f);
+    EXPECT_NEAR(topAt(50), h.obj("C")->position().y + 0.5f, 0.02f);
+
+    h.obj("A")->destroy();
+    h.frame();
+    EXPECT_EQ(topAt(30), -99.0f);
+    EXPECT_NEAR(topAt(0, 5), 0.0f, 1e-4f);
+    EXPECT_LT(glm::length(h.obj("Ball")->position() - resting), 1e-3f);
+}

@@ -62,6 +62,7 @@ struct Unit {
     bool compound = false;
     std::vector<std::shared_ptr<ShapeCache>> keep;  // shapes stay alive while Bullet uses them
     btTransform lastPose = btTransform::getIdentity();  // static units: pose last given to Bullet
+    std::unique_ptr<btCollisionObject> owned;           // static units: their Bullet object
     Collider* collider(int childIndex) const {
         if (colliders.empty()) return nullptr;
         const size_t i = compound && childIndex >= 0 ? static_cast<size_t>(childIndex) : 0;
@@ -69,11 +70,59 @@ struct Unit {
     }
 };
 
+// The ground a wheel's sphere met on its way down the suspension.
+struct GroundHit {
+    bool hit = false;
+    float fraction = 1;  // along the sweep, 0 at its start (a radius above the mount)
+    btVector3 point{0, 0, 0}, normal{0, 0, 0};
+    const btCollisionObject* object = nullptr;
+    int child = -1;  // the compound child or triangle, as Bullet reports it
+};
+
+// One wheel's ground query: a sphere of `radius` from `from` to `to`; hits whose normal leans
+// more than about 78 degrees from `up` are walls, not ground. The body `self` is never ground.
+struct GroundQuery {
+    btVector3 from, to, up;
+    float radius = 0;
+    const BodyRec* self = nullptr;
+};
+
+// What lies near a wheel, kept from one sub-step to the next: the static triangles (height
+// fields, meshes) in world space and the static convex objects overlapping `lo`..`hi`. A query
+// whose sweep stays inside the box reuses them; one leaving it, or a world whose static geometry
+// changed since (`generation`), gathers them again.
+struct GroundCache {
+    struct Tri {
+        btVector3 v[3];
+        btVector3 lo, hi;
+        btVector3 n;       // unit normal of the winding v0, v1, v2
+        float offset;      // n · v0
+        btVector3 in[3];   // n × edge i: pointing into the triangle, for the inside test
+        const btCollisionObject* object;
+        int index;
+        // Fills the normal and edge data from the corners; false for a degenerate triangle.
+        bool prepare();
+    };
+    bool valid = false;
+    unsigned generation = 0;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    std::vector<Tri> tris;
+    std::vector<const btCollisionObject*> convex;
+};
+
 struct WheelMount {
     Ref<WheelCollider> wheel;
     Vec3 mountLocal{0};          // mount point in the body object's space
     Quat rotLocal{1, 0, 0, 0};   // wheel object's rotation in the body object's space
+    GroundCache ground;
 };
+
+// The earliest time in [0, 1] at which a sphere of radius `r` whose centre moves from `p` by `d`
+// touches the triangle: the contact point on the triangle and the normal from it to the centre.
+// Either face is ground. A sphere already touching counts at 0 while it moves closer, not while
+// it moves off.
+bool sweepSphereTriangle(const btVector3& p, const btVector3& d, float r, const GroundCache::Tri& tri, float& t, btVector3& point,
+                         btVector3& normal);
 
 struct BodyRec {
     Ref<RigidBody> comp;
@@ -133,20 +182,35 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<WheelCollider>> wheelComps;
 
     std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;
+    // Indexed by the Bullet objects' user index; a static collider that left leaves its slot
+    // empty for the next one.
     std::vector<std::unique_ptr<physics_detail::Unit>> units;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<int> freeUnits;
     bool dirty = true;
+    // Counts the changes of static geometry (rebuilds, static colliders moved by code), so the
+    // wheels know when the ground they keep is stale.
+    unsigned staticGeneration = 1;
+    physics_detail::GroundCache probeCache;  // for probeWheelGround
 
     std::unordered_map<physics_detail::PairKey, physics_detail::Pair, physics_detail::PairHash> current, previous;
 
     void sync();
     void teardown();
+    void teardownBodies();
     void rebuild();
+    physics_detail::Unit* newUnit(btCollisionObject* o);
+    void dropUnit(physics_detail::Unit& u);
     void preStep();
     void subStep(float h, int index, int count);
     void postStep();
     void collectPairs();
     void stepWheels(physics_detail::BodyRec& b, float h);
+    // The wheels' ground: the triangles and objects near the wheel, tested exactly.
+    physics_detail::GroundHit queryGround(physics_detail::GroundCache& cache, const physics_detail::GroundQuery& q);
+    // The same ground found by sweeping the sphere through the whole collision world, as the
+    // wheels once did; kept for the comparison test.
+    physics_detail::GroundHit sweepGroundReference(const physics_detail::GroundQuery& q);
+    void gatherGround(physics_detail::GroundCache& cache, const btVector3& lo, const btVector3& hi, const physics_detail::BodyRec* self);
     void dispatchTriggers();
     physics_detail::Unit* unitOf(const btCollisionObject* o) const {
         const int i = o ? o->getUserIndex() : -1;

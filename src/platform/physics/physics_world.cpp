@@ -1,7 +1,9 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics_internal.h"
@@ -55,20 +57,51 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w) : world(w) {
 
 PhysicsWorld::Impl::~Impl() { teardown(); }
 
-void PhysicsWorld::Impl::teardown() {
+void PhysicsWorld::Impl::teardownBodies() {
     for (auto& b : bodies) {
         if (RigidBody* c = b->comp.get()) {
             c->m_velocity = fromBt(b->rb->getLinearVelocity());
             c->m_angularVelocity = fromBt(b->rb->getAngularVelocity());
             c->m_rec = nullptr;
         }
-        for (auto& p : b->triggers) dyn->removeCollisionObject(p.object.get());
+        for (auto& p : b->triggers) {
+            dyn->removeCollisionObject(p.object.get());
+            if (Unit* u = unitOf(p.object.get())) dropUnit(*u);
+        }
         dyn->removeRigidBody(b->rb.get());
+        if (Unit* u = unitOf(b->rb.get())) dropUnit(*u);
     }
-    for (auto& s : statics) dyn->removeCollisionObject(s.get());
-    units.clear();
-    statics.clear();
     bodies.clear();
+}
+
+void PhysicsWorld::Impl::teardown() {
+    teardownBodies();
+    for (auto& u : units)
+        if (u && u->owned) dyn->removeCollisionObject(u->owned.get());
+    units.clear();
+    freeUnits.clear();
+}
+
+Unit* PhysicsWorld::Impl::newUnit(btCollisionObject* o) {
+    int i;
+    if (!freeUnits.empty()) {
+        i = freeUnits.back();
+        freeUnits.pop_back();
+    } else {
+        i = static_cast<int>(units.size());
+        units.emplace_back();
+    }
+    units[static_cast<size_t>(i)] = std::make_unique<Unit>();
+    o->setUserIndex(i);
+    units[static_cast<size_t>(i)]->object = o;
+    return units[static_cast<size_t>(i)].get();
+}
+
+void PhysicsWorld::Impl::dropUnit(Unit& u) {
+    const int i = u.object->getUserIndex();
+    u.object->setUserIndex(-1);
+    freeUnits.push_back(i);
+    units[static_cast<size_t>(i)].reset();
 }
 
 void PhysicsWorld::Impl::sync() {
@@ -88,9 +121,13 @@ void PhysicsWorld::Impl::sync() {
     if (dirty) rebuild();
 }
 
+// Bodies (with their solid children, trigger proxies and wheels) are built anew; static
+// colliders whose shape and kind did not change keep their Bullet objects, so a coin picked up
+// does not rebuild the level's ground.
 void PhysicsWorld::Impl::rebuild() {
-    teardown();
+    teardownBodies();
     dirty = false;
+    ++staticGeneration;
     prune(bodyComps);
     prune(colliderComps);
     prune(wheelComps);
@@ -114,12 +151,20 @@ void PhysicsWorld::Impl::rebuild() {
         btTransform local;
     };
     std::vector<std::vector<Solid>> solids(bodies.size());
-    auto newUnit = [this](btCollisionObject* o) {
-        units.push_back(std::make_unique<Unit>());
-        o->setUserIndex(static_cast<int>(units.size() - 1));
-        units.back()->object = o;
-        return units.back().get();
+    // The static units there are now, by collider; those not claimed below leave the world.
+    std::vector<Unit*> before;
+    std::unordered_map<const Collider*, Unit*> staticUnits;
+    for (auto& u : units)
+        if (u && u->owned) {
+            before.push_back(u.get());
+            if (const Collider* c = u->colliders.empty() ? nullptr : u->colliders[0].get()) staticUnits[c] = u.get();
+        }
+    std::vector<Unit*> kept;
+    struct NewStatic {
+        Ref<Collider> c;
+        ShapeCache* shape;
     };
+    std::vector<NewStatic> added;
 
     for (const Ref<Collider>& r : colliderComps) {
         Collider* c = r.get();
@@ -150,19 +195,35 @@ void PhysicsWorld::Impl::rebuild() {
             rec->triggers.push_back(std::move(p));
             continue;
         }
+        const auto it = staticUnits.find(c);
+        if (it != staticUnits.end() && it->second->trigger == c->isTrigger && it->second->keep[0].get() == c->m_shape.get()) {
+            kept.push_back(it->second);
+            continue;
+        }
+        added.push_back({r, shape});
+    }
+    std::sort(kept.begin(), kept.end());
+    for (Unit* u : before)
+        if (!std::binary_search(kept.begin(), kept.end(), u)) {
+            dyn->removeCollisionObject(u->owned.get());
+            dropUnit(*u);
+        }
+    for (const NewStatic& s : added) {
+        Collider* c = s.c.get();
+        const btTransform world = objectTransform(c->object()) * s.shape->offset;
         auto co = std::make_unique<btCollisionObject>();
-        co->setCollisionShape(shape->shape.get());
+        co->setCollisionShape(s.shape->shape.get());
         co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         co->setFriction(0.6f);
         co->setWorldTransform(world);
         co->setActivationState(ISLAND_SLEEPING);
         Unit* u = newUnit(co.get());
         u->trigger = c->isTrigger;
-        u->colliders = {r};
+        u->colliders = {s.c};
         u->keep = {c->m_shape};
         u->lastPose = world;
         dyn->addCollisionObject(co.get(), c->isTrigger ? GroupStaticTrigger : GroupStatic, GroupBody | GroupBodyTrigger);
-        statics.push_back(std::move(co));
+        u->owned = std::move(co);
     }
 
     for (size_t i = 0; i < bodies.size(); ++i) {
@@ -227,7 +288,7 @@ void PhysicsWorld::Impl::rebuild() {
     }
 
     for (const Ref<WheelCollider>& r : wheelComps)
-        if (BodyRec* rec = recOf(r.get()->attachedRigidbody())) rec->wheels.push_back({r});
+        if (BodyRec* rec = recOf(r.get()->attachedRigidbody())) rec->wheels.push_back({r, Vec3(0), Quat(1, 0, 0, 0), GroundCache{}});
 }
 
 void PhysicsWorld::Impl::preStep() {
@@ -264,7 +325,7 @@ void PhysicsWorld::Impl::preStep() {
             if (Collider* tc = t.collider.get(); tc && tc->m_shape) t.local = invObj * objectTransform(tc->object()) * tc->m_shape->offset;
     }
     for (auto& u : units) {
-        if (u->body) continue;
+        if (!u || u->body) continue;
         Collider* c = u->colliders.empty() ? nullptr : u->colliders[0].get();
         if (!c || !c->m_shape) continue;
         const btTransform t = objectTransform(c->object()) * c->m_shape->offset;
@@ -272,6 +333,7 @@ void PhysicsWorld::Impl::preStep() {
         u->object->setWorldTransform(t);
         dyn->updateSingleAabb(u->object);
         u->lastPose = t;
+        if (!u->trigger) ++staticGeneration;  // the wheels' kept ground is stale
     }
 }
 
@@ -421,6 +483,37 @@ std::size_t PhysicsWorld::overlapCount() const { return m_impl->previous.size();
 std::size_t PhysicsWorld::collisionObjectCount() {
     m_impl->sync();
     return static_cast<std::size_t>(m_impl->dyn->getNumCollisionObjects());
+}
+
+double PhysicsWorld::timeBareSteps(const Vec3& at, int steps) {
+    m_impl->sync();
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld bare(&dispatcher, &broadphase, &solver, &config);
+    bare.setGravity(btVector3(0, kGravity, 0));
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    for (const auto& u : m_impl->units) {
+        if (!u || u->body || u->trigger) continue;
+        statics.push_back(std::make_unique<btCollisionObject>());
+        statics.back()->setCollisionShape(u->object->getCollisionShape());
+        statics.back()->setWorldTransform(u->object->getWorldTransform());
+        bare.addCollisionObject(statics.back().get());
+    }
+    btBoxShape chassis(btVector3(0.3f, 0.5f, 0.9f));
+    btVector3 inertia;
+    chassis.calculateLocalInertia(600, inertia);
+    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(600, nullptr, &chassis, inertia));
+    body.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(at + Vec3(0, 0.6f, 0))));
+    body.setActivationState(DISABLE_DEACTIVATION);
+    bare.addRigidBody(&body);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) bare.stepSimulation(kSubStep, 0, kSubStep);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    bare.removeRigidBody(&body);
+    for (auto& o : statics) bare.removeCollisionObject(o.get());
+    return seconds;
 }
 
 void PhysicsWorld::markDirty() { m_impl->dirty = true; }

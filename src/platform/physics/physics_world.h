@@ -29,6 +29,15 @@ struct RaycastHit {
     SceneObject* object() const;
 };
 
+// The ground under a wheel as its suspension finds it (see PhysicsWorld::probeWheelGround).
+struct WheelGroundProbe {
+    bool hit = false;
+    Vec3 point{0};
+    Vec3 normal{0};
+    float extension = 0;  // wheel centre below the mount; below 0 when the wheel is pushed above it
+    Collider* collider = nullptr;
+};
+
 class PhysicsWorld final : public System {
 public:
     static constexpr float kGravity = -9.81f;
@@ -49,6 +58,18 @@ public:
 
     // Closest hit along a ray; `dir` need not be normalised.
     bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit, bool ignoreTriggers = true);
+
+    // The ground a wheel of `radius` mounted at `mount` finds along its suspension (down from
+    // `up`, `travel` long), as the wheels query it every sub-step; with `reference`, by sweeping
+    // the sphere through the whole world instead, which must find the same contact. Successive
+    // probes share one kept neighbourhood, as a wheel's successive sub-steps do.
+    WheelGroundProbe probeWheelGround(const Vec3& mount, const Vec3& up, float radius, float travel, bool reference);
+
+    // For the ride benchmark's baseline: a bare Bullet world holding this world's solid static
+    // colliders (the very shapes) and one 600 kg box body dropped on the ground at `at`, stepped
+    // `steps` times by kSubStep: no wheels, no triggers, no game. Returns the wall seconds of the
+    // stepping alone.
+    double timeBareSteps(const Vec3& at, int steps);
 
     // Sub-steps of one fixed step of length dt.
     static int subStepsFor(double dt);

@@ -34,25 +34,87 @@ float effectiveMass(const btRigidBody& rb, const btVector3& rel, const btVector3
     return k > 1e-9f ? 1.0f / k : 0.0f;
 }
 
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& i, const BodyRec* own, const btVector3& up)
-        : ClosestConvexResultCallback(from, to), impl(i), self(own), up(up) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Unit* u = impl.unitOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return u && !u->trigger && u->body != self && !u->colliders.empty();
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        // Walls beside the wheel are the body's business, not the suspension's.
-        if (n.dot(up) < 0.2f) return m_closestHitFraction;
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    const PhysicsWorld::Impl& impl;
-    const BodyRec* self;
-    btVector3 up;
+// What one sub-step found under a wheel.
+struct Cast {
+    WheelCollider* w = nullptr;
+    const WheelMount* mount = nullptr;
+    bool hit = false;
+    btVector3 mountPoint, up, point, normal;
+    float radius = 0, travel = 0;
+    float extension = 0;
+    const btCollisionObject* ground = nullptr;
     int child = -1;
 };
+
+// The body the wheels push, in the pose of this sub-step.
+struct Chassis {
+    btRigidBody& rb;
+    btTransform pose;
+    Quat rot;
+    btVector3 com;
+    int grounded = 0;  // wheels on the ground this sub-step: they share the slide-stopping caps
+    explicit Chassis(const BodyRec& b)
+        : rb(*b.rb), pose(b.objectPose()), rot(fromBt(pose.getRotation())), com(b.rb->getWorldTransform().getOrigin()) {}
+};
+
+// A brake stops the wheel; it never turns it the other way.
+float braked(float omega, float h, float holding, float denom) {
+    const float cap = h * holding / denom;
+    return std::abs(omega) <= cap ? 0.0f : omega - std::copysign(cap, omega);
+}
+
+float wheelInertia(const WheelCollider& w, float r) { return std::max(0.5f * std::max(w.mass, 0.1f) * r * r, 1e-3f); }
+
+// A wheel in the air spins under its motor, brake and free-spin friction and hangs fully out.
+void spinFree(WheelCollider& w, const Cast& c, float h) {
+    const float damping = std::max(w.wheelDampingRate, 0.0f);
+    const float denom = wheelInertia(w, c.radius) + h * damping;
+    w.m_omega = braked(w.m_omega + h * (w.motorTorque - damping * w.m_omega) / denom, h, std::max(w.brakeTorque, 0.0f), denom);
+    w.m_spin = std::fmod(w.m_spin + w.m_omega * h * kRad2Deg, 360.0f);
+    w.m_grounded = false;
+    w.m_hit = WheelHit{};
+    w.m_groundCollider = HandleId{};
+    w.m_extension = c.travel;
+    w.m_compression = 0;
+    w.m_stuck[0] = false;
+}
+
+// The spring and damper along the strut, pushing only; the bump stop past the full travel.
+float suspensionForce(const WheelCollider& w, const Cast& c, const btVector3& vMount) {
+    const float compression = c.travel - c.extension;
+    const float compressionRate = -vMount.dot(c.up);
+    float fs = w.spring * (compression - w.targetPosition * c.travel) + w.damper * compressionRate;
+    if (compression > c.travel) fs += 10.0f * w.spring * (compression - c.travel);
+    return std::max(fs, 0.0f);
+}
+
+// The tyre's rolling direction along the ground (following the steered wheel) and its right.
+void contactFrame(const WheelCollider& w, const Cast& c, const Quat& bodyRot, btVector3& fwd, btVector3& side) {
+    const btVector3& nrm = c.normal;
+    const Quat wheelRot = bodyRot * c.mount->rotLocal * angleAxis(w.steerAngle, kWorldUp);
+    fwd = toBt(wheelRot * kForward);
+    fwd -= nrm * fwd.dot(nrm);
+    if (fwd.length2() < 1e-8f) fwd = c.up.cross(nrm).cross(nrm);
+    fwd.normalize();
+    side = nrm.cross(fwd).normalized();
+}
+
+// Low-speed grip: a spring from the hub to the ground point it holds on to. Along the wheel a held
+// tyre pulls no harder than `most` (what its brake and rolling resistance can stand beyond the
+// tyre's own pull): a free wheel on a hill rolls away, a braked one stays.
+btVector3 lowSpeedHold(WheelCollider& w, const btVector3& hub, const btVector3& nrm, const btVector3& fwd, float fs, bool locked,
+                       float most) {
+    btVector3 anchor = toBt(w.m_anchor);
+    if (!locked) anchor += fwd * (hub - anchor).dot(fwd);  // a free wheel rolls on
+    w.m_anchor = fromBt(anchor);
+    btVector3 disp = hub - anchor;
+    disp -= nrm * disp.dot(nrm);
+    const float load = fs / -PhysicsWorld::kGravity;
+    btVector3 hold = -disp * (load * kStickFrequency * kStickFrequency);
+    const float along = hold.dot(fwd);
+    if (std::abs(along) > most) hold -= fwd * (along - std::copysign(most, along));
+    return hold;
+}
 
 }  // namespace
 
@@ -140,199 +202,155 @@ void WheelCollider::onDisable() {
     }
 }
 
-void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {
-    btRigidBody& rb = *b.rb;
-    const btTransform pose = b.objectPose();
-    const Quat bodyRot = fromBt(pose.getRotation());
-    const btVector3 com = rb.getWorldTransform().getOrigin();
+// The sweep starts a radius above the mount, so a wheel already touching still finds the ground.
+static void castWheel(PhysicsWorld::Impl& world, const BodyRec& b, const Chassis& ch, WheelMount& m, Cast& c) {
+    WheelCollider& w = *c.w;
+    c.mount = &m;
+    c.radius = std::max(w.radius, 0.01f);
+    c.travel = std::max(w.suspensionDistance, 0.0f);
+    c.mountPoint = ch.pose * toBt(m.mountLocal);
+    c.up = toBt(ch.rot * m.rotLocal * kWorldUp);
+    GroundQuery q;
+    q.from = c.mountPoint + c.up * c.radius;
+    q.to = c.mountPoint - c.up * c.travel;
+    q.up = c.up;
+    q.radius = c.radius;
+    q.self = &b;
+    const GroundHit g = world.queryGround(m.ground, q);
+    c.hit = g.hit;
+    c.extension = g.hit ? g.fraction * (c.travel + c.radius) - c.radius : c.travel;
+    if (!g.hit) return;
+    c.point = g.point;
+    c.normal = g.normal;
+    c.ground = g.object;
+    c.child = g.child;
+}
 
-    struct Cast {
-        WheelCollider* w = nullptr;
-        bool hit = false;
-        btVector3 mount, up, point, normal;
-        float extension = 0;
-        const btCollisionObject* ground = nullptr;
-        int child = -1;
+// A wheel on the ground: suspension, spin and tyre forces, pushed into the body (and into a
+// moving body it stands on).
+static void driveOnGround(const PhysicsWorld::Impl& world, Chassis& ch, const Cast& c, float h) {
+    WheelCollider& w = *c.w;
+    btRigidBody& rb = ch.rb;
+    const btVector3& com = ch.com;
+    const float r = c.radius;
+    const float inertia = wheelInertia(w, r);
+    const float travel = c.travel;
+    const float damping = std::max(w.wheelDampingRate, 0.0f);
+    const float brake = std::max(w.brakeTorque, 0.0f);
+
+    const btVector3 u = c.up;
+    const btVector3 nrm = c.normal;
+    const float ext = std::clamp(c.extension, 0.0f, travel);
+    const btVector3 hub = c.mountPoint - u * ext;
+    const float compression = travel - c.extension;  // above the travel when bottomed out
+
+    const btRigidBody* other = btRigidBody::upcast(c.ground);
+    const bool otherMoves = other && !other->isStaticObject();
+    auto groundVelocity = [&](const btVector3& p) {
+        return other ? other->getVelocityInLocalPoint(p - other->getCenterOfMassPosition()) : btVector3(0, 0, 0);
     };
+
+    const float fs = suspensionForce(w, c, rb.getVelocityInLocalPoint(c.mountPoint - com) - groundVelocity(c.mountPoint));
+    btVector3 fwd, side;
+    contactFrame(w, c, ch.rot, fwd, side);
+
+    const btVector3 vRel = rb.getVelocityInLocalPoint(c.point - com) - groundVelocity(c.point);
+    const float vx = vRel.dot(fwd), vy = vRel.dot(side);
+    const float den = std::max(std::abs(vx), kSlipSpeedFloor);
+    const Unit* gu = world.unitOf(c.ground);
+    const Collider* gc = gu ? gu->collider(c.child) : nullptr;
+    const GroundSurface ground = gc ? gc->surface() : GroundSurface::road();
+    WheelFrictionCurve fc = w.forwardFriction(), sc = w.sidewaysFriction();
+    fc.stiffness *= std::max(ground.grip, 0.0f);
+    sc.stiffness *= std::max(ground.grip, 0.0f);
+    // Rolling resistance works on the wheel like a light brake: it slows the spin and holds a
+    // wheel at rest, but never turns it backwards.
+    const float rolling =
+        fs * r * std::max(ground.rollingResistance + std::max(w.softGroundScale, 0.0f) * ground.rollingDrag * std::abs(vx), 0.0f);
+    const float holding = brake + rolling;
+
+    // Spin, implicit in the tyre's pull so a light wheel on a stiff tyre stays stable.
+    const float slip0 = (w.m_omega * r - vx) / den;
+    const float k = fs * curveSlope(fc, slip0) * r / den;  // d(force)/d(omega)
+    const float denom = inertia + h * (r * k + damping);
+    const float fx0 = signedGrip(fc, slip0) * fs;
+    float omega = braked(w.m_omega + h * (w.motorTorque - r * fx0 - damping * w.m_omega) / denom, h, holding, denom);
+    // Barely moving and not driven harder than it is held: the wheel stands (static friction).
+    const btVector3 vPlanar = vRel - nrm * vRel.dot(nrm);
+    if (vPlanar.length() <= kStickSpeed && std::abs(omega * r) <= kStickSpeed && std::abs(w.motorTorque) <= holding) omega = 0;
+    const bool locked = omega == 0.0f && holding > 0;
+    const float forwardSlip = (omega * r - vx) / den;
+    const float sidewaysSlip = vy / den;
+
+    // Tyre forces from the friction curves.
+    float fx = signedGrip(fc, forwardSlip) * fs;
+    float fy = -signedGrip(sc, sidewaysSlip) * fs;
+    // Never push harder than it takes to stop the slide in one sub-step, shared between the wheels.
+    const float share = static_cast<float>(std::max(ch.grounded, 1));
+    const float capX = effectiveMass(rb, c.point - com, fwd) * std::abs(omega * r - vx) / (h * share);
+    const float capY = effectiveMass(rb, c.point - com, side) * std::abs(vy) / (h * share);
+    fx = std::clamp(fx, -capX, capX);
+    // A wheel that stands still pulls along the ground no harder than what holds it still
+    // (brake, rolling resistance) and what turns it (the motor) can stand.
+    const float standing = (holding + std::abs(w.motorTorque)) / r;
+    if (locked) fx = std::clamp(fx, -standing, standing);
+    fy = std::clamp(fy, -capY, capY);
+    btVector3 planar = fwd * fx + side * fy;
+
+    // Low-speed grip: a spring to the anchor, sideways always, along the wheel only when braked still.
+    if (vPlanar.length() > kStickSpeed) w.m_stuck[0] = false;
+    else if (!w.m_stuck[0]) {
+        w.m_stuck[0] = true;
+        w.m_anchor = fromBt(hub);
+    }
+    const float limit = fs * std::max(fc.extremumValue * fc.stiffness, sc.extremumValue * sc.stiffness);
+    if (w.m_stuck[0]) planar += lowSpeedHold(w, hub, nrm, fwd, fs, locked, std::max(standing - std::abs(fx), 0.0f));
+    if (planar.length() > limit) {
+        planar *= limit / planar.length();
+        w.m_stuck[0] = false;  // it slides: take a new hold once it is slow again
+    }
+
+    // A standing wheel takes the spring's push straight off the ground: along the strut of a
+    // body pitched on its springs a parked vehicle would be pushed down the road.
+    const btVector3 push = locked && w.m_stuck[0] ? nrm * (fs * std::max(u.dot(nrm), 0.0f)) : u * fs;
+    const btVector3 force = planar + push;
+    rb.applyForce(force, hub - com);
+    if (otherMoves) const_cast<btRigidBody*>(other)->applyForce(-force, c.point - other->getCenterOfMassPosition());
+
+    // What the wheel reports until the next sub-step.
+    w.m_omega = omega;
+    w.m_spin = std::fmod(w.m_spin + omega * h * kRad2Deg, 360.0f);
+    w.m_grounded = true;
+    w.m_extension = ext;
+    w.m_compression = std::min(compression, travel);
+    WheelHit& hit = w.m_hit;
+    hit.point = fromBt(c.point);
+    hit.normal = fromBt(nrm);
+    hit.forwardDir = fromBt(fwd);
+    hit.sidewaysDir = fromBt(side);
+    hit.force = fs;
+    hit.forwardSlip = forwardSlip;
+    hit.sidewaysSlip = sidewaysSlip;
+    w.m_groundCollider = gc ? gc->handle() : HandleId{};
+}
+
+void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {
+    Chassis ch(b);
     Cast casts[16];
     const int n = std::min(static_cast<int>(b.wheels.size()), 16);
-    int grounded = 0;
     for (int i = 0; i < n; ++i) {
         Cast& c = casts[i];
         c.w = b.wheels[static_cast<size_t>(i)].wheel.get();
         if (!c.w) continue;
-        WheelCollider& w = *c.w;
-        const WheelMount& m = b.wheels[static_cast<size_t>(i)];
-        const float r = std::max(w.radius, 0.01f);
-        const float travel = std::max(w.suspensionDistance, 0.0f);
-        c.mount = pose * toBt(m.mountLocal);
-        c.up = toBt(bodyRot * m.rotLocal * kWorldUp);
-        // The sweep starts a radius above the mount, so a wheel already touching still finds the ground.
-        const btVector3 from = c.mount + c.up * r, to = c.mount - c.up * travel;
-        SweepCallback cb(from, to, *this, &b, c.up);
-        btSphereShape sphere(r);
-        dyn->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), cb);
-        if (cb.hasHit()) {
-            c.hit = true;
-            c.point = cb.m_hitPointWorld;
-            c.normal = cb.m_hitNormalWorld.normalized();
-            c.extension = cb.m_closestHitFraction * (travel + r) - r;
-            c.ground = cb.m_hitCollisionObject;
-            c.child = cb.child;
-            ++grounded;
-        } else {
-            c.extension = travel;
-        }
+        castWheel(*this, b, ch, b.wheels[static_cast<size_t>(i)], c);
+        if (c.hit) ++ch.grounded;
     }
-
     for (int i = 0; i < n; ++i) {
         Cast& c = casts[i];
         if (!c.w) continue;
-        WheelCollider& w = *c.w;
-        const float r = std::max(w.radius, 0.01f);
-        const float inertia = std::max(0.5f * std::max(w.mass, 0.1f) * r * r, 1e-3f);
-        const float travel = std::max(w.suspensionDistance, 0.0f);
-        const float damping = std::max(w.wheelDampingRate, 0.0f);
-        const float brake = std::max(w.brakeTorque, 0.0f);
-        auto applyBrake = [&](float omega, float denom) {
-            // A brake stops the wheel; it never turns it the other way.
-            const float cap = h * brake / denom;
-            return std::abs(omega) <= cap ? 0.0f : omega - std::copysign(cap, omega);
-        };
-        if (b.teleported) w.m_stuck[0] = false;
-        if (!c.hit) {
-            const float denom = inertia + h * damping;
-            w.m_omega = applyBrake(w.m_omega + h * (w.motorTorque - damping * w.m_omega) / denom, denom);
-            w.m_spin = std::fmod(w.m_spin + w.m_omega * h * kRad2Deg, 360.0f);
-            w.m_grounded = false;
-            w.m_hit = WheelHit{};
-            w.m_groundCollider = HandleId{};
-            w.m_extension = travel;
-            w.m_compression = 0;
-            w.m_stuck[0] = false;
-            continue;
-        }
-
-        const btVector3 u = c.up;
-        const btVector3 nrm = c.normal;
-        const float ext = std::clamp(c.extension, 0.0f, travel);
-        const btVector3 hub = c.mount - u * ext;
-        const float compression = travel - c.extension;  // above the travel when bottomed out
-
-        const btRigidBody* other = btRigidBody::upcast(c.ground);
-        const bool otherMoves = other && !other->isStaticObject();
-        auto groundVelocity = [&](const btVector3& p) {
-            return other ? other->getVelocityInLocalPoint(p - other->getCenterOfMassPosition()) : btVector3(0, 0, 0);
-        };
-
-        // Spring and damper, pushing only.
-        const btVector3 vMount = rb.getVelocityInLocalPoint(c.mount - com) - groundVelocity(c.mount);
-        const float compressionRate = -vMount.dot(u);
-        float fs = w.spring * (compression - w.targetPosition * travel) + w.damper * compressionRate;
-        if (compression > travel) fs += 10.0f * w.spring * (compression - travel);  // bump stop
-        fs = std::max(fs, 0.0f);
-
-        // The contact frame follows the steered wheel along the ground.
-        const Quat wheelRot = bodyRot * b.wheels[static_cast<size_t>(i)].rotLocal * angleAxis(w.steerAngle, kWorldUp);
-        btVector3 fwd = toBt(wheelRot * kForward);
-        fwd -= nrm * fwd.dot(nrm);
-        if (fwd.length2() < 1e-8f) fwd = u.cross(nrm).cross(nrm);
-        fwd.normalize();
-        const btVector3 side = nrm.cross(fwd).normalized();
-
-        const btVector3 vRel = rb.getVelocityInLocalPoint(c.point - com) - groundVelocity(c.point);
-        const float vx = vRel.dot(fwd), vy = vRel.dot(side);
-        const float den = std::max(std::abs(vx), kSlipSpeedFloor);
-        const Unit* gu = unitOf(c.ground);
-        const Collider* gc = gu ? gu->collider(c.child) : nullptr;
-        const GroundSurface ground = gc ? gc->surface() : GroundSurface::road();
-        WheelFrictionCurve fc = w.forwardFriction(), sc = w.sidewaysFriction();
-        fc.stiffness *= std::max(ground.grip, 0.0f);
-        sc.stiffness *= std::max(ground.grip, 0.0f);
-        // Rolling resistance works on the wheel like a light brake: it slows the spin and holds a
-        // wheel at rest, but never turns it backwards.
-        const float rolling =
-            fs * r * std::max(ground.rollingResistance + std::max(w.softGroundScale, 0.0f) * ground.rollingDrag * std::abs(vx), 0.0f);
-        const float holding = brake + rolling;
-
-        // Spin, implicit in the tyre's pull so a light wheel on a stiff tyre stays stable.
-        const float slip0 = (w.m_omega * r - vx) / den;
-        const float k = fs * curveSlope(fc, slip0) * r / den;  // d(force)/d(omega)
-        const float denom = inertia + h * (r * k + damping);
-        const float fx0 = signedGrip(fc, slip0) * fs;
-        float omega = w.m_omega + h * (w.motorTorque - r * fx0 - damping * w.m_omega) / denom;
-        {
-            const float cap = h * holding / denom;
-            omega = std::abs(omega) <= cap ? 0.0f : omega - std::copysign(cap, omega);
-        }
-        // Barely moving and not driven harder than it is held: the wheel stands (static friction).
-        const btVector3 vPlanar = vRel - nrm * vRel.dot(nrm);
-        if (vPlanar.length() <= kStickSpeed && std::abs(omega * r) <= kStickSpeed && std::abs(w.motorTorque) <= holding) omega = 0;
-        const bool locked = omega == 0.0f && holding > 0;
-        const float forwardSlip = (omega * r - vx) / den;
-        const float sidewaysSlip = vy / den;
-
-        float fx = signedGrip(fc, forwardSlip) * fs;
-        float fy = -signedGrip(sc, sidewaysSlip) * fs;
-        // Never push harder than it takes to stop the slide in one sub-step, shared between the wheels.
-        const float share = static_cast<float>(std::max(grounded, 1));
-        const float capX = effectiveMass(rb, c.point - com, fwd) * std::abs(omega * r - vx) / (h * share);
-        const float capY = effectiveMass(rb, c.point - com, side) * std::abs(vy) / (h * share);
-        fx = std::clamp(fx, -capX, capX);
-        // A wheel that stands still pulls along the ground no harder than what holds it still
-        // (brake, rolling resistance) and what turns it (the motor) can stand.
-        const float standing = (holding + std::abs(w.motorTorque)) / r;
-        if (locked) fx = std::clamp(fx, -standing, standing);
-        fy = std::clamp(fy, -capY, capY);
-        btVector3 planar = fwd * fx + side * fy;
-
-        // Low-speed grip: a spring to the anchor, sideways always, along the wheel only when braked still.
-        if (vPlanar.length() > kStickSpeed) w.m_stuck[0] = false;
-        else if (!w.m_stuck[0]) {
-            w.m_stuck[0] = true;
-            w.m_anchor = fromBt(hub);
-        }
-        const float limit = fs * std::max(fc.extremumValue * fc.stiffness, sc.extremumValue * sc.stiffness);
-        if (w.m_stuck[0]) {
-            btVector3 anchor = toBt(w.m_anchor);
-            if (!locked) anchor += fwd * (hub - anchor).dot(fwd);  // a free wheel rolls on
-            w.m_anchor = fromBt(anchor);
-            btVector3 disp = hub - anchor;
-            disp -= nrm * disp.dot(nrm);
-            const float load = fs / -PhysicsWorld::kGravity;
-            btVector3 hold = -disp * (load * kStickFrequency * kStickFrequency);
-            // Along the wheel a held tyre pulls no harder than its brake (and the rolling
-            // resistance) can stand: a free wheel on a hill rolls away, a braked one stays.
-            const float along = hold.dot(fwd), most = std::max(standing - std::abs(fx), 0.0f);
-            if (std::abs(along) > most) hold -= fwd * (along - std::copysign(most, along));
-            planar += hold;
-        }
-        if (planar.length() > limit) {
-            planar *= limit / planar.length();
-            w.m_stuck[0] = false;  // it slides: take a new hold once it is slow again
-        }
-
-        // A standing wheel takes the spring's push straight off the ground: along the strut of a
-        // body pitched on its springs a parked vehicle would be pushed down the road.
-        const btVector3 push = locked && w.m_stuck[0] ? nrm * (fs * std::max(u.dot(nrm), 0.0f)) : u * fs;
-        const btVector3 force = planar + push;
-        rb.applyForce(force, hub - com);
-        if (otherMoves) const_cast<btRigidBody*>(other)->applyForce(-force, c.point - other->getCenterOfMassPosition());
-
-        w.m_omega = omega;
-        w.m_spin = std::fmod(w.m_spin + omega * h * kRad2Deg, 360.0f);
-        w.m_grounded = true;
-        w.m_extension = ext;
-        w.m_compression = std::min(compression, travel);
-        WheelHit& hit = w.m_hit;
-        hit.point = fromBt(c.point);
-        hit.normal = fromBt(nrm);
-        hit.forwardDir = fromBt(fwd);
-        hit.sidewaysDir = fromBt(side);
-        hit.force = fs;
-        hit.forwardSlip = forwardSlip;
-        hit.sidewaysSlip = sidewaysSlip;
-        w.m_groundCollider = gc ? gc->handle() : HandleId{};
+        if (b.teleported) c.w->m_stuck[0] = false;
+        if (c.hit) driveOnGround(*this, ch, c, h);
+        else spinFree(*c.w, c, h);
     }
 }
 
