@@ -1,5 +1,9 @@
 #include "level/WaypointProgressTracker.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "level/level_format.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -34,7 +38,13 @@ void WaypointProgressTracker::onFrame() {
         pointToPointStep(pos);
     lastPosition = pos;
     postep = progressDistance > kProgressThreshold ? progressDistance / dzielnikprogres : 0;
-    postepinfo = formatOneDecimal(postep) + " km";
+    const double tenths = std::round(static_cast<double>(postep) * 10.0);
+    if (!m_infoValid || std::bit_cast<std::uint64_t>(tenths) != std::bit_cast<std::uint64_t>(m_infoTenths)) {
+        m_info = formatOneDecimal(postep) + " km";
+        m_infoTenths = tenths;
+        m_infoValid = true;
+    }
+    postepinfo = m_info;
 }
 
 void WaypointProgressTracker::smoothStep(const engine::Vec3& pos) {

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "platform/core/log.h"
@@ -58,43 +59,65 @@ SceneObject* Engine::createObject(std::string name) {
     auto obj = std::make_unique<SceneObject>(*this, m_scene.get(), std::move(name));
     SceneObject* raw = obj.get();
     m_scene->objects.push_back(std::move(obj));
+    structureChanged();
     if (!m_loading) raw->updateHierarchyActive(true);
     return raw;
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
+    const NameId id = findName(tag);
+    if (id == 0) return nullptr;
+    // Components ask for the player every frame; the answer holds until an object comes, goes,
+    // changes its tag or its active state.
+    if (id < m_tagMemo.size() && m_tagMemo[id].version == m_structureVersion) return m_tagMemo[id].found;
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& o) {
-        if (!found && o.activeInHierarchy() && !o.destroyed() && o.tag() == tag) found = &o;
+        if (!found && o.tagId() == id && o.activeInHierarchy() && !o.destroyed()) found = &o;
     });
+    if (m_tagMemo.size() <= id) m_tagMemo.resize(id + 1);
+    m_tagMemo[id] = {m_structureVersion, found};
     return found;
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
+    const NameId id = findName(tag);
+    if (id == 0) return out;
     forEachObject([&](SceneObject& o) {
-        if (o.activeInHierarchy() && !o.destroyed() && o.tag() == tag) out.push_back(&o);
+        if (o.tagId() == id && o.activeInHierarchy() && !o.destroyed()) out.push_back(&o);
     });
     return out;
 }
 
 SceneObject* Engine::find(std::string_view name) const {
+    const NameId id = findName(name);
+    if (id == 0) return nullptr;
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& o) {
-        if (!found && o.activeInHierarchy() && !o.destroyed() && o.name() == name) found = &o;
+        if (!found && o.nameId() == id && o.activeInHierarchy() && !o.destroyed()) found = &o;
     });
     return found;
 }
 
 SceneObject* Engine::findAny(std::string_view name) const {
+    const NameId id = findName(name);
+    if (id == 0) return nullptr;
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& o) {
-        if (!found && !o.destroyed() && o.name() == name) found = &o;
+        if (!found && o.nameId() == id && !o.destroyed()) found = &o;
     });
     return found;
 }
 
-void Engine::removeSystem(System* s) { std::erase(m_systems, s); }
+void Engine::removeSystem(System* s) {
+    std::erase(m_systems, s);
+    m_systemCache.clear();
+}
+
+size_t Engine::nextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 void Engine::registerComponent(Component* c) {
     m_components.push_back(c);
@@ -117,6 +140,7 @@ void Engine::objectDestroyed(SceneObject* o) {
 
 void Engine::keep(SceneObject* o) {
     if (!m_scene) return;
+    structureChanged();
     auto& objs = m_scene->objects;
     for (auto it = objs.begin(); it != objs.end(); ++it) {
         if (it->get() != o) continue;
@@ -251,6 +275,7 @@ void Engine::destroyNow(SceneObject* o) {
 void Engine::sweep() {
     if (!m_needsSweep) return;
     m_needsSweep = false;
+    structureChanged();
     // Destroy marked objects (children were marked with their parents).
     std::vector<SceneObject*> doomed;
     doomed.swap(m_toDestroy);
@@ -276,6 +301,7 @@ void Engine::sweep() {
 
 void Engine::unloadScene() {
     if (!m_scene) return;
+    structureChanged();
     for (System* s : m_systems) s->sceneUnloading();
     for (auto& o : m_scene->objects) o->destroy();
     sweep();
@@ -286,6 +312,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
     unloadScene();
     m_scene = std::move(next);
     for (auto& o : m_scene->objects) o->setScene(m_scene.get());
+    structureChanged();
 }
 
 }  // namespace engine
