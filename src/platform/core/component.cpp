@@ -84,7 +84,12 @@ void Component::setEnabled(bool e) {
     else eng.guarded(this, "disable", [this] { onDisable(); });
 }
 
-void Component::refreshLive() { m_live = m_enabled && !m_removed && m_object && m_object->activeInHierarchy(); }
+void Component::refreshLive() {
+    const bool was = m_live;
+    m_live = m_enabled && !m_removed && m_object && m_object->activeInHierarchy();
+    // One that comes alive may be due its first start.
+    if (m_live && !was) m_object->engine().componentWentLive();
+}
 
 void Component::runCreate() {
     if (m_created) return;

@@ -121,6 +121,7 @@ size_t Engine::nextSystemSlot() {
 
 void Engine::registerComponent(Component* c) {
     m_components.push_back(c);
+    ++m_liveVersion;
     if (c->hookMask() & HookFrame) m_frameHooks.push_back(c);
     if (c->hookMask() & HookFixed) m_fixedHooks.push_back(c);
     if (c->hookMask() & HookOverlay) m_overlayHooks.push_back(c);
@@ -166,6 +167,10 @@ void Engine::keep(SceneObject* o) {
 
 void Engine::runStartPass() {
     if (m_pendingStart.empty()) return;
+    // The list keeps every component of an inactive panel: while none came alive and none came
+    // new since the last pass, each of them is still waiting, and the pass is skipped.
+    if (m_liveVersion == m_startPassVersion) return;
+    m_startPassVersion = m_liveVersion;
     std::vector<Component*> pending;
     pending.swap(m_pendingStart);
     for (Component* c : pending) {

@@ -107,6 +107,8 @@ public:
     // tag look-up) can be kept until then.
     std::uint64_t structureVersion() const { return m_structureVersion; }
     void structureChanged() { ++m_structureVersion; }
+    // A component became active and enabled: the start pass has something to look at.
+    void componentWentLive() { ++m_liveVersion; }
 
 private:
     struct CachedSystem {
@@ -138,6 +140,7 @@ private:
     std::vector<System*> m_systems;
     mutable std::vector<CachedSystem> m_systemCache;
     std::uint64_t m_structureVersion = 1;
+    std::uint64_t m_liveVersion = 1, m_startPassVersion = 0;
     mutable std::vector<TagMemo> m_tagMemo;  // by interned tag
     std::unique_ptr<Scene> m_scene;
     Scene m_persistent;
