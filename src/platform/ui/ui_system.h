@@ -88,9 +88,12 @@ public:
     Button* focused() const;
     // The ring shows once the keys or the pad moved or used the focus; the mouse or a touch hides it.
     bool focusRingShown() const { return m_ringShown; }
+    // Kept between frames: worked out again only when the layout, the screen or a flag a hit test
+    // reads (active, enabled, interactable, focusable, touch-only, catching the pointer) changed.
     std::vector<Button*> focusCandidates() const;
 
     // Everything the last render recorded: canvas elements, then the overlay's repaint pass.
+    // Without a painter the canvas is first recorded when this is first called.
     const std::vector<UiDrawCommand>& drawCommands();
     // The commands of one canvas object (tests and tools).
     std::vector<const UiDrawCommand*> commandsOf(const std::string& objectName);
