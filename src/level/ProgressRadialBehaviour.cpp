@@ -44,7 +44,7 @@ void ProgressRadialBehaviour::onFrame() {
 }
 
 void ProgressRadialBehaviour::showFill(float v) {
-    if (m_AttachedText) m_AttachedText->setText(std::to_string(std::lround(v * 100)) + " %");
+    if (m_AttachedText) m_AttachedText->setTextLater([v] { return std::to_string(std::lround(v * 100)) + " %"; });
     m_Fill->setFillAmount(v);
 }
 

@@ -180,13 +180,14 @@ void Timer::onFrame() {
     if (endoftime->activeSelf()) startSequenceOnce("waitsec2", [this] { return waitsec2(); });
     // The minute roll-over leaves a whole minute in the seconds (the city's held clock): that
     // reads as the next minute, 3:00 rather than 2:60.
+    // The clock's labels are made when they are read: a run nobody watches formats nothing.
     if (Seconds == 60) {
-        TimerText->setText(formatGeneral(Minutesup + 1) + ":00");
+        TimerText->setTextLater([m = Minutesup] { return formatGeneral(m + 1) + ":00"; });
     } else {
-        if (Seconds < 10) TimerText->setText(formatGeneral(Minutesup) + ":0" + formatGeneral(Seconds));
-        if (Seconds > 9) TimerText->setText(formatGeneral(Minutesup) + ":" + formatGeneral(Seconds));
+        if (Seconds < 10) TimerText->setTextLater([m = Minutesup, s = Seconds] { return formatGeneral(m) + ":0" + formatGeneral(s); });
+        if (Seconds > 9) TimerText->setTextLater([m = Minutesup, s = Seconds] { return formatGeneral(m) + ":" + formatGeneral(s); });
     }
-    CzekpointText->setText(formatGeneral(Zaliczone) + "/3");
+    CzekpointText->setTextLater([z = Zaliczone] { return formatGeneral(z) + "/3"; });
     SavePlayer();
 }
 

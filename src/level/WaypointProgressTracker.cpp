@@ -1,6 +1,10 @@
 #include "level/WaypointProgressTracker.h"
 #include "platform/core/strings.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "level/level_format.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -35,7 +39,13 @@ void WaypointProgressTracker::onFrame() {
         pointToPointStep(pos);
     lastPosition = pos;
     postep = progressDistance > kProgressThreshold ? progressDistance / dzielnikprogres : 0;
-    postepinfo = strings().format("hud.distance", {{"km", formatOneDecimal(postep)}});
+    const double tenths = std::round(static_cast<double>(postep) * 10.0);
+    if (!m_infoValid || std::bit_cast<std::uint64_t>(tenths) != std::bit_cast<std::uint64_t>(m_infoTenths)) {
+        m_info = strings().format("hud.distance", {{"km", formatOneDecimal(postep)}});
+        m_infoTenths = tenths;
+        m_infoValid = true;
+    }
+    postepinfo = m_info;
 }
 
 void WaypointProgressTracker::smoothStep(const engine::Vec3& pos) {

@@ -39,6 +39,10 @@ public:
 
 private:
     void smoothStep(const engine::Vec3& pos);
+    // postepinfo shows a tenth of a kilometre: it is formatted again only when that changes.
+    double m_infoTenths = 0;
+    bool m_infoValid = false;
+    std::string m_info;
     void pointToPointStep(const engine::Vec3& pos);
 };
 

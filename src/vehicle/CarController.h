@@ -88,6 +88,10 @@ public:
     // Ride feedback.
     engine::Ref<engine::Text> PredkoscText;
     std::string predkosc;
+    // The speed label changes with the whole number only; it is formatted again when that does.
+    float m_speedLabelShown = 0;
+    bool m_speedLabelValid = false;
+    std::string m_speedLabel;
     engine::ObjRef Koza;
     engine::Ref<engine::AnimationController> goat;
     engine::Ref<engine::AudioSource> audio, audio1;

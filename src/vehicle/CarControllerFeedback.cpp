@@ -1,6 +1,8 @@
 // The ride feedback half of CarController: speed label, goat animation, one-shot ride sounds,
 // bonus-jump indicator, boost, the level-start count for the ads and the calorie total.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/audio/audio_source.h"
@@ -44,9 +46,15 @@ void CarController::goatAnimation() {
 }
 
 void CarController::speedLabel() {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", std::round(m_CurrentSpedo));
-    predkosc = buf;
+    const float shown = std::round(m_CurrentSpedo);
+    if (!m_speedLabelValid || std::bit_cast<std::uint32_t>(shown) != std::bit_cast<std::uint32_t>(m_speedLabelShown)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", shown);
+        m_speedLabel = buf;
+        m_speedLabelShown = shown;
+        m_speedLabelValid = true;
+    }
+    predkosc = m_speedLabel;
     PredkoscText->setText(predkosc);
 }
 

@@ -151,6 +151,12 @@ struct Game {
 
 void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
+// Game seconds of a ride of level 1 with the bot and of the garage: each run must outlast a fault
+// lifted 1.5 s (wall) after the start, and in the garage the save's retry 3 s later, on a fast
+// machine too (a ride goes at about 90 s of game a second there, the menu at about 1500).
+constexpr double kRideSeconds = 200;
+constexpr double kMenuSeconds = 6000;
+
 class SaveFaults : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -159,7 +165,7 @@ protected:
         fs::create_directories(base);
         std::string buys = R"([{"t": 0.5, "press": "PartsButton"}, {"t": 0.55, "release": "PartsButton"},
                               {"t": 0.8, "press": "TractionUp"}, {"t": 0.85, "release": "TractionUp"})";
-        for (double t = 1.0; t < 1190; t += 20)
+        for (double t = 1.0; t < kMenuSeconds - 10; t += 20)
             buys += ", {\"t\": " + std::to_string(t) + ", \"press\": \"BuyEnergyButton\"}, {\"t\": " +
                     std::to_string(t + 0.05) + ", \"release\": \"BuyEnergyButton\"}";
         menuScript = e2e::tempFile("buy_energy.json", buys + "]");
@@ -173,8 +179,7 @@ protected:
         exec(dir + "/progress.db", kSeed);
         return dir;
     }
-    // A ride of level 1 with the bot (90 s of game take about 3.5 s), or the garage buying energy
-    // drinks every 20 s of game time (the menu runs at about 400 s of game a second).
+    // A ride of level 1 with the bot, or the garage buying energy drinks every 20 s of game time.
     std::vector<std::string> args(const std::string& dir, bool menu, double seconds) const {
         std::vector<std::string> a{"--headless", "--data-dir", dir, "--report", "-", "--seconds", std::to_string(seconds)};
         if (menu) a.insert(a.end(), {"--level", "0", "--script", menuScript});
@@ -230,7 +235,7 @@ TEST_F(SaveFaults, KillsAndTerminationsDuringRidesAndPurchasesLoseNothingCommitt
         const bool term = (i / 2) % 2 == 1;
         const std::string& dir = dirs[menu];
         SCOPED_TRACE((term ? "SIGTERM " : "SIGKILL ") + std::string(menu ? "in the garage" : "on a ride") + " #" + std::to_string(i));
-        Game g(args(dir, menu, menu ? 1200 : 90), {});
+        Game g(args(dir, menu, menu ? kMenuSeconds : kRideSeconds), {});
         sleepSeconds(std::uniform_real_distribution<double>(0.15, 1.6)(rng));
         // What is in the file now was committed before the signal.
         bool ok = false;
@@ -287,7 +292,7 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
              return std::function<void(Game&)>([&](Game&) { close(lockFd); });
          },
          0, true},
-        {"the file locked by another program for 1.5 s", false, 75,
+        {"the file locked by another program for 1.5 s", false, kRideSeconds,
          [&](const std::string& dir, auto&, long&) {
              sqlite3_open((dir + "/progress.db").c_str(), &holder);
              sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM settings;", nullptr, nullptr, nullptr);
@@ -297,16 +302,16 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
              });
          },
          1.5, false},
-        {"read-only for 1.5 s", false, 75, shim("readonly"), 1.5, false},
+        {"read-only for 1.5 s", false, kRideSeconds, shim("readonly"), 1.5, false},
         {"read-only for the whole run", false, 30, shim("readonly"), 0, true},
-        {"unreadable for 1.5 s", false, 75, shim("noaccess"), 1.5, false},
-        {"unreadable for 1.5 s, in the garage", true, 1200, shim("noaccess"), 1.5, false},
-        {"full for 1.5 s", false, 75, full, 1.5, false},
+        {"unreadable for 1.5 s", false, kRideSeconds, shim("noaccess"), 1.5, false},
+        {"unreadable for 1.5 s, in the garage", true, kMenuSeconds, shim("noaccess"), 1.5, false},
+        {"full for 1.5 s", false, kRideSeconds, full, 1.5, false},
         {"full for the whole run", true, 400, full, 0, true},
-        {"removed during a ride", false, 75,
+        {"removed during a ride", false, kRideSeconds,
          [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 1.0,
          false},
-        {"removed during purchases", true, 1200,
+        {"removed during purchases", true, kMenuSeconds,
          [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 0.8,
          false},
     };

@@ -179,3 +179,18 @@ TEST_F(Lifecycle, KeptObjectsSurviveASceneLoad) {
     EXPECT_FALSE(other);
     EXPECT_EQ(h.engine().scenes().activeSceneName(), "two");
 }
+
+TEST_F(Lifecycle, AComponentEnabledLaterStartsAtTheNextPassWhileOthersKeepWaiting) {
+    ASSERT_TRUE(h.load(R"({"name":"t","objects":[
+        {"name":"A","components":[{"type":"TestRecorder","id":"A","enabled":false}]},
+        {"name":"P","active":false,"children":[{"name":"B","components":[{"type":"TestRecorder","id":"B"}]}]}]})"));
+    h.frame(3);
+    EXPECT_TRUE(only(log, ".start").empty()) << "a disabled component and one under an inactive parent wait";
+    h.comp<Recorder>("A")->setEnabled(true);
+    h.frame();
+    EXPECT_EQ(only(log, ".start"), (std::vector<std::string>{"A.start"})) << "enabling alone, no object changed";
+    h.frame(2);
+    h.obj("P")->setActive(true);
+    h.frame();
+    EXPECT_EQ(only(log, ".start"), (std::vector<std::string>{"A.start", "B.start"}));
+}

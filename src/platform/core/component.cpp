@@ -1,9 +1,55 @@
 #include "platform/core/component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 
 namespace engine {
+
+namespace detail {
+namespace {
+struct TypeIds {
+    std::mutex mutex;
+    std::unordered_map<std::type_index, TypeId> ids;
+    std::vector<bool (*)(const Component*)> probes{nullptr};  // by id; 0 is no class
+};
+TypeIds& typeIds() {
+    static TypeIds t;
+    return t;
+}
+}  // namespace
+
+TypeId typeIdFor(const std::type_info& t, bool (*probe)(const Component*)) {
+    TypeIds& ids = typeIds();
+    std::lock_guard<std::mutex> lock(ids.mutex);
+    auto [it, added] = ids.ids.emplace(std::type_index(t), static_cast<TypeId>(ids.probes.size()));
+    if (added) ids.probes.push_back(probe);
+    else if (!ids.probes[it->second]) ids.probes[it->second] = probe;
+    return it->second;
+}
+
+bool probeTypeIsA(const Component& c, TypeId want) {
+    const TypeId have = c.typeId();
+    if (have == 0 || want == 0) return false;
+    bool (*probe)(const Component*) = nullptr;
+    {
+        TypeIds& ids = typeIds();
+        std::lock_guard<std::mutex> lock(ids.mutex);
+        if (want < ids.probes.size()) probe = ids.probes[want];
+    }
+    // Every class a look-up asks for came through typeIdOf, which brings its probe.
+    if (!probe) return false;
+    const bool yes = probe(&c);
+    if (g_typeIsA.size() <= have) g_typeIsA.resize(have + 1);
+    auto& row = g_typeIsA[have];
+    if (row.size() <= want) row.resize(want + 1, 0);
+    row[want] = yes ? 1 : 2;
+    return yes;
+}
+}  // namespace detail
 
 const std::string& TriggerContact::tag() const {
     static const std::string none;
@@ -21,9 +67,10 @@ void Component::bind(SceneObject* o, std::string typeName) {
     m_object = o;
     refreshLive();
     if (m_handle.index == 0) m_handle = HandleTable::global().add(this);
+    if (m_typeId == 0) m_typeId = detail::typeIdFor(typeid(*this), nullptr);
     if (m_typeName.empty()) m_typeName = std::move(typeName);
     if (m_typeName.empty()) {
-        if (const TypeInfo* t = Registry::global().findByType(typeid(*this))) m_typeName = t->name;
+        if (const TypeInfo* t = Registry::global().findById(m_typeId)) m_typeName = t->name;
     }
 }
 
@@ -37,7 +84,12 @@ void Component::setEnabled(bool e) {
     else eng.guarded(this, "disable", [this] { onDisable(); });
 }
 
-void Component::refreshLive() { m_live = m_enabled && !m_removed && m_object && m_object->activeInHierarchy(); }
+void Component::refreshLive() {
+    const bool was = m_live;
+    m_live = m_enabled && !m_removed && m_object && m_object->activeInHierarchy();
+    // One that comes alive may be due its first start.
+    if (m_live && !was) m_object->engine().componentWentLive();
+}
 
 void Component::runCreate() {
     if (m_created) return;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -27,6 +29,23 @@ struct TriggerContact {
     const std::string& tag() const;
 };
 
+// Dense ids of component classes. A registered type gets its id at registration; any other class
+// (a test's own component) on first use. Look-ups by type compare these ids, so a frame never
+// walks the compiler's type information: whether a class derives from another is asked of RTTI
+// once per pair of classes and then read from a table.
+using TypeId = std::uint32_t;
+namespace detail {
+TypeId typeIdFor(const std::type_info& t, bool (*probe)(const Component*));
+// [have][want]: 0 not asked yet, 1 a `have` is a `want`, 2 it is not. Game thread only.
+inline std::vector<std::vector<std::uint8_t>> g_typeIsA;
+bool probeTypeIsA(const Component& c, TypeId want);
+}  // namespace detail
+template <class T>
+TypeId typeIdOf() {
+    static const TypeId id = detail::typeIdFor(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+    return id;
+}
+
 enum Hook : std::uint32_t {
     HookFrame = 1u << 0,
     HookFixed = 1u << 1,
@@ -45,6 +64,16 @@ public:
     Engine& engine() const;
     HandleId handle() const { return m_handle; }
     const std::string& typeName() const { return m_typeName; }
+    // The id of this component's own class, and whether it is (or derives from) the class `want`.
+    TypeId typeId() const { return m_typeId; }
+    bool isA(TypeId want) const {
+        if (m_typeId == want) return true;
+        if (m_typeId < detail::g_typeIsA.size()) {
+            const auto& row = detail::g_typeIsA[m_typeId];
+            if (want < row.size() && row[want] != 0) return row[want] == 1;
+        }
+        return detail::probeTypeIsA(*this, want);
+    }
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool e);
@@ -91,6 +120,7 @@ public:
 
     // Engine internals.
     void bind(SceneObject* o, std::string typeName);
+    void setTypeId(TypeId id) { m_typeId = id; }
     void setHookMask(std::uint32_t m) { m_hooks = m; }
     std::uint32_t hookMask() const { return m_hooks; }
     bool removed() const { return m_removed; }
@@ -117,6 +147,7 @@ private:
     SceneObject* m_object = nullptr;
     HandleId m_handle;
     std::string m_typeName;
+    TypeId m_typeId = 0;
     std::uint32_t m_hooks = ~0u;
     bool m_enabled = true;
     bool m_removed = false;
@@ -126,6 +157,16 @@ private:
     int m_resumeDepth = 0;
     std::vector<Running> m_sequences;
 };
+
+// The component as a T, or null: `dynamic_cast` without RTTI in the frame.
+template <class T>
+T* componentCast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return c && c->isA(typeIdOf<T>()) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 template <class T>
 Ref<T>::Ref(T* c) : m_id(c ? static_cast<Component*>(c)->handle() : HandleId{}) {}

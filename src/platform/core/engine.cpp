@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "platform/core/log.h"
@@ -59,46 +60,69 @@ SceneObject* Engine::createObject(std::string name) {
     auto obj = std::make_unique<SceneObject>(*this, m_scene.get(), std::move(name));
     SceneObject* raw = obj.get();
     m_scene->objects.push_back(std::move(obj));
+    structureChanged();
     if (!m_loading) raw->updateHierarchyActive(true);
     return raw;
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
+    const NameId id = findName(tag);
+    if (id == 0) return nullptr;
+    // Components ask for the player every frame; the answer holds until an object comes, goes,
+    // changes its tag or its active state.
+    if (id < m_tagMemo.size() && m_tagMemo[id].version == m_structureVersion) return m_tagMemo[id].found;
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& o) {
-        if (!found && o.activeInHierarchy() && !o.destroyed() && o.tag() == tag) found = &o;
+        if (!found && o.tagId() == id && o.activeInHierarchy() && !o.destroyed()) found = &o;
     });
+    if (m_tagMemo.size() <= id) m_tagMemo.resize(id + 1);
+    m_tagMemo[id] = {m_structureVersion, found};
     return found;
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
+    const NameId id = findName(tag);
+    if (id == 0) return out;
     forEachObject([&](SceneObject& o) {
-        if (o.activeInHierarchy() && !o.destroyed() && o.tag() == tag) out.push_back(&o);
+        if (o.tagId() == id && o.activeInHierarchy() && !o.destroyed()) out.push_back(&o);
     });
     return out;
 }
 
 SceneObject* Engine::find(std::string_view name) const {
+    const NameId id = findName(name);
+    if (id == 0) return nullptr;
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& o) {
-        if (!found && o.activeInHierarchy() && !o.destroyed() && o.name() == name) found = &o;
+        if (!found && o.nameId() == id && o.activeInHierarchy() && !o.destroyed()) found = &o;
     });
     return found;
 }
 
 SceneObject* Engine::findAny(std::string_view name) const {
+    const NameId id = findName(name);
+    if (id == 0) return nullptr;
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& o) {
-        if (!found && !o.destroyed() && o.name() == name) found = &o;
+        if (!found && o.nameId() == id && !o.destroyed()) found = &o;
     });
     return found;
 }
 
-void Engine::removeSystem(System* s) { std::erase(m_systems, s); }
+void Engine::removeSystem(System* s) {
+    std::erase(m_systems, s);
+    m_systemCache.clear();
+}
+
+size_t Engine::nextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 void Engine::registerComponent(Component* c) {
     m_components.push_back(c);
+    ++m_liveVersion;
     if (c->hookMask() & HookFrame) m_frameHooks.push_back(c);
     if (c->hookMask() & HookFixed) m_fixedHooks.push_back(c);
     if (c->hookMask() & HookOverlay) m_overlayHooks.push_back(c);
@@ -118,6 +142,7 @@ void Engine::objectDestroyed(SceneObject* o) {
 
 void Engine::keep(SceneObject* o) {
     if (!m_scene) return;
+    structureChanged();
     auto& objs = m_scene->objects;
     for (auto it = objs.begin(); it != objs.end(); ++it) {
         if (it->get() != o) continue;
@@ -143,6 +168,10 @@ void Engine::keep(SceneObject* o) {
 
 void Engine::runStartPass() {
     if (m_pendingStart.empty()) return;
+    // The list keeps every component of an inactive panel: while none came alive and none came
+    // new since the last pass, each of them is still waiting, and the pass is skipped.
+    if (m_liveVersion == m_startPassVersion) return;
+    m_startPassVersion = m_liveVersion;
     std::vector<Component*> pending;
     pending.swap(m_pendingStart);
     for (Component* c : pending) {
@@ -252,6 +281,7 @@ void Engine::destroyNow(SceneObject* o) {
 void Engine::sweep() {
     if (!m_needsSweep) return;
     m_needsSweep = false;
+    structureChanged();
     // Destroy marked objects (children were marked with their parents).
     std::vector<SceneObject*> doomed;
     doomed.swap(m_toDestroy);
@@ -277,6 +307,7 @@ void Engine::sweep() {
 
 void Engine::unloadScene() {
     if (!m_scene) return;
+    structureChanged();
     for (System* s : m_systems) s->sceneUnloading();
     for (auto& o : m_scene->objects) o->destroy();
     sweep();
@@ -287,6 +318,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
     unloadScene();
     m_scene = std::move(next);
     for (auto& o : m_scene->objects) o->setScene(m_scene.get());
+    structureChanged();
 }
 
 }  // namespace engine

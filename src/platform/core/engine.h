@@ -63,14 +63,26 @@ public:
     void quit() { m_scenes.quit(); }
     bool quitRequested() const { return m_scenes.quitRequested(); }
 
-    // Systems, in the order they were added.
-    void addSystem(System* s) { m_systems.push_back(s); }
+    // Systems, in the order they were added. Components ask for theirs every frame, so the
+    // answer for each type is kept until the list changes.
+    void addSystem(System* s) {
+        m_systems.push_back(s);
+        m_systemCache.clear();
+    }
     void removeSystem(System* s);
     template <class T>
     T* system() const {
+        const size_t slot = systemSlot<T>();
+        if (slot < m_systemCache.size() && m_systemCache[slot].known) return static_cast<T*>(m_systemCache[slot].system);
+        T* found = nullptr;
         for (System* s : m_systems)
-            if (auto* t = dynamic_cast<T*>(s)) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(s)) {
+                found = t;
+                break;
+            }
+        if (m_systemCache.size() <= slot) m_systemCache.resize(slot + 1);
+        m_systemCache[slot] = {found, true};
+        return found;
     }
     const std::vector<System*>& systems() const { return m_systems; }
 
@@ -95,7 +107,30 @@ public:
     void sweep();
     std::vector<Component*>& components() { return m_components; }
 
+    // Rises whenever the set of objects, their order, their parents, their active state, their
+    // tags or their components change, so what is derived from them (the UI's element list, a
+    // tag look-up) can be kept until then.
+    std::uint64_t structureVersion() const { return m_structureVersion; }
+    void structureChanged() { ++m_structureVersion; }
+    // A component became active and enabled: the start pass has something to look at.
+    void componentWentLive() { ++m_liveVersion; }
+
 private:
+    struct CachedSystem {
+        void* system = nullptr;
+        bool known = false;
+    };
+    static size_t nextSystemSlot();
+    template <class T>
+    static size_t systemSlot() {
+        static const size_t slot = nextSystemSlot();
+        return slot;
+    }
+    struct TagMemo {
+        std::uint64_t version = ~std::uint64_t(0);
+        SceneObject* found = nullptr;
+    };
+
     void fixedSteps();
     void resumeSequences(WaitKind kind);
     void destroyNow(SceneObject* o);
@@ -109,6 +144,10 @@ private:
     RunReport m_report;
     Strings m_strings;
     std::vector<System*> m_systems;
+    mutable std::vector<CachedSystem> m_systemCache;
+    std::uint64_t m_structureVersion = 1;
+    std::uint64_t m_liveVersion = 1, m_startPassVersion = 0;
+    mutable std::vector<TagMemo> m_tagMemo;  // by interned tag
     std::unique_ptr<Scene> m_scene;
     Scene m_persistent;
     std::vector<Component*> m_components;

@@ -9,6 +9,20 @@ namespace engine {
 SceneObject::SceneObject(Engine& engine, Scene* scene, std::string name)
     : m_engine(&engine), m_scene(scene), m_name(std::move(name)) {
     m_handle = HandleTable::global().add(this);
+    m_nameId = internName(m_name);
+    m_tagId = internName(m_tag);
+}
+
+void SceneObject::setName(std::string n) {
+    m_name = std::move(n);
+    m_nameId = internName(m_name);
+    m_engine->structureChanged();
+}
+
+void SceneObject::setTag(std::string t) {
+    m_tag = std::move(t);
+    m_tagId = internName(m_tag);
+    m_engine->structureChanged();
 }
 
 SceneObject::~SceneObject() {
@@ -27,6 +41,7 @@ void SceneObject::updateHierarchyActive(bool parentActive) {
     const bool now = parentActive && m_activeSelf && !m_destroyed;
     if (now != m_activeInHierarchy) {
         m_activeInHierarchy = now;
+        m_engine->structureChanged();
         for (auto& c : m_components) c->refreshLive();
         for (size_t i = 0; i < m_components.size(); ++i) {
             Component* c = m_components[i].get();
@@ -89,6 +104,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (m_parent) std::erase(m_parent->m_children, this);
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
+    m_engine->structureChanged();
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
@@ -114,6 +130,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     m_components.push_back(std::move(c));
     raw->bind(this, raw->typeName());
+    m_engine->structureChanged();
     m_engine->registerComponent(raw);
     if (m_activeInHierarchy && !m_engine->loading()) {
         raw->runCreate();
@@ -128,6 +145,7 @@ void SceneObject::removeComponent(Component* c) {
             c->stopAllSequences();
             if (c->enabled() && m_activeInHierarchy && c->created()) m_engine->guarded(c, "disable", [c] { c->onDisable(); });
             c->markRemoved();
+            m_engine->structureChanged();
             m_engine->requestSweep();
         }
 }
@@ -139,6 +157,7 @@ void SceneObject::sweepRemovedComponents() {
 void SceneObject::destroy() {
     if (m_destroyed) return;
     m_destroyed = true;
+    m_engine->structureChanged();
     for (SceneObject* ch : m_children) ch->destroy();
     m_engine->objectDestroyed(this);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/names.h"
 
 namespace engine {
 
@@ -26,9 +27,11 @@ public:
     HandleId handle() const { return m_handle; }
 
     const std::string& name() const { return m_name; }
-    void setName(std::string n) { m_name = std::move(n); }
+    void setName(std::string n);
+    NameId nameId() const { return m_nameId; }
     const std::string& tag() const { return m_tag; }
-    void setTag(std::string t) { m_tag = std::move(t); }
+    void setTag(std::string t);
+    NameId tagId() const { return m_tagId; }
     bool compareTag(std::string_view t) const { return m_tag == t; }
 
     // Own flag, and active in the hierarchy (own flag of this object and every parent).
@@ -96,6 +99,7 @@ private:
     HandleId m_handle;
     std::string m_name;
     std::string m_tag = "Untagged";
+    NameId m_nameId = 0, m_tagId = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
     bool m_destroyed = false;
@@ -118,6 +122,7 @@ template <class T, class... Args>
 T* SceneObject::addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     c->setHookMask(hookMaskOf<T>());
+    c->setTypeId(typeIdOf<T>());
     return static_cast<T*>(attach(std::move(c)));
 }
 
@@ -125,7 +130,7 @@ template <class T>
 T* SceneObject::getComponent() const {
     for (const auto& c : m_components)
         if (!c->removed())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -134,7 +139,7 @@ std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : m_components)
         if (!c->removed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 

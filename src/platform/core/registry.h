@@ -72,6 +72,7 @@ struct FieldDesc {
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
+    TypeId id = 0;
     std::function<std::unique_ptr<Component>()> make;
     std::uint32_t hooks = 0;
     std::vector<FieldDesc> fields;
@@ -156,13 +157,20 @@ public:
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
         t->type = typeid(T);
+        t->id = typeIdOf<T>();
         t->hooks = hookMaskOf<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-            t->make = [] { return std::unique_ptr<Component>(new T()); };
+            t->make = [] {
+                auto c = std::unique_ptr<Component>(new T());
+                c->setTypeId(typeIdOf<T>());
+                return c;
+            };
         }
         t->isA = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         TypeInfo& ref = *t;
         m_byType[typeid(T)] = t.get();
+        if (m_byId.size() <= t->id) m_byId.resize(t->id + 1, nullptr);
+        m_byId[t->id] = t.get();
         m_types[name] = std::move(t);
         return TypeBuilder<T>(*this, ref);
     }
@@ -174,6 +182,7 @@ public:
         auto it = m_byType.find(t);
         return it == m_byType.end() ? nullptr : it->second;
     }
+    const TypeInfo* findById(TypeId id) const { return id < m_byId.size() ? m_byId[id] : nullptr; }
     std::string nameOf(std::type_index t) const {
         const TypeInfo* i = findByType(t);
         return i ? i->name : std::string();
@@ -194,6 +203,7 @@ private:
     mutable std::map<std::pair<std::string, std::type_index>, bool> m_isA;
     std::map<std::string, std::unique_ptr<TypeInfo>> m_types;
     std::map<std::type_index, TypeInfo*> m_byType;
+    std::vector<TypeInfo*> m_byId;
 };
 
 namespace detail {

@@ -1,6 +1,7 @@
 #pragma once
 // A text label on the canvas, drawn inside its object's rect (the parent's rect when the object
 // has no UiRect of its own, so a button's label child needs nothing but a Text).
+#include <functional>
 #include <string>
 
 #include "platform/core/component.h"
@@ -20,14 +21,27 @@ public:
     Color outlineColor{0, 0, 0, 0.85f};
     float outlineWidth = 0;  // reference pixels
 
-    const std::string& text() const { return m_text; }
-    void setText(std::string t) { m_text = std::move(t); }
+    const std::string& text() const {
+        if (m_later) {
+            m_text = m_later();
+            m_later = nullptr;
+        }
+        return m_text;
+    }
+    void setText(std::string t) {
+        m_later = nullptr;
+        m_text = std::move(t);
+    }
+    // For a label rewritten every frame (a clock, a gauge): the text is made only when something
+    // reads it (the painter, a rule, a test), from what `make` captured when it was set.
+    void setTextLater(std::function<std::string()> make) { m_later = std::move(make); }
     const Color& color() const { return m_color; }
     void setColor(const Color& c) { m_color = c; }
 
 private:
     friend void registerUi();
-    std::string m_text;
+    mutable std::string m_text;
+    mutable std::function<std::string()> m_later;
     Color m_color = Color::white();
 };
 

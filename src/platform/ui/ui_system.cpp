@@ -55,43 +55,92 @@ bool isElement(const SceneObject& o) {
     for (const auto& c : o.components()) {
         if (c->removed()) continue;
         const Component* p = c.get();
-        if (dynamic_cast<const UiRect*>(p) || dynamic_cast<const Image*>(p) || dynamic_cast<const Text*>(p) ||
-            dynamic_cast<const Button*>(p))
+        if (p->isA(typeIdOf<UiRect>()) || p->isA(typeIdOf<Image>()) || p->isA(typeIdOf<Text>()) || p->isA(typeIdOf<Button>()))
             return true;
     }
     return false;
 }
 }  // namespace
 
-const std::vector<UiSystem::Element>& UiSystem::layout() {
+void UiSystem::rebuildNodes() {
     m_elements.clear();
-    m_rects.clear();
-    const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    const float s = scale();
+    m_nodes.clear();
+    m_index.clear();
     // Depth first from each root in scene order: parents draw before their children.
-    auto visit = [&](auto&& self, SceneObject& o, const Rect& parent) -> void {
+    auto visit = [&](auto&& self, SceneObject& o, int parent) -> void {
         if (!o.activeInHierarchy() || o.destroyed()) return;
-        Rect r = parent;
-        if (auto* ur = o.getComponent<UiRect>(); ur && ur->enabled()) {
-            r = ur->layout(parent, s);
-            ur->setScreenRect(r);
-        }
+        int here = parent;
         if (isElement(o)) {
-            m_elements.push_back({&o, r});
-            m_rects[&o] = r;
+            Node n;
+            n.rect = o.getComponent<UiRect>();
+            n.image = o.getComponent<Image>();
+            n.text = o.getComponent<Text>();
+            n.button = o.getComponent<Button>();
+            n.parent = parent;
+            here = static_cast<int>(m_nodes.size());
+            m_index[&o] = m_nodes.size();
+            m_nodes.push_back(n);
+            m_elements.push_back({&o, Rect{}});
         }
-        for (SceneObject* ch : o.children()) self(self, *ch, r);
+        for (SceneObject* ch : o.children()) self(self, *ch, here);
     };
     m_engine.forEachObject([&](SceneObject& o) {
-        if (!o.parent()) visit(visit, o, screen);
+        if (!o.parent()) visit(visit, o, -1);
     });
+    m_nodesVersion = m_engine.structureVersion();
+    ++m_layoutEpoch;
+}
+
+const std::vector<UiSystem::Element>& UiSystem::layout() {
+    const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const float s = scale();
+    if (!nodesFresh()) rebuildNodes();
+    // Parents come before their children, so each parent's rect is settled when a child reads it.
+    bool changed = false;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        Node& n = m_nodes[i];
+        const Rect parent = n.parent < 0 ? screen : m_elements[n.parent].rect;
+        Rect r = parent;
+        if (UiRect* ur = n.rect; ur && ur->enabled()) {
+            const Node::Inputs in{static_cast<int>(ur->anchor), ur->anchorMin, ur->anchorMax, ur->pivot, ur->position, ur->size, parent, s};
+            if (in == n.in) {
+                r = m_elements[i].rect;
+            } else {
+                r = ur->layout(parent, s);
+                ur->setScreenRect(r);
+                n.in = in;
+            }
+        } else {
+            n.in = Node::Inputs{};
+        }
+        Rect& have = m_elements[i].rect;
+        if (!(have == r)) changed = true;
+        have = r;
+    }
+    if (changed) ++m_layoutEpoch;
     return m_elements;
 }
 
 Rect UiSystem::rectOf(const SceneObject& o) const {
-    auto it = m_rects.find(&o);
-    if (it != m_rects.end()) return it->second;
+    auto it = m_index.find(&o);
+    if (it != m_index.end() && it->second < m_elements.size()) return m_elements[it->second].rect;
     return Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+bool UiSystem::nodesFresh() const { return m_nodesVersion == m_engine.structureVersion(); }
+
+// While the scene's objects are as the last walk found them, the kept components answer; after a
+// handler changed them within the frame, the objects are asked again, as they are now.
+Button* UiSystem::buttonOf(size_t i) const { return nodesFresh() ? m_nodes[i].button : m_elements[i].object->getComponent<Button>(); }
+Image* UiSystem::imageOf(size_t i) const { return nodesFresh() ? m_nodes[i].image : m_elements[i].object->getComponent<Image>(); }
+
+bool UiSystem::touchHiddenAt(size_t i) const {
+    if (!nodesFresh()) return touchHidden(*m_elements[i].object);
+    if (m_engine.input().touchControls()) return false;
+    // Buttons make elements, so the buttons above an element are elements above it too.
+    for (int up = static_cast<int>(i); up >= 0; up = m_nodes[up].parent)
+        if (const Button* b = m_nodes[up].button; b && b->touchOnly) return true;
+    return false;
 }
 
 bool UiSystem::touchHidden(const SceneObject& o) const {
@@ -101,18 +150,28 @@ bool UiSystem::touchHidden(const SceneObject& o) const {
     return false;
 }
 
-Button* UiSystem::buttonAt(const Vec2& p) const {
-    for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it) {
-        SceneObject* o = it->object;
-        if (!o->activeInHierarchy() || o->destroyed() || !rectContains(it->rect, p)) continue;
+Button* UiSystem::buttonAt(const Vec2& p) const { return buttonAtNode(p); }
+
+Button* UiSystem::buttonAtNode(const Vec2& p) const {
+    const bool fresh = nodesFresh();
+    for (size_t i = m_elements.size(); i-- > 0;) {
+        SceneObject* o = m_elements[i].object;
+        if (!o->activeInHierarchy() || o->destroyed() || !rectContains(m_elements[i].rect, p)) continue;
         // What is not drawn is not there to click: the mouse goes through to what lies below.
-        if (touchHidden(*o)) continue;
-        auto* b = o->getComponent<Button>();
+        if (touchHiddenAt(i)) continue;
+        auto* b = buttonOf(i);
         const bool live = b && b->enabled();
-        auto* img = o->getComponent<Image>();
+        auto* img = imageOf(i);
         const bool catches = img && img->enabled() && img->raycastTarget;
         if (!live && !catches) continue;
         // The topmost catcher decides: its own button, one it sits in, or nothing at all.
+        if (fresh) {
+            for (int up = static_cast<int>(i); up >= 0; up = m_nodes[up].parent) {
+                Button* ub = m_nodes[up].button;
+                if (ub && ub->enabled()) return ub->interactable ? ub : nullptr;
+            }
+            return nullptr;
+        }
         for (SceneObject* up = o; up; up = up->parent()) {
             auto* ub = up->getComponent<Button>();
             if (ub && ub->enabled()) return ub->interactable ? ub : nullptr;
@@ -123,7 +182,7 @@ Button* UiSystem::buttonAt(const Vec2& p) const {
 }
 
 Button* UiSystem::heldButton(HandleId id) const {
-    return dynamic_cast<Button*>(static_cast<Component*>(HandleTable::global().get(id)));
+    return componentCast<Button>(static_cast<Component*>(HandleTable::global().get(id)));
 }
 
 void UiSystem::deliverPointers() {
@@ -184,19 +243,49 @@ const char* const kCancelKeys[] = {"escape", "joystick button 1"};
 const char* const kDirectionKeys[] = {"left", "right", "up", "down"};
 }  // namespace
 
-std::vector<Button*> UiSystem::focusCandidates() const {
+std::vector<Button*> UiSystem::computeFocusCandidates() const {
     std::vector<Button*> out;
     const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    for (const Element& e : m_elements) {
-        auto* b = e.object->getComponent<Button>();
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        const Element& e = m_elements[i];
+        auto* b = buttonOf(i);
         if (!b || !b->focusable || !b->interactable || !b->isActiveAndEnabled() || e.object->destroyed()) continue;
-        if (touchHidden(*e.object)) continue;
+        if (touchHiddenAt(i)) continue;
         const Vec2 c = centreOf(e.rect);
         // Off the screen or under a panel: a finger could not reach it either.
-        if (!rectContains(screen, c) || buttonAt(c) != b) continue;
+        if (!rectContains(screen, c) || buttonAtNode(c) != b) continue;
         out.push_back(b);
     }
     return out;
+}
+
+std::vector<Button*> UiSystem::focusCandidates() const {
+    if (!nodesFresh()) return computeFocusCandidates();
+    // Every hit test is a walk over the elements: the answer is kept until the layout, the
+    // screen or one of the flags the hit tests read changes.
+    m_hitStateNow.clear();
+    m_hitStateNow.push_back(m_engine.input().touchControls() ? 1 : 0);
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const Node& n = m_nodes[i];
+        const SceneObject* o = m_elements[i].object;
+        std::uint8_t bits = (o->activeInHierarchy() ? 1 : 0) | (o->destroyed() ? 2 : 0);
+        if (const Button* b = n.button)
+            bits |= 4 | (b->enabled() ? 8 : 0) | (b->interactable ? 16 : 0) | (b->focusable ? 32 : 0) | (b->isActiveAndEnabled() ? 64 : 0) |
+                    (b->touchOnly ? 128 : 0);
+        std::uint8_t img = 0;
+        if (const Image* im = n.image) img = 1 | (im->enabled() ? 2 : 0) | (im->raycastTarget ? 4 : 0);
+        m_hitStateNow.push_back(bits);
+        m_hitStateNow.push_back(img);
+    }
+    const int w = Screen::width(), h = Screen::height();
+    for (int v : {w, h})
+        for (int k = 0; k < 4; ++k) m_hitStateNow.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    if (m_candidatesEpoch != m_layoutEpoch || m_hitStateNow != m_hitState) {
+        m_candidates = computeFocusCandidates();
+        m_candidatesEpoch = m_layoutEpoch;
+        m_hitState.swap(m_hitStateNow);
+    }
+    return m_candidates;
 }
 
 Button* UiSystem::focused() const {
@@ -225,9 +314,8 @@ void UiSystem::deliverFocus() {
 
     const std::vector<Button*> candidates = focusCandidates();
     bool rideControls = false;
-    for (const Element& e : m_elements)
-        if (auto* b = e.object->getComponent<Button>(); b && !b->focusable && b->interactable && b->isActiveAndEnabled())
-            rideControls = true;
+    for (size_t i = 0; i < m_elements.size() && !rideControls; ++i)
+        if (auto* b = buttonOf(i); b && !b->focusable && b->interactable && b->isActiveAndEnabled()) rideControls = true;
     FocusMode mode = FocusMode::Off;
     const bool takesKeys = std::any_of(candidates.begin(), candidates.end(), [](Button* b) { return b->takesKeys; });
     if (!candidates.empty())
@@ -345,9 +433,10 @@ void UiSystem::deliverFocus() {
 void UiSystem::deliverKeys() {
     Input& in = m_engine.input();
     // Collected first: a handler may show or hide panels while we go.
-    std::vector<Ref<Button>> buttons;
-    for (const Element& e : m_elements)
-        if (auto* b = e.object->getComponent<Button>(); b && !b->keys.empty()) buttons.emplace_back(b);
+    std::vector<Ref<Button>>& buttons = m_keyButtons;
+    buttons.clear();
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        if (auto* b = buttonOf(i); b && !b->keys.empty()) buttons.emplace_back(b);
     for (const Ref<Button>& ref : buttons) {
         for (size_t i = 0; i < ref.get()->keys.size(); ++i) {
             Button* b = ref.get();
@@ -375,11 +464,13 @@ Color shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 void UiSystem::recordCanvas() {
     const float s = scale();
-    for (const Element& e : m_elements) {
+    const bool fresh = nodesFresh();
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        const Element& e = m_elements[i];
         SceneObject& o = *e.object;
-        if (!o.activeInHierarchy() || touchHidden(o)) continue;
-        const Button* b = o.getComponent<Button>();
-        if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
+        if (!o.activeInHierarchy() || touchHiddenAt(i)) continue;
+        const Button* b = buttonOf(i);
+        if (auto* img = imageOf(i); img && img->enabled()) {
             UiDrawCommand c;
             c.kind = UiDrawCommand::Kind::Image;
             c.object = o.name();
@@ -397,7 +488,7 @@ void UiSystem::recordCanvas() {
             c.cornerRadius = std::max(0.0f, img->cornerRadius * s);
             m_commands.push_back(std::move(c));
         }
-        if (auto* t = o.getComponent<Text>(); t && t->enabled() && !t->text().empty()) {
+        if (auto* t = fresh ? m_nodes[i].text : o.getComponent<Text>(); t && t->enabled() && !t->text().empty()) {
             UiDrawCommand c;
             c.kind = UiDrawCommand::Kind::Text;
             c.object = o.name();
@@ -460,9 +551,26 @@ void UiSystem::render() {
         }
     m_commands.clear();
     layout();
-    recordCanvas();
+    // Without a window the canvas is drawn nowhere: it is recorded only once someone reads it.
+    if (m_painter) m_wantCommands = true;
+    m_canvasPending = !m_wantCommands;
+    if (m_wantCommands) recordCanvas();
     runOverlay();
     if (m_painter) m_painter->draw(m_commands, Screen::width(), Screen::height());
+}
+
+const std::vector<UiDrawCommand>& UiSystem::drawCommands() {
+    // The first reader gets the canvas as it stands now, and every later render records it.
+    m_wantCommands = true;
+    if (m_canvasPending) {
+        m_canvasPending = false;
+        std::vector<UiDrawCommand> overlay;
+        overlay.swap(m_commands);
+        layout();
+        recordCanvas();
+        m_commands.insert(m_commands.end(), std::make_move_iterator(overlay.begin()), std::make_move_iterator(overlay.end()));
+    }
+    return m_commands;
 }
 
 void UiSystem::sceneUnloading() {
@@ -472,12 +580,19 @@ void UiSystem::sceneUnloading() {
     m_focusHolds.clear();
     m_lastCandidates.clear();
     m_elements.clear();
-    m_rects.clear();
+    m_nodes.clear();
+    m_index.clear();
+    m_nodesVersion = 0;
+    m_candidates.clear();
+    m_candidatesEpoch = ~std::uint64_t(0);
+    m_keyButtons.clear();
+    // What was recorded belongs to the scene going away.
+    m_canvasPending = false;
 }
 
-std::vector<const UiDrawCommand*> UiSystem::commandsOf(const std::string& objectName) const {
+std::vector<const UiDrawCommand*> UiSystem::commandsOf(const std::string& objectName) {
     std::vector<const UiDrawCommand*> out;
-    for (const auto& c : m_commands)
+    for (const auto& c : drawCommands())
         if (c.object == objectName) out.push_back(&c);
     return out;
 }

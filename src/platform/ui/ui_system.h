@@ -4,11 +4,18 @@
 // buttons' key bindings, so handlers run before the fixed steps. When it renders it records the
 // canvas and the overlay pass into a command list and, once a GL context exists, draws that list
 // over the 3D frame with Dear ImGui draw lists.
+//
+// The canvas's elements and their UI components are found once and kept until the scene's
+// objects change (Engine::structureVersion); a rect is laid out again only when its own inputs or
+// its parent's rect changed, and the focus's candidates only when the layout or a button changed.
+// Without a window nothing is drawn, so the canvas is recorded only once someone reads the
+// commands.
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -21,6 +28,9 @@ namespace engine {
 class Engine;
 class SceneObject;
 class Button;
+class Image;
+class Text;
+class UiRect;
 class UiPainter;
 
 class UiSystem : public System {
@@ -81,14 +91,42 @@ public:
     Button* focused() const;
     // The ring shows once the keys or the pad moved or used the focus; the mouse or a touch hides it.
     bool focusRingShown() const { return m_ringShown; }
+    // Kept between frames: worked out again only when the layout, the screen or a flag a hit test
+    // reads (active, enabled, interactable, focusable, touch-only, catching the pointer) changed.
     std::vector<Button*> focusCandidates() const;
 
     // Everything the last render recorded: canvas elements, then the overlay's repaint pass.
-    const std::vector<UiDrawCommand>& drawCommands() const { return m_commands; }
+    // Without a painter the canvas is first recorded when this is first called.
+    const std::vector<UiDrawCommand>& drawCommands();
     // The commands of one canvas object (tests and tools).
-    std::vector<const UiDrawCommand*> commandsOf(const std::string& objectName) const;
+    std::vector<const UiDrawCommand*> commandsOf(const std::string& objectName);
 
 private:
+    // One element of the canvas with its UI components, as the last walk over the objects found
+    // them; valid while the engine's structure version is the one it was built at.
+    struct Node {
+        UiRect* rect = nullptr;
+        Image* image = nullptr;
+        Text* text = nullptr;
+        Button* button = nullptr;
+        int parent = -1;  // the nearest element above it; -1: the screen
+        // What the rect was last laid out from.
+        struct Inputs {
+            int anchor = -1;
+            Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, position{0}, size{0};
+            Rect parent;
+            float scale = 0;
+            bool operator==(const Inputs&) const = default;
+        } in;
+    };
+    void rebuildNodes();
+    bool nodesFresh() const;
+    Button* buttonOf(size_t i) const;
+    Image* imageOf(size_t i) const;
+    bool touchHiddenAt(size_t i) const;
+    Button* buttonAtNode(const Vec2& p) const;
+    std::vector<Button*> computeFocusCandidates() const;
+
     void deliverPointers();
     Button* heldButton(HandleId id) const;
     void deliverFocus();
@@ -98,7 +136,18 @@ private:
 
     Engine& m_engine;
     std::vector<Element> m_elements;
-    std::map<const SceneObject*, Rect> m_rects;
+    std::vector<Node> m_nodes;  // beside m_elements, index for index
+    std::unordered_map<const SceneObject*, size_t> m_index;
+    std::uint64_t m_nodesVersion = 0;
+    std::uint64_t m_layoutEpoch = 0;  // rises whenever a rect changed or the elements did
+    // The focus's candidates and what they were worked out from.
+    mutable std::vector<std::uint8_t> m_hitState, m_hitStateNow;
+    mutable std::uint64_t m_candidatesEpoch = ~std::uint64_t(0);
+    mutable std::vector<Button*> m_candidates;
+    std::vector<Ref<Button>> m_keyButtons;
+    // Whether the canvas is recorded at every render: with a painter, or once the commands were read.
+    bool m_wantCommands = false;
+    bool m_canvasPending = false;  // the last render left the canvas out
     std::map<int, HandleId> m_fingers;  // finger id (-1 the mouse) -> the button it holds (or none)
     std::vector<Vec2> m_clicks, m_held;
     std::vector<UiDrawCommand> m_commands;
