@@ -154,11 +154,25 @@ TEST(CommandLine, AScriptedRunFromTheMenuIntoALevelRepeatsExactly) {
         ASSERT_EQ(r.exitCode, 0) << r.output;
         nlohmann::json j = r.report;
         ASSERT_TRUE(j.is_object()) << r.output;
+        // Both figures of the wall clock.
         ASSERT_TRUE(j.contains("wall_seconds"));
+        ASSERT_TRUE(j.contains("fps"));
         j.erase("wall_seconds");
-        j.erase("fps");  // frames over wall time: the machine's speed, not the ride's
+        j.erase("fps");
         ASSERT_NE(j["scene"], "Menu") << "the level was not reached";
         if (i == 0) first = j;
         else EXPECT_EQ(j, first) << "first:\n" << first.dump(1) << "\nsecond:\n" << j.dump(1);
     }
+}
+
+// The report's frame rate counts the frames after the first over the time they took.
+TEST(CommandLine, TheReportGivesTheFrameRateOfTheLoop) {
+    const e2e::Run r = e2e::runGame({"--level", "1", "--seconds", "2", "--no-frame-cap"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(r.report.contains("fps")) << r.report.dump(1);
+    const double fps = r.report["fps"].get<double>(), frames = r.report["frames"].get<double>();
+    const double wall = r.report["wall_seconds"].get<double>();
+    EXPECT_GT(fps, 0);
+    // Start-up and shutdown are left out, so the rate is above frames over the whole run's time.
+    EXPECT_GT(fps, (frames - 1) / wall);
 }
