@@ -187,7 +187,8 @@ def vehicle(prefab, name, rider, pos, yaw):
             "CarController": {"kaaamera": "KameraPoscigowa", "PredkoscText": {"object": "SpeedText", "component": "Text"}},
             "CarUserControl": {"kaaaamera": "KameraPoscigowa"},
             "CarSelfRighting": {"odnośnik": "PunktResetu", "amage": "amage", "ResetButton": "ResetButton",
-                                "kaaacmera": "KameraPoscigowa", "arrow": "Strzalka" + name, "Miasto": True}},
+                                "kaaacmera": "KameraPoscigowa", "arrow": "Strzalka" + name, "Miasto": True,
+                                "gameOver": "GameOverPanel", "youWin": "WinPanel"}},
             name + "/PlayerBody": {"Uderzenie": {"gogo": "gogo"}}},
         "addComponents": [
             {"type": "WaypointProgressTracker", "circuit": "Trasa1", "dzielnikprogres": 1000, "TimerowyText": "DistanceText",
