@@ -76,7 +76,7 @@ void MenuGlowne::LoadASceneWhenPlayIsPressed_MainMenu() {
         if (LockedLevelText)
             LockedLevelText->setText("LEVEL " + std::to_string(c.level) + " IS LOCKED\nBUY IT FOR " + std::to_string(c.price) + " COINS");
         playClip(notenough);
-        stopSequence("LockedLevel");  // a second press shows it its full time again
+        hideMessages();  // a second press shows it its full time again
         startSequence("LockedLevel", showNotEnough(LockedLevel));
     }
 }
