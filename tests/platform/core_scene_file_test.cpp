@@ -220,6 +220,7 @@ TEST(SceneFile, WronglyTypedOrOutlandishValuesAreRefusedNamingTheField) {
 // A background load's percentage follows the parse: a step once the JSON is read and one after
 // every object of the scene, always rising, the last at the whole.
 TEST(SceneFile, TheParseReportsItsProgressObjectByObject) {
+    game::registerAll();
     std::ifstream in(testkit::dataDir() + "/scenes/level1.json");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto objects = nlohmann::json::parse(text)["objects"].size();
