@@ -297,6 +297,15 @@ TEST_F(ScreensLayout, CityHudAndGatePanel) {
     h.seconds(1);
     check("city ride");
     check("city fly-in", [&] { activate("Intro"); }, [&] { activate("Intro", false); });
+    // The roaming hint and a track's award lie under the clock, where the panels come up.
+    check("city pause", [&] { tap("PauseButton"); }, [&] { tap("ContinueButton"); });
+    check("city pause on a track", [&] {
+        h.engine().findAny("AwardText")->getComponent<Text>()->setText("AWARD \n 150");
+        tap("PauseButton");
+    }, [&] {
+        tap("ContinueButton");
+        h.engine().findAny("AwardText")->getComponent<Text>()->setText("");
+    });
     check("city gate", [&] { activate("GatePanel"); });
     check("city gate, too few coins", [&] {
         activate("UnlockButton", false);
