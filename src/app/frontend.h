@@ -17,7 +17,8 @@ public:
     virtual void sceneStarted() {}
     // Polls devices; returns the length of the frame to simulate (fixed 1/60 s headless).
     virtual float beginFrame() = 0;
-    virtual void endFrame() {}
+    // `lastFrame`: the loop ends after this frame, so a --screenshot is of what it drew.
+    virtual void endFrame(bool /*lastFrame*/) {}
     virtual bool closeRequested() const { return false; }
     // Presses or releases the on-screen button on the object of that name.
     virtual bool pressButton(const std::string& objectName, bool down) = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -31,6 +33,7 @@ public:
     bool start(const RunOptions& opt) {
         // The label fonts are rasterised while the window and its GL context come up.
         engine::UiSystem::prepareGraphics(opt.dataDir);
+        m_wantShot = !opt.screenshot.empty();
         engine::WindowOptions wo;
         wo.width = opt.width;
         wo.height = opt.height;
@@ -109,7 +112,7 @@ public:
         return dt;
     }
 
-    void endFrame() override {
+    void endFrame(bool lastFrame) override {
         // F12 keeps the frame just drawn, before the swap takes it away. The frame has cleared
         // the key's edge by now, so the press is seen on the held state.
         const bool f12 = m_engine.input().key("f12");
@@ -120,6 +123,10 @@ public:
             const std::string fallback = us && !us->path().empty() ? std::filesystem::path(us->path()).parent_path().string() : ".";
             engine::saveScreenshot(*m_renderer, fallback);
         }
+        // The run's last frame is kept as drawn: the frame may have switched scenes at its end,
+        // and drawing the new scene before its first frame would show it unstarted (every
+        // vehicle of the level stacked at the start, the clock at its placeholder).
+        if (lastFrame && m_wantShot && !m_renderer->readPixels(m_shotW, m_shotH, m_shot)) m_shot.clear();
         if (!m_drawOnly) m_window->swap();
     }
 
@@ -127,11 +134,15 @@ public:
     bool pressButton(const std::string& name, bool down) override { return pressObjectButton(m_engine, name, down); }
 
     bool screenshot(const std::string& path) override {
-        // The back buffer is gone after the swap; draw the last frame's state once more and read it.
-        for (engine::System* s : m_engine.systems()) s->render();
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> px;
-        if (!m_renderer->readPixels(w, h, px) || !engine::writePng(path, w, h, px)) {
+        int w = m_shotW, h = m_shotH;
+        std::vector<std::uint8_t> px = std::move(m_shot);
+        // A run closed from outside kept no frame; the back buffer is gone after the swap, so
+        // its state is drawn once more.
+        if (px.empty()) {
+            for (engine::System* s : m_engine.systems()) s->render();
+            if (!m_renderer->readPixels(w, h, px)) px.clear();
+        }
+        if (px.empty() || !engine::writePng(path, w, h, px)) {
             engine::logError("cannot write the screenshot " + path);
             return false;
         }
@@ -190,6 +201,9 @@ private:
     float m_savedScale = 1;
     bool m_fixedScale = false;
     bool m_f12Held = false;
+    bool m_wantShot = false;  // --screenshot: the last frame drawn is kept for it
+    int m_shotW = 0, m_shotH = 0;
+    std::vector<std::uint8_t> m_shot;
     engine::Quality m_quality = engine::Quality::Auto;
 };
 

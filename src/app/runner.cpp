@@ -240,7 +240,11 @@ int run(const RunOptions& opt) {
                          [&](const std::string& name, bool down) { return front->pressButton(name, down); },
                          [&](const std::string& name) { return eng.find(name) != nullptr; });
         eng.frame(dt);
-        front->endFrame();
+        // A frozen game (time scale 0: a shop, a pause, the win panel) still ends a timed run.
+        const bool last = (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) ||
+                          (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 5) ||
+                          (opt.headless && opt.seconds < 0 && rideDecided(eng, *rideWatch, startIndex, decidedAt));
+        front->endFrame(last);
         loopEnd = std::chrono::steady_clock::now();
         if (!firstFrameShown) {
             firstFrameShown = true;
@@ -249,10 +253,7 @@ int run(const RunOptions& opt) {
         } else {
             ++loopFrames;
         }
-        if (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) break;
-        // A frozen game (time scale 0: a shop, a pause, the win panel) still ends a timed run.
-        if (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 5) break;
-        if (opt.headless && opt.seconds < 0 && rideDecided(eng, *rideWatch, startIndex, decidedAt)) break;
+        if (last) break;
     }
 
     // A file asked for and not written fails the run, after everything else is saved.

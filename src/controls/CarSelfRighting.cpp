@@ -24,6 +24,8 @@ void CarSelfRighting::onStart() {
 
 float CarSelfRighting::rigidBodySpeed() const { return glm::length(m_Rigidbody->velocity()); }
 
+bool CarSelfRighting::rideOver() const { return (gameOver && gameOver->activeSelf()) || (youWin && youWin->activeSelf()); }
+
 void CarSelfRighting::onFrame() {
     if (iloscresetu < 1 && ResetButton) ResetButton->setActive(false);
     engine::SceneObject* p = player.get();
@@ -34,6 +36,11 @@ void CarSelfRighting::onFrame() {
     if (object().up().y > 0 || rigidBodySpeed() > m_VelocityThreshold) m_LastOkTime = static_cast<float>(now);
     if (now > m_LastOkTime + m_WaitTime) RightCar();
     if (!kaaacmera->activeInHierarchy()) return;
+    // A rider standing on the game-over screen is not stuck: the ride is over.
+    if (rideOver()) {
+        odliczanka = odliczanka2 = 0;
+        return;
+    }
     // A frozen game is not a rider standing still, and the pad does not reset behind the pause panel.
     const float frames = time().deltaTime * kCountRate;
     if (frames <= 0) return;
@@ -58,8 +65,9 @@ bool CarSelfRighting::exceeds(float count, int frames) {
 }
 
 void CarSelfRighting::onOverlay(engine::Overlay& o) {
-    if (amage) amage->setActive(m_showing);
-    if (!o.repaint() || time().time >= m_noResetsUntil) return;
+    const bool over = rideOver();
+    if (amage) amage->setActive(m_showing && !over);
+    if (!o.repaint() || over || time().time >= m_noResetsUntil) return;
     // Below the HUD's top strip, over the road ahead, as large as the level's banners.
     const float k = std::min(static_cast<float>(o.screenWidth()) / 1280.0f, static_cast<float>(o.screenHeight()) / 720.0f);
     const int size = std::max(12, static_cast<int>(44 * k));

@@ -34,6 +34,8 @@ public:
     engine::Ref<engine::RigidBody> m_Rigidbody;
     engine::ObjRef odnośnik;
     engine::ObjRef amage;
+    // The end panels (optional): once the ride is over no reset starts, and none shows through them.
+    engine::ObjRef gameOver, youWin;
     engine::ObjRef arrow;
     engine::ObjRef ResetButton;
     int iloscresetu = 0;
@@ -64,6 +66,7 @@ public:
 
 private:
     float rigidBodySpeed() const;
+    bool rideOver() const;
     static bool exceeds(float count, int frames);
     void placeAtRest(const engine::Vec3& pos, const engine::Quat& rot);
     engine::Sequence resetAfter(double seconds);

@@ -44,6 +44,8 @@ void registerControls() {
         .field("m_VelocityThreshold", &S::m_VelocityThreshold)
         .field("odnośnik", &S::odnośnik)
         .field("amage", &S::amage)
+        .field("gameOver", &S::gameOver)
+        .field("youWin", &S::youWin)
         .field("arrow", &S::arrow)
         .field("ResetButton", &S::ResetButton)
         .field("szybkosc", &S::szybkosc)

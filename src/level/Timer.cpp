@@ -169,6 +169,8 @@ void Timer::addDifficultyTime() {
 
 void Timer::onFrame() {
     if (Miasto) cityFrame();
+    // The city's track award sits under the clock, where the panels come up: it rests under them.
+    if (AwardText) AwardText->setEnabled(!pausePanel->activeSelf() && !youWin->activeSelf() && !gameOver->activeSelf());
     if (kontrolka < 1) addDifficultyTime();
     if (input().keyDown("joystick button 0")) {
         audio->playOneShot(monety, 0.7f);

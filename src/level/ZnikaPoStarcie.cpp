@@ -1,6 +1,7 @@
 #include "level/ZnikaPoStarcie.h"
 
 #include "platform/core/object.h"
+#include "platform/ui/text.h"
 
 namespace game {
 
@@ -10,6 +11,9 @@ void ZnikaPoStarcie::onFrame() {
             object().setActive(false);
             return;
         }
+    bool covered = false;
+    for (auto& p : panele) covered = covered || (p && p->activeSelf());
+    if (auto* t = object().getComponent<engine::Text>()) t->setEnabled(!covered);
 }
 
 }  // namespace game

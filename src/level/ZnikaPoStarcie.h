@@ -1,6 +1,7 @@
 #pragma once
 // The roaming hint of the city: hidden for the rest of the visit once any track has started, when
-// the clock and the guidance arrow take over.
+// the clock and the guidance arrow take over. Under the panels that come up over the clock
+// (pause, win, game over) it rests, as it would read through them.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -10,7 +11,8 @@ namespace game {
 
 class ZnikaPoStarcie : public engine::Component {
 public:
-    std::vector<engine::ObjRef> toru;  // the tracks' start objects
+    std::vector<engine::ObjRef> toru;    // the tracks' start objects
+    std::vector<engine::ObjRef> panele;  // optional: the panels it hides under
 
     void onFrame() override;
 };

@@ -36,7 +36,7 @@ void registerCity() {
         .field("height", &NapisToru::height)
         .field("range", &NapisToru::range)
         .field("color", &NapisToru::color);
-    r.add<ZnikaPoStarcie>("ZnikaPoStarcie").field("toru", &ZnikaPoStarcie::toru);
+    r.add<ZnikaPoStarcie>("ZnikaPoStarcie").field("toru", &ZnikaPoStarcie::toru).field("panele", &ZnikaPoStarcie::panele);
 }
 
 }  // namespace game

@@ -204,7 +204,15 @@ void MenuGlowne::playClip(const engine::ClipRef& clip) {
 
 void MenuGlowne::notEnough(const char* sequence) {
     playClip(notenough);
+    hideMessages();
     startSequence(sequence);
+}
+
+// One message at a time: the level card's and the garage's share their places on the screen.
+void MenuGlowne::hideMessages() {
+    for (const char* name : {"Notcoin", "Notcoin2", "Notcoin3", "LockedLevel"}) stopSequence(name);
+    for (engine::ObjRef* m : {&Notenoughcoin, &Notenoughcoin2, &Notenoughcoin3, &LockedLevel})
+        if (*m) (*m)->setActive(false);
 }
 
 // Two presses within one frame both find the frame's copy of the balance unspent: every

@@ -169,6 +169,7 @@ private:
     // Purchase feedback and sounds.
     void playClip(const engine::ClipRef& clip);
     void notEnough(const char* sequence);
+    void hideMessages();
     bool affords(int price);
     void pay(int price);
     void levelStart(int card, int price, engine::ObjRef& overlay, engine::ObjRef& content);

@@ -96,7 +96,7 @@ void MenuGlowne::ExtraResetStart() {
 }
 
 void MenuGlowne::UnlockCar() {
-    if (!affords(kGoatPrice)) return notEnough("Notcoin2");
+    if (!affords(kGoatPrice)) return notEnough("Notcoin");  // the garage's own message, beside its panel
     store().setInt(k::Goatunlocked, 1);
     Goatunlocked = 1;
     UnlockButton->setActive(false);

@@ -78,7 +78,7 @@ void MenuGlowne::LoadASceneWhenPlayIsPressed_MainMenu() {
             LockedLevelText->setText(
                 strings().format("menu.level_locked", {{"level", std::to_string(c.level)}, {"price", std::to_string(c.price)}}));
         playClip(notenough);
-        stopSequence("LockedLevel");  // a second press shows it its full time again
+        hideMessages();  // a second press shows it its full time again
         startSequence("LockedLevel", showNotEnough(LockedLevel));
     }
 }

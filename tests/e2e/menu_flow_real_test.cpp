@@ -3,6 +3,7 @@
 // menu's buttons, and the next ride starting with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -107,3 +108,32 @@ TEST_F(RealFlow, WinLevelOneThenBuyLevelTwoAndAnUpgrade) {
     EXPECT_FLOAT_EQ(bike->getComponent<game::CarController>()->przyspieszenie1ster, 3.0f);
     EXPECT_FLOAT_EQ(bike->getComponent<game::CarController>()->m_Topspeed, 76.0f);
 }
+
+// The loading screen from PLAY: its percentage never falls back and counts up step by step, the
+// parse of the level's objects included, not only the slices of the file.
+TEST_F(RealFlow, TheLoadingPercentageRisesStepByStepToTheLevel) {
+    auto& scenes = h.engine().scenes();
+    ASSERT_TRUE(scenes.loadNow(scenes.buildList()[0], 0));
+    h.frame();
+    tap("StartButon");
+    std::vector<int> seen;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (scenes.loadedIndex() != 1 && std::chrono::steady_clock::now() < end) {
+        const std::string t = h.engine().findAny("LoadingText")->getComponent<engine::Text>()->text();
+        if (t.rfind("LOADING ", 0) == 0) {
+            const int percent = std::stoi(t.substr(8));
+            if (seen.empty() || seen.back() != percent) seen.push_back(percent);
+        }
+        h.frame();
+    }
+    ASSERT_EQ(scenes.loadedIndex(), 1);
+    ASSERT_FALSE(seen.empty());
+    std::string readout;
+    for (int p : seen) readout += std::to_string(p) + " ";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << readout;
+    EXPECT_EQ(seen.back(), 100) << readout;
+    // Past the file's reading (a third) the parse shows its own steps; how many a frame sees
+    // depends on the machine, one at least while a level's parse takes several frames' time.
+    EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](int p) { return p > 34 && p < 100; }), 1) << readout;
+}
+

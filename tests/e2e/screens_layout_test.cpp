@@ -224,15 +224,27 @@ TEST_P(ScreensLayout, MenuScreens) {
     }, [&] {
         for (int i = 0; i < 4; ++i) tap("PoprzedniEtapButton");
     });
+    // Each message where its screen shows it: the level card's over the menu, the garage's beside its panel.
+    check("level card, too few coins", [&] {
+        tap("NastepnyEtapButton");
+        tap("Level2Buy");
+    }, [&] {
+        activate("Notenoughcoin2", false);
+        tap("PoprzedniEtapButton");
+    });
     check("garage", [&] { tap("PartsButton"); });
+    check("garage, too few coins for time", [&] { tap("TimeBuy"); }, [&] { activate("Notenoughcoin", false); });
     check("garage, too few coins", [&] { tap("TopSpeedUp"); }, [&] { activate("Notenoughcoin3", false); });
     check("garage, go-kart", [&] { tap("PojazdNastepny"); });
+    check("garage, goat, too few coins", [&] {
+        tap("PojazdNastepny");
+        tap("UnlockButton");
+    }, [&] { activate("Notenoughcoin", false); });
     check("garage, everything bought", [&] {
         h.store().setInt("Coins", 5000);
         for (const char* b : {"TopSpeedUp", "TractionUp", "TimeBuy", "ResetBuy"}) tap(b);
     }, [&] { tap("BackButton"); });
     check("settings", [&] { tap("SettingsButton"); }, [&] { tap("SettingsClose"); });
-    check("too few coins", [&] { activate("Notenoughcoin"); }, [&] { activate("Notenoughcoin", false); });
     check("loading", [&] { activate("Loading_Screen"); });
 }
 
@@ -288,6 +300,15 @@ TEST_P(ScreensLayout, CityHudAndGatePanel) {
     h.seconds(1);
     check("city ride");
     check("city fly-in", [&] { activate("Intro"); }, [&] { activate("Intro", false); });
+    // The roaming hint and a track's award lie under the clock, where the panels come up.
+    check("city pause", [&] { tap("PauseButton"); }, [&] { tap("ContinueButton"); });
+    check("city pause on a track", [&] {
+        h.engine().findAny("AwardText")->getComponent<Text>()->setText("AWARD \n 150");
+        tap("PauseButton");
+    }, [&] {
+        tap("ContinueButton");
+        h.engine().findAny("AwardText")->getComponent<Text>()->setText("");
+    });
     check("city gate", [&] { activate("GatePanel"); });
     check("city gate, too few coins", [&] {
         activate("UnlockButton", false);

@@ -86,7 +86,7 @@ public:
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) {
             const float dt = m_front->beginFrame();
             h.engine().frame(dt);
-            m_front->endFrame();
+            m_front->endFrame(false);
         }
     }
     Picture picture() const {

@@ -82,6 +82,31 @@ TEST_P(RealLevel, ThePausePanelsRewardedAdPaysItsCoins) {
 INSTANTIATE_TEST_SUITE_P(Scenes, RealLevel, ::testing::Values(RealScene{"level1.json", 1}, RealScene{"level5.json", 5}),
                          [](const auto& info) { return std::string("scene") + std::to_string(info.param.index); });
 
+// The time-up screen over a rider left standing: the standing rider's reset ("RESETTING...") and
+// the start hint would otherwise come up through the game-over panel.
+class RealTimeUp : public RealLevel {};
+
+TEST_P(RealTimeUp, TheGameOverScreenShowsNoResetAndNoStartHint) {
+    // The chase camera takes over after the fly-in; from then on a standing rider is reset.
+    for (int i = 0; i < 60 * 30 && !h.obj("KameraPoscigowa")->activeInHierarchy(); ++i) h.frame();
+    ASSERT_TRUE(h.obj("KameraPoscigowa")->activeInHierarchy());
+    timer->Minutes = timer->Minutesup = 0;
+    timer->Seconds = 2;
+    for (int i = 0; i < 60 * 4 && !active(h, "GameOverPanel"); ++i) h.frame();
+    ASSERT_TRUE(active(h, "GameOverPanel"));
+    int overFrames = 0;
+    for (int i = 0; i < 60 * 10 && active(h, "GameOverPanel"); ++i, ++overFrames) {
+        h.frame();
+        ASSERT_FALSE(h.obj("amage")->activeInHierarchy()) << overFrames << " frames after time-up";
+        ASSERT_FALSE(h.obj("starterek")->activeInHierarchy()) << overFrames << " frames after time-up";
+    }
+    // Long enough for a standing rider's reset to have come up twice.
+    EXPECT_GE(overFrames, 60 * 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RealTimeUp, ::testing::Values(RealScene{"level1.json", 1}),
+                         [](const auto&) { return std::string("level1"); });
+
 class RealCity : public RealLevel {};
 
 TEST_P(RealCity, ATrackRiddenToItsWinAddsToTheLifetimeDistance) {

@@ -30,7 +30,7 @@ const Purchase kPurchases[] = {
     {"BuyEnergy", kEnergy, "LiczbaBoostow", 3, "Notenoughcoin3", true},
     {"FreetimeStart", kFreeTimeCost, "FreeTime", kFreeTime, "Notenoughcoin", true},
     {"ExtraResetStart", kExtraResetCost, "ExtraReset", kExtraResetAdd, "Notenoughcoin", true},
-    {"UnlockCar", 150, "Goatunlocked", 1, "Notenoughcoin2", false},
+    {"UnlockCar", 150, "Goatunlocked", 1, "Notenoughcoin", false},
     {"Level2start", kLevel2, "Level2", 2, "Notenoughcoin2", true},
     {"Level3start", kLevel3, "Level3", 2, "Notenoughcoin2", true},
     {"Level4start", kLevel4, "Level4", 2, "Notenoughcoin2", true},

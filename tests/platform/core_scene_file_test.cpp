@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "harness/harness.h"
 #include "app/register_game.h"
@@ -212,6 +215,25 @@ TEST(SceneFile, WronglyTypedOrOutlandishValuesAreRefusedNamingTheField) {
     }
     // Deep but sane nesting still loads.
     EXPECT_TRUE(issuesWith(nested(60), prefabs.path).empty());
+}
+
+// A background load's percentage follows the parse: a step once the JSON is read and one after
+// every object of the scene, always rising, the last at the whole.
+TEST(SceneFile, TheParseReportsItsProgressObjectByObject) {
+    game::registerAll();
+    std::ifstream in(testkit::dataDir() + "/scenes/level1.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto objects = nlohmann::json::parse(text)["objects"].size();
+    std::vector<float> shares;
+    std::vector<SceneIssue> issues;
+    ASSERT_NE(parseSceneText(text, "level1.json", ParseOptions{testkit::dataDir() + "/prefabs"}, issues,
+                             [&](float share) { shares.push_back(share); }),
+              nullptr);
+    ASSERT_EQ(shares.size(), objects + 1);
+    EXPECT_GT(shares.front(), 0.0f);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(std::adjacent_find(shares.begin(), shares.end()), shares.end()) << "every object moves it on";
+    EXPECT_FLOAT_EQ(shares.back(), 1.0f);
 }
 
 TEST(SceneFile, ReadingStopsAtTheSizeLimit) {

@@ -312,7 +312,8 @@ def level_scene(cfg):
             "overrides": {".": {
                 "CarController": {"kaaamera": "KameraPoscigowa", "PredkoscText": {"object": "SpeedText", "component": "Text"}},
                 "CarUserControl": {"kaaaamera": "KameraPoscigowa"},
-                "CarSelfRighting": {"odnośnik": "PunktResetu", "amage": "amage", "ResetButton": "ResetButton", "kaaacmera": "KameraPoscigowa"}},
+                "CarSelfRighting": {"odnośnik": "PunktResetu", "amage": "amage", "ResetButton": "ResetButton", "kaaacmera": "KameraPoscigowa",
+                                    "gameOver": "GameOverPanel", "youWin": "WinPanel"}},
                 name + "/PlayerBody": {"Uderzenie": {"gogo": "gogo"}}},
             "addComponents": [
                 {"type": "WaypointProgressTracker", "circuit": "Trasa", "dzielnikprogres": 1000, "TimerowyText": "DistanceText"}]})

@@ -143,8 +143,15 @@ public:
             return nullptr;
         }
         const size_t before = m_issues.size();
-        for (const json& o : root["objects"]) {
+        // The JSON is about a third of a parse's time, the objects (with their prefabs) the rest.
+        constexpr float kJsonShare = 0.3f;
+        const json& objects = root["objects"];
+        const float perObject = (1 - kJsonShare) / static_cast<float>(std::max<size_t>(objects.size(), 1));
+        if (m_progress) m_progress(kJsonShare);
+        size_t done = 0;
+        for (const json& o : objects) {
             readObject(*d, o, -1, 0, "");
+            if (m_progress) m_progress(kJsonShare + perObject * static_cast<float>(++done));
             if (m_tooMany) break;
         }
         resolveParents(*d);
@@ -687,6 +694,11 @@ private:
     }
 
     const ParseOptions& m_opt;
+
+public:
+    ParseProgress m_progress;  // the scene's parse reports to it
+
+private:
     std::vector<SceneIssue>& m_issues;
     std::string m_file;
     std::map<std::string, json> m_prefabs;
@@ -720,8 +732,9 @@ Color parseColor(const json& v) {
 }  // namespace
 
 std::shared_ptr<SceneDesc> parseSceneText(const std::string& text, const std::string& label, const ParseOptions& opt,
-                                          std::vector<SceneIssue>& issues) {
+                                          std::vector<SceneIssue>& issues, const ParseProgress& progress) {
     Parser p(opt, issues);
+    p.m_progress = progress;
     return p.parse(text, label);
 }
 

@@ -2,6 +2,7 @@
 // Scene files: JSON lists of objects with their components and fields, prefab instances with
 // overrides. Parsing validates everything against the registry, so a scene that parses loads.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +51,14 @@ struct ParseOptions {
     bool textsNeedKeys = false;
 };
 
+// Told the share of a parse done, 0..1, rising: once the JSON is read, then after each object of
+// the scene (a background load's progress follows it). Called on the parsing thread.
+using ParseProgress = std::function<void(float)>;
+
 // Reads and validates a scene file. Returns null (with issues) when the file cannot be used.
 std::shared_ptr<SceneDesc> parseSceneFile(const std::string& path, const ParseOptions& opt, std::vector<SceneIssue>& issues);
 std::shared_ptr<SceneDesc> parseSceneText(const std::string& text, const std::string& label, const ParseOptions& opt,
-                                          std::vector<SceneIssue>& issues);
+                                          std::vector<SceneIssue>& issues, const ParseProgress& progress = {});
 const std::string& sceneName(const SceneDesc& d);
 
 // Unloads the active scene and builds the parsed one in its place. Components get their fields

@@ -214,7 +214,12 @@ void SceneManager::step(AsyncLoad& l) {
     const ParseOptions opt = optionsFor(m_engine);
     auto parse = [&l, opt, finish] {
         std::vector<SceneIssue> issues;
-        auto desc = parseSceneText(l.m_text, l.m_path, opt, issues);
+        // The parse's own share rises object by object; exactly 0.9 only once the scene is ready.
+        auto progress = [&l](float share) {
+            const float p = AsyncLoad::kReadShare + (0.9f - AsyncLoad::kReadShare) * share;
+            l.m_progress = std::min(p, 0.8999f);
+        };
+        auto desc = parseSceneText(l.m_text, l.m_path, opt, issues, progress);
         finish(std::move(desc), issues);
     };
     if (l.m_stepped) parse();

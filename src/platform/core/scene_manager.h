@@ -17,7 +17,7 @@ struct SceneDesc;
 // A background load. Progress runs 0..0.9 while loading and stays at 0.9 once the scene is
 // ready; the switch happens at the end of a frame after activation is allowed. The file is read
 // in slices of kSliceBytes, one slice at the end of each frame (progress 0..kReadShare by bytes),
-// then parsed (kReadShare..0.9): on a worker in a windowed run, so the frames go on drawing the
+// then parsed (kReadShare..0.9, rising with each object of the scene): on a worker in a windowed run, so the frames go on drawing the
 // loading screen; in the same frame as the last slice with frame-stepped loads (headless runs),
 // so a load takes the same frames in every run. The objects are built at the switch.
 class AsyncLoad {
