@@ -2,7 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if !defined(__EMSCRIPTEN__)  // the browser's OpenAL has no extensions header and no loopback
 #include <AL/alext.h>
+#else
+typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +121,10 @@ struct AudioSystem::Impl {
 };
 
 bool AudioSystem::Impl::openLoopback() {
+#if defined(__EMSCRIPTEN__)
+    logWarn("audio: this OpenAL has no loopback device; nothing is captured");
+    return false;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         logWarn("audio: this OpenAL has no loopback device; nothing is captured");
         return false;
@@ -137,6 +145,7 @@ bool AudioSystem::Impl::openLoopback() {
     context = alcCreateContext(device, attrs);
     loopback = context != nullptr;
     return loopback;
+#endif
 }
 
 bool AudioSystem::Impl::open() {
@@ -146,7 +155,12 @@ bool AudioSystem::Impl::open() {
     } else if (opt.device) {
         device = alcOpenDevice(nullptr);
         // Our own distance fade and doppler need no effect sends, and speakers no HRTF tables.
+#if defined(__EMSCRIPTEN__)
+        // The browser's OpenAL has neither effect sends nor HRTF to turn off.
+        const ALCint* attrs = nullptr;
+#else
         const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_HRTF_SOFT, ALC_FALSE, 0};
+#endif
         if (device) context = alcCreateContext(device, attrs);
     }
     if (!context) {
