@@ -28,6 +28,20 @@
     ENV['XDG_DATA_HOME'] = SAVE;
     FS.mkdir(SAVE);
     FS.mount(IDBFS, {}, SAVE);
+    // The save's lock file means nothing in a browser (every tab has its own files), so a second
+    // tab of the game would copy its save over the first one's. The page that holds the lock
+    // writes; another one plays from its own copy and writes nothing back.
+    if (navigator.locks && navigator.locks.request) {
+      addRunDependency('rowerek-lock');
+      navigator.locks.request('rowerek-save', { ifAvailable: true }, function (lock) {
+        if (!lock) {
+          Module['saveShared'] = true;
+          console.warn('rowerek: the game is open in another tab; this one plays without saving');
+        }
+        removeRunDependency('rowerek-lock');
+        if (lock) return new Promise(function () {});  // held while the page lives
+      });
+    }
     addRunDependency('rowerek-save');
     FS.syncfs(true, function (err) {
       if (err) console.warn('rowerek: the save could not be read from IndexedDB: ' + err);
@@ -51,6 +65,7 @@
   var syncing = false, queued = false, synced = '';
   Module['saveSyncs'] = 0;
   Module['rowerekSyncSave'] = function (force) {
+    if (Module['saveShared']) return;
     var sig = signature(SAVE);
     if (syncing) { queued = queued || force || sig !== synced; return; }
     if (!force && sig === synced) return;

@@ -144,6 +144,16 @@ def main():
         check("the coins are there in a new browser", later and later["coins"] == coins,
               f"{later and later['coins']} in the new browser, {coins} before")
 
+        # A second tab while the first plays: it must not copy its save over the first one's.
+        page.goto(url + "index.html")
+        scene_line(page, "Menu", 90)
+        second = browser.new_page()
+        second.goto(url + "index.html?report=-&seconds=1")
+        shared = second.wait_console(lambda t: "open in another tab" in t, 90)
+        check("a second tab plays without writing the save", shared >= 0, "\n".join(second.console[-10:]))
+        browser.close_page(second)
+        page.call("Page.bringToFront")
+
         # Touches: GAS held with a finger while a second one rests on the left arrow.
         page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         page.goto(url + "index.html?level=1&report=-&seconds=14")
@@ -164,6 +174,24 @@ def main():
         touched = report_of(page, max(start, 0), 120)
         dist = touched.get("distance_km", 0) if touched else 0
         check("touching GAS rides the bike off", dist > 0.005, f"{dist} km")
+
+        # A host that sends no isolation headers: the page isolates itself with its service
+        # worker, reloads once and plays.
+        page.close()
+        browser.close()
+        plain = subprocess.Popen([sys.executable, os.path.join(ROOT, "scripts/web-serve"), site, "--port", "0", "--plain"],
+                                 stdout=subprocess.PIPE, text=True)
+        try:
+            plain_url = re.search(r"http://127\.0\.0\.1:\d+/", plain.stdout.readline()).group(0)
+            browser = cdp.Browser(profile, W, H)
+            page = browser.page()
+            page.goto(plain_url + "index.html?fresh=1")
+            ok = scene_line(page, "Menu", 120) >= 0
+            check("a host without isolation headers plays", ok and page.evaluate("crossOriginIsolated"),
+                  "\n".join(page.console[-10:]))
+        finally:
+            plain.terminate()
+            plain.wait()
     finally:
         if page:
             page.close()

@@ -68,6 +68,21 @@ class Browser:
                 raise RuntimeError("chromium has no page")
             time.sleep(0.2)
 
+    def new_page(self):
+        """A second tab, drawn at the same size."""
+        known = {t["id"] for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list", timeout=5))}
+        req = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/new?about:blank", method="PUT")
+        t = json.load(urllib.request.urlopen(req, timeout=10))
+        assert t["id"] not in known
+        p = Page(t["webSocketDebuggerUrl"])
+        p.target_id = t["id"]
+        p.call("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height, deviceScaleFactor=1, mobile=False)
+        return p
+
+    def close_page(self, page):
+        page.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{page.target_id}", timeout=10).read()
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.terminate()
@@ -80,7 +95,8 @@ class Browser:
 
 class Page:
     def __init__(self, ws_url):
-        self.ws = websocket.create_connection(ws_url, timeout=300, suppress_origin=True)
+        self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
+        self.ws.settimeout(None)  # a quiet page (a long ride) is no reason to hang up
         self.next_id = 0
         self.lock = threading.Lock()
         self.replies = {}
