@@ -12,6 +12,9 @@
 #include "app/autopilot.h"
 #include "app/frontend.h"
 #include "app/ride_watch.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/web_loop.h"
+#endif
 #include "app/register_game.h"
 #include "platform/render/model_library.h"
 #include "platform/audio/audio_system.h"
@@ -123,167 +126,241 @@ bool rideDecided(engine::Engine& eng, const RideWatch& watch, int startIndex, do
     return now > 3600;
 }
 
-}  // namespace
+// One run, held together so the frames can be driven by a loop (the desktop) or handed out one
+// at a time by whoever owns the thread (the browser's frame callback).
+class Run {
+public:
+    explicit Run(const RunOptions& opt) : m_opt(opt) {}
 
-int run(const RunOptions& opt) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    // SIGTERM and SIGINT end the loop below, so the save is flushed and the report written.
-    engine::installTerminationHandlers();
-    game::registerAll();
+    // Everything up to the first scene; an exit code when the run cannot go on, else -1.
+    int start() {
+        const RunOptions& opt = m_opt;
+        // SIGTERM and SIGINT end the loop below, so the save is flushed and the report written.
+        engine::installTerminationHandlers();
+        game::registerAll();
 
-    engine::EngineConfig cfg;
-    cfg.dataDir = opt.dataDir;
-    engine::Engine eng(cfg);
-    engine::ModelLibrary::global().setFolder(opt.dataDir + "/models");
+        engine::EngineConfig cfg;
+        cfg.dataDir = opt.dataDir;
+        m_engine = std::make_unique<engine::Engine>(cfg);
+        engine::Engine& eng = *m_engine;
+        engine::ModelLibrary::global().setFolder(opt.dataDir + "/models");
 
-    // Everything the command line names is looked up before the save is opened: a run refused
-    // for a wrong scene or script leaves the save as it was.
-    std::string err;
-    if (!eng.scenes().loadBuildList(opt.dataDir, opt.cabinet ? "cabinet" : "scenes", &err)) {
-        engine::logError(err);
-        return 2;
-    }
-    std::string startPath;
-    int startIndex = 0;
-    if (opt.level >= 0) {
-        const int levels = static_cast<int>(eng.scenes().buildList().size());
-        if (opt.level >= levels) {
-            engine::logError("no level " + std::to_string(opt.level) + " in the scene list (0 to " + std::to_string(levels - 1) + ")");
+        // Everything the command line names is looked up before the save is opened: a run refused
+        // for a wrong scene or script leaves the save as it was.
+        std::string err;
+        if (!eng.scenes().loadBuildList(opt.dataDir, opt.cabinet ? "cabinet" : "scenes", &err)) {
+            engine::logError(err);
             return 2;
         }
-        startIndex = opt.level;
-        startPath = eng.scenes().buildList()[opt.level];
-    } else if (!opt.scene.empty()) {
-        startPath = eng.scenes().pathOfName(opt.scene);
-        startIndex = eng.scenes().indexOfName(opt.scene);
-        if (startPath.empty()) {
-            engine::logError("no scene named '" + opt.scene + "' in " + opt.dataDir + "/scenes");
+        std::string startPath;
+        int startIndex = 0;
+        if (opt.level >= 0) {
+            const int levels = static_cast<int>(eng.scenes().buildList().size());
+            if (opt.level >= levels) {
+                engine::logError("no level " + std::to_string(opt.level) + " in the scene list (0 to " + std::to_string(levels - 1) + ")");
+                return 2;
+            }
+            startIndex = opt.level;
+            startPath = eng.scenes().buildList()[opt.level];
+        } else if (!opt.scene.empty()) {
+            startPath = eng.scenes().pathOfName(opt.scene);
+            startIndex = eng.scenes().indexOfName(opt.scene);
+            if (startPath.empty()) {
+                engine::logError("no scene named '" + opt.scene + "' in " + opt.dataDir + "/scenes");
+                return 2;
+            }
+        } else {
+            if (eng.scenes().buildList().empty()) {
+                engine::logError("the scene list is empty");
+                return 2;
+            }
+            startPath = eng.scenes().buildList()[0];
+        }
+        m_startIndex = startIndex;
+
+        m_scripted = !opt.script.empty();
+        if (m_scripted && !m_script.loadFile(opt.script, &err)) {
+            engine::logError(err);
             return 2;
         }
-    } else {
-        if (eng.scenes().buildList().empty()) {
-            engine::logError("the scene list is empty");
-            return 2;
+
+        engine::SaveFile::Options so;
+        so.dir = opt.saveDir.empty() ? engine::defaultSaveDir() : opt.saveDir;
+        so.fresh = opt.fresh;
+        so.merge = progress::saveMergeRule;
+        m_save = engine::SaveFile::open(so, eng.store());
+        m_save->attachTo(eng);  // leaves the engine by itself, also on an early return
+        // The player's settings sit beside the save, apart from the progress an erase wipes. The
+        // cabinet's buttons are wired, not the player's to bind.
+        m_userSettings = std::make_unique<engine::UserSettings>(
+            (std::filesystem::path(m_save->path()).parent_path() / engine::UserSettings::kFileName).string());
+        if (!opt.cabinet) m_userSettings->attachInput(&eng.input());
+        // The words in the language asked for on the command line, else in the player's own; what
+        // cannot be read (said in the log) reads in English.
+        const std::string language = opt.language.empty() ? m_userSettings->language() : opt.language;
+        if (language != eng.strings().language()) eng.strings().load(opt.dataDir, language);
+        eng.report().set("language", eng.strings().language());
+
+        if (opt.cabinet) {
+            // A keyboard stands in for the cabinet's coin, start and brake buttons.
+            eng.input().addAlias("c", "joystick button 0");
+            eng.input().addAlias("return", "joystick button 3");
+            eng.input().addAlias("b", "joystick button 1");
         }
-        startPath = eng.scenes().buildList()[0];
+
+        // Every run simulates and lays out its HUD, headless or not; the window frontend draws the UI.
+        m_physics = engine::PhysicsWorld::install(eng);
+        m_ui = engine::UiSystem::install(eng);
+        // Skid marks and smoke only where something draws them; the skid sound in every run.
+        m_skids = engine::SkidPresenter::install(eng, !opt.headless || !opt.screenshot.empty());
+        m_rideWatch = RideWatch::install(eng);
+        if (opt.autopilot) m_autopilot = Autopilot::install(eng);
+
+        m_front = makeFrontend(eng, opt);
+        if (!m_front) return 1;
+
+        // Headless runs stay off the sound device; a capture renders the mix itself, also headless.
+        engine::AudioOptions audioOpt;
+        audioOpt.device = !opt.headless;
+        audioOpt.captureWav = opt.audioCapture;
+        m_audio = engine::AudioSystem::install(eng, audioOpt);
+
+        // A level or scene entered from the command line sees the store as the menu would have
+        // left it.
+        if (opt.level >= 0 || !opt.scene.empty()) {
+            progress::applyFirstRun(eng.store());
+            progress::applyMenuVisitResets(eng.store());
+        }
+        // A headless run repeats exactly: background loads step with its frames, not with the clock.
+        eng.scenes().setFrameSteppedLoads(opt.headless);
+        if (!eng.scenes().loadNow(startPath, startIndex, &err)) return 1;
+        m_front->sceneStarted();
+        return -1;
     }
 
-    engine::InputScript script;
-    const bool scripted = !opt.script.empty();
-    if (scripted && !script.loadFile(opt.script, &err)) {
-        engine::logError(err);
-        return 2;
-    }
-
-    engine::SaveFile::Options so;
-    so.dir = opt.saveDir.empty() ? engine::defaultSaveDir() : opt.saveDir;
-    so.fresh = opt.fresh;
-    so.merge = progress::saveMergeRule;
-    auto save = engine::SaveFile::open(so, eng.store());
-    save->attachTo(eng);  // leaves the engine by itself, also on an early return
-    // The player's settings sit beside the save, apart from the progress an erase wipes. The
-    // cabinet's buttons are wired, not the player's to bind.
-    engine::UserSettings userSettings((std::filesystem::path(save->path()).parent_path() / engine::UserSettings::kFileName).string());
-    if (!opt.cabinet) userSettings.attachInput(&eng.input());
-    // The words in the language asked for on the command line, else in the player's own; what
-    // cannot be read (said in the log) reads in English.
-    const std::string language = opt.language.empty() ? userSettings.language() : opt.language;
-    if (language != eng.strings().language()) eng.strings().load(opt.dataDir, language);
-    eng.report().set("language", eng.strings().language());
-
-    if (opt.cabinet) {
-        // A keyboard stands in for the cabinet's coin, start and brake buttons.
-        eng.input().addAlias("c", "joystick button 0");
-        eng.input().addAlias("return", "joystick button 3");
-        eng.input().addAlias("b", "joystick button 1");
-    }
-
-    // Every run simulates and lays out its HUD, headless or not; the window frontend draws the UI.
-    auto physics = engine::PhysicsWorld::install(eng);
-    auto ui = engine::UiSystem::install(eng);
-    // Skid marks and smoke only where something draws them; the skid sound in every run.
-    auto skids = engine::SkidPresenter::install(eng, !opt.headless || !opt.screenshot.empty());
-    auto rideWatch = RideWatch::install(eng);
-    std::unique_ptr<Autopilot> autopilot = opt.autopilot ? Autopilot::install(eng) : nullptr;
-
-    auto front = makeFrontend(eng, opt);
-    if (!front) return 1;
-
-    // Headless runs stay off the sound device; a capture renders the mix itself, also headless.
-    engine::AudioOptions audioOpt;
-    audioOpt.device = !opt.headless;
-    audioOpt.captureWav = opt.audioCapture;
-    auto audio = engine::AudioSystem::install(eng, audioOpt);
-
-    // A level or scene entered from the command line sees the store as the menu would have
-    // left it.
-    if (opt.level >= 0 || !opt.scene.empty()) {
-        progress::applyFirstRun(eng.store());
-        progress::applyMenuVisitResets(eng.store());
-    }
-    // A headless run repeats exactly: background loads step with its frames, not with the clock.
-    eng.scenes().setFrameSteppedLoads(opt.headless);
-    if (!eng.scenes().loadNow(startPath, startIndex, &err)) return 1;
-    front->sceneStarted();
-
-    double decidedAt = -1;
-    bool firstFrameShown = false;
-    // The frame rate counts from the end of the first frame (the scene's shaders built, its
-    // textures uploaded) to the end of the loop.
-    auto loopStart = std::chrono::steady_clock::now(), loopEnd = loopStart;
-    long loopFrames = 0;
-    while (!eng.quitRequested() && !engine::terminationRequested()) {
-        const float dt = front->beginFrame();
-        if (front->closeRequested()) break;
-        if (scripted)
-            script.apply(eng.time().unscaledTime, eng.input(),
-                         [&](const std::string& name, bool down) { return front->pressButton(name, down); },
-                         [&](const std::string& name) { return eng.find(name) != nullptr; });
+    // One frame; false once the run is over.
+    bool frame() {
+        const RunOptions& opt = m_opt;
+        engine::Engine& eng = *m_engine;
+        if (eng.quitRequested() || engine::terminationRequested()) return false;
+        const float dt = m_front->beginFrame();
+        if (m_front->closeRequested()) return false;
+        if (m_scripted)
+            m_script.apply(eng.time().unscaledTime, eng.input(),
+                           [&](const std::string& name, bool down) { return m_front->pressButton(name, down); },
+                           [&](const std::string& name) { return eng.find(name) != nullptr; });
         eng.frame(dt);
         // A frozen game (time scale 0: a shop, a pause, the win panel) still ends a timed run.
         const bool last = (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) ||
                           (opt.seconds >= 0 && eng.time().timeScale == 0 && eng.time().unscaledTime > opt.seconds + 5) ||
-                          (opt.headless && opt.seconds < 0 && rideDecided(eng, *rideWatch, startIndex, decidedAt));
-        front->endFrame(last);
-        loopEnd = std::chrono::steady_clock::now();
-        if (!firstFrameShown) {
-            firstFrameShown = true;
+                          (opt.headless && opt.seconds < 0 && rideDecided(eng, *m_rideWatch, m_startIndex, m_decidedAt));
+        m_front->endFrame(last);
+        m_loopEnd = std::chrono::steady_clock::now();
+        if (!m_firstFrameShown) {
+            m_firstFrameShown = true;
             signalFirstFrame();
-            loopStart = loopEnd;
+            m_loopStart = m_loopEnd;
         } else {
-            ++loopFrames;
+            ++m_loopFrames;
         }
-        if (last) break;
+        return !last;
     }
 
-    // A file asked for and not written fails the run, after everything else is saved.
-    bool outputsOk = true;
-    if (!opt.screenshot.empty() && !front->screenshot(opt.screenshot)) outputsOk = false;
-    front->shutdown();
-    if (audio && !audio->finishCapture()) outputsOk = false;
-    audio.reset();  // closes the capture file before the report names it
-    save->flush(true);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (!opt.report.empty()) {
-        nlohmann::json j = reportJson(eng, *rideWatch, wall, loopFrames, std::chrono::duration<double>(loopEnd - loopStart).count(), scripted);
-        // The screens a script waited for and saw, in order.
-        if (scripted) j["script_reached"] = script.reached();
-        const std::string text = j.dump(2) + "\n";
-        bool written = false;
-        if (opt.report == "-") written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-        else {
-            std::ofstream out(opt.report);
-            out << text;
-            out.close();
-            written = !out.fail();
+    // After the last frame: the outputs asked for, the save flushed; the exit code.
+    int finish() {
+        const RunOptions& opt = m_opt;
+        engine::Engine& eng = *m_engine;
+        // A file asked for and not written fails the run, after everything else is saved.
+        bool outputsOk = true;
+        if (!opt.screenshot.empty() && !m_front->screenshot(opt.screenshot)) outputsOk = false;
+        m_front->shutdown();
+        if (m_audio && !m_audio->finishCapture()) outputsOk = false;
+        m_audio.reset();  // closes the capture file before the report names it
+        m_save->flush(true);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
+        if (!opt.report.empty()) {
+            nlohmann::json j = reportJson(eng, *m_rideWatch, wall, m_loopFrames, std::chrono::duration<double>(m_loopEnd - m_loopStart).count(), m_scripted);
+            // The screens a script waited for and saw, in order.
+            if (m_scripted) j["script_reached"] = m_script.reached();
+            const std::string text = j.dump(2) + "\n";
+            bool written = false;
+            if (opt.report == "-") written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+            else {
+                std::ofstream out(opt.report);
+                out << text;
+                out.close();
+                written = !out.fail();
+            }
+            if (!written) {
+                engine::logError("cannot write the report to " + opt.report);
+                outputsOk = false;
+            }
         }
-        if (!written) {
-            engine::logError("cannot write the report to " + opt.report);
-            outputsOk = false;
-        }
+        eng.removeSystem(m_save.get());
+        return outputsOk ? 0 : 1;
     }
-    eng.removeSystem(save.get());
-    return outputsOk ? 0 : 1;
+
+    engine::Engine& engine() { return *m_engine; }
+    engine::SaveFile* save() { return m_save.get(); }
+
+private:
+    const RunOptions m_opt;
+    const std::chrono::steady_clock::time_point m_wallStart = std::chrono::steady_clock::now();
+    // Made in this order and torn down in the reverse, the engine last.
+    std::unique_ptr<engine::Engine> m_engine;
+    engine::InputScript m_script;
+    std::unique_ptr<engine::SaveFile> m_save;
+    std::unique_ptr<engine::UserSettings> m_userSettings;
+    std::unique_ptr<engine::PhysicsWorld> m_physics;
+    std::unique_ptr<engine::UiSystem> m_ui;
+    std::unique_ptr<engine::SkidPresenter> m_skids;
+    std::unique_ptr<RideWatch> m_rideWatch;
+    std::unique_ptr<Autopilot> m_autopilot;
+    std::unique_ptr<Frontend> m_front;
+    std::unique_ptr<engine::AudioSystem> m_audio;
+    bool m_scripted = false;
+    int m_startIndex = 0;
+    double m_decidedAt = -1;
+    bool m_firstFrameShown = false;
+    // The frame rate counts from the end of the first frame (the scene's shaders built, its
+    // textures uploaded) to the end of the last.
+    std::chrono::steady_clock::time_point m_loopStart = std::chrono::steady_clock::now(), m_loopEnd = m_loopStart;
+    long m_loopFrames = 0;
+};
+
+}  // namespace
+
+#if !defined(__EMSCRIPTEN__)
+int run(const RunOptions& opt) {
+    Run r(opt);
+    if (const int rc = r.start(); rc >= 0) return rc;
+    while (r.frame()) {
+    }
+    return r.finish();
 }
+#else
+// The browser owns the thread: the run lives for the page and its frames are handed out by the
+// page's frame callback (see app/web_loop.h).
+int run(const RunOptions& opt) {
+    auto* r = new Run(opt);
+    if (const int rc = r->start(); rc >= 0) {
+        delete r;
+        return rc;
+    }
+    WebLoopHooks hooks;
+    hooks.frame = [r] { return r->frame(); };
+    hooks.finish = [r] {
+        const int rc = r->finish();
+        delete r;
+        return rc;
+    };
+    hooks.flushSave = [r] {
+        if (engine::SaveFile* s = r->save()) s->flush(true);
+    };
+    hooks.scene = [r] { return r->engine().scenes().activeSceneName(); };
+    runWebLoop(std::move(hooks));
+    return 0;
+}
+#endif
 
 }  // namespace app

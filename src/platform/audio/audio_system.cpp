@@ -2,7 +2,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if !defined(__EMSCRIPTEN__)  // the browser's OpenAL has no extensions header and no loopback
 #include <AL/alext.h>
+#else
+typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +121,10 @@ struct AudioSystem::Impl {
 };
 
 bool AudioSystem::Impl::openLoopback() {
+#if defined(__EMSCRIPTEN__)
+    logWarn("audio: this OpenAL has no loopback device; nothing is captured");
+    return false;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         logWarn("audio: this OpenAL has no loopback device; nothing is captured");
         return false;
@@ -138,6 +146,7 @@ bool AudioSystem::Impl::openLoopback() {
     context = alcCreateContext(device, attrs);
     loopback = context != nullptr;
     return loopback;
+#endif
 }
 
 bool AudioSystem::Impl::open() {
@@ -147,9 +156,14 @@ bool AudioSystem::Impl::open() {
     } else if (opt.device) {
         device = alcOpenDevice(nullptr);
         // Our own distance fade and doppler need no effect sends, and speakers no HRTF tables.
+#if defined(__EMSCRIPTEN__)
+        // The browser's OpenAL has neither effect sends nor HRTF to turn off, nor the limiter.
+        const ALCint* attrs = nullptr;
+#else
         // The output limiter is the master bus's: a pile of loud sounds is held below the rails
         // instead of clipping.
         const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+#endif
         if (device) context = alcCreateContext(device, attrs);
     }
     if (!context) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include <stop_token>
+#include "platform/core/stop_token.h"
 #include <string>
 #include <string_view>
 #include <vector>

@@ -2,7 +2,7 @@
 // Timed sequences: C++20 coroutines that act, wait in scaled game seconds (or a frame, or to the
 // end of the frame) and act again. A Sequence owns its coroutine frame; the component that runs
 // it keeps it until it ends or is stopped.
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <exception>
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "platform/render/renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -13,6 +13,9 @@
 #include <map>
 #include <thread>
 #include <unordered_map>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -73,6 +76,21 @@ struct DrawItem {
 
 // Beyond this many metres from the camera, primitives take their plainer stand-ins.
 constexpr float kFarMeshDistance = 110.0f;
+
+#if defined(__EMSCRIPTEN__)
+EM_JS(int, web_gl_unmasked_renderer, (char* out, int size), {
+    var gl = GLctx;
+    var ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    var name = ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : null;
+    if (!name) return 0;
+    stringToUTF8(name, out, size);
+    return 1;
+});
+std::string webGlDriverName(const std::string& fallback) {
+    char name[256] = {};
+    return web_gl_unmasked_renderer(name, sizeof name) ? std::string(name) : fallback;
+}
+#endif
 
 // Sub-meshes with more triangles than this are cut into chunks of about a quarter of it.
 constexpr std::uint32_t kChunkTriangles = 2048;
@@ -579,7 +597,13 @@ bool Renderer::init() {
     releaseCompilerCode();
     const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m->name = r ? r : "";
+#if defined(__EMSCRIPTEN__)
+    // WebGL names itself only; the driver underneath (SwiftShader, a GPU) is the unmasked name.
+    m->name = webGlDriverName(m->name);
+    if (const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION))) logInfo(std::string("WebGL: ") + v + " on " + m->name);
+#endif
     m->software = m->name.find("llvmpipe") != std::string::npos || m->name.find("softpipe") != std::string::npos ||
+                  m->name.find("SwiftShader") != std::string::npos ||
                   m->name.find("swrast") != std::string::npos || m->name.find("SWR") != std::string::npos;
     TextureLibrary::global().prepareAll();
     GLint depthKind = GL_NONE;

@@ -1,10 +1,14 @@
 #include "platform/render/window.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <thread>
 #include <vector>
@@ -78,6 +82,27 @@ struct Window::Impl {
     bool padTrigger[2] = {false, false};
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     bool sdlStarted = false;
+#if defined(__EMSCRIPTEN__)
+    // SDL has no motion sensor in a browser; the page's devicemotion events stand in for it.
+    bool motionFresh = false;
+    Vec3 motion{0};
+    static EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* self) {
+        if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
+        auto& d = *static_cast<Impl*>(self);
+        // The event's axes are the device's own; the steering wants the screen's, which a phone
+        // held sideways has turned by the screen's angle.
+        EmscriptenOrientationChangeEvent o{};
+        double turn = 0;
+        if (emscripten_get_orientation_status(&o) == EMSCRIPTEN_RESULT_SUCCESS) turn = o.orientationAngle * 3.14159265358979 / 180.0;
+        const double x = e->accelerationIncludingGravityX, y = e->accelerationIncludingGravityY, z = e->accelerationIncludingGravityZ;
+        const double sx = x * std::cos(turn) - y * std::sin(turn), sy = x * std::sin(turn) + y * std::cos(turn);
+        // As SDL's sensor: m/s² with +Z toward the user at rest; the game wants g, -Z at rest face up.
+        const double k = -1.0 / SDL_STANDARD_GRAVITY;
+        d.motion = Vec3(static_cast<float>(sx * k), static_cast<float>(sy * k), static_cast<float>(z * k));
+        d.motionFresh = true;
+        return EM_FALSE;
+    }
+#endif
 
     void updateSize() {
         SDL_GL_GetDrawableSize(window, &w, &h);
@@ -195,6 +220,9 @@ std::unique_ptr<Window> Window::create(const WindowOptions& opt) {
             d.accel = SDL_SensorOpen(i);
             if (d.accel) break;
         }
+#if defined(__EMSCRIPTEN__)
+    emscripten_set_devicemotion_callback(&d, EM_FALSE, &Impl::onMotion);
+#endif
     d.focused = !opt.hidden;
     if (opt.hidden) d.focused = true;  // an invisible drawing window never pauses the game
     g_window = w.get();
@@ -203,6 +231,9 @@ std::unique_ptr<Window> Window::create(const WindowOptions& opt) {
 
 Window::~Window() {
     if (g_window == this) g_window = nullptr;
+#if defined(__EMSCRIPTEN__)
+    emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
+#endif
     for (auto& [id, c] : m->pads) SDL_GameControllerClose(c);
     for (auto& [id, j] : m->joysticks) SDL_JoystickClose(j);
     if (m->accel) SDL_SensorClose(m->accel);
@@ -226,6 +257,12 @@ bool Window::pollEvents(Input& input) {
     // A fullscreen choice made in the settings reaches the window here.
     if (UserSettings* s = UserSettings::current(); s && !d.hidden && s->fullscreen() != d.fullscreen) setFullscreen(s->fullscreen());
     bool open = true;
+#if defined(__EMSCRIPTEN__)
+    if (d.motionFresh) {
+        d.motionFresh = false;
+        input.setAcceleration(d.motion, true);
+    }
+#endif
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         for (auto& l : listeners()) l(&e);
@@ -345,12 +382,14 @@ float Window::waitFrame() {
     using clock = std::chrono::steady_clock;
     Impl& d = *m;
     // Unfocused or without vsync, a frame cap keeps the game from spinning a core.
+#if !defined(__EMSCRIPTEN__)  // the browser paces the frames itself
     const int cap = (!d.focused) ? 30 : d.frameCap;
     if (cap > 0 && (!d.vsync || !d.focused)) {
         const auto target = d.last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / cap));
         const auto now = clock::now();
         if (now < target) std::this_thread::sleep_for(target - now);
     }
+#endif
     const auto now = clock::now();
     const float dt = std::chrono::duration<float>(now - d.last).count();
     d.last = now;

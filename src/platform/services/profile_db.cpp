@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/store/sqlite_pages.h"
 #include "platform/core/log.h"
 #include "platform/store/save_folder.h"
 
@@ -218,6 +219,7 @@ bool ProfileDb::open(const std::string& path, Mode mode, std::string* error) {
 
     if (mode == Mode::ReadOnly) {
         sqlite3* db = nullptr;
+        sqliteUseSmallPages();
         const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -234,6 +236,7 @@ bool ProfileDb::open(const std::string& path, Mode mode, std::string* error) {
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
+        sqliteUseSmallPages();
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             say(db ? std::string(sqlite3_errmsg(db)) : "cannot open " + path);

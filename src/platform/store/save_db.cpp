@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/store/sqlite_pages.h"
+
 namespace engine {
 
 const char* const kSaveSchema =
@@ -69,6 +71,7 @@ bool SaveDb::exec(const char* sql, std::string* why) {
 SaveDb::Open SaveDb::open(const std::string& path, std::string* why, int busyMs) {
     close();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+    sqliteUseSmallPages();
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         if (why) *why = lastError();
         close();
@@ -212,6 +215,7 @@ bool SaveDb::openReadOnly(const std::string& path, std::string* why, Read how, i
         }
         case Read::Private: flags |= SQLITE_OPEN_READWRITE; break;
     }
+    sqliteUseSmallPages();
     if (sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         if (why) *why = lastError();
         close();

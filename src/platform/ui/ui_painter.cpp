@@ -2,7 +2,7 @@
 // a font and batching layer only: no windows, no ImGui input; the screen size comes from us.
 #include "platform/ui/ui_painter.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/ui/text_metrics.h"
@@ -105,10 +106,20 @@ public:
         glBindTexture(GL_TEXTURE_2D, m_fontTex);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#if defined(__EMSCRIPTEN__)
+        {
+            // WebGL 2 has no texture swizzle: luminance and alpha, white with the atlas as alpha
+            // (half of what the backend's RGBA would take).
+            std::vector<unsigned char> la(static_cast<std::size_t>(w) * h * 2, 255);
+            for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i) la[i * 2 + 1] = px[i];
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+        }
+#else
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
+#endif
         // The backend makes its own font texture with its other objects; a 1x1 stand-in keeps
         // it from converting the atlas, and is dropped for ours straight after.
         static const unsigned char blank[4] = {255, 255, 255, 255};
