@@ -48,9 +48,11 @@ public:
         // from the command line wins over the chosen quality.
         m_fixedScale = ro.renderScale > 0;
         if (engine::UserSettings* us = engine::UserSettings::current(); us && !m_drawOnly) {
-            wo.width = us->windowWidth();
-            wo.height = us->windowHeight();
-            wo.fullscreen = us->fullscreen();
+            if (!opt.sizeGiven) {
+                wo.width = us->windowWidth();
+                wo.height = us->windowHeight();
+                wo.fullscreen = us->fullscreen();
+            }
             m_quality = us->quality();
             if (!m_fixedScale) ro.renderScale = engine::qualityRenderScale(m_quality);
         }

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         if (std::sscanf(w, "%dx%d", &width, &height) == 2 && width >= 320 && width <= 8192 && height >= 240 && height <= 8192) {
             opt.width = width;
             opt.height = height;
+            opt.sizeGiven = true;
         }
     }
 

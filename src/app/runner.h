@@ -19,6 +19,7 @@ struct RunOptions {
     std::string audioCapture;
     std::string script;
     int width = 1280, height = 720;
+    bool sizeGiven = false;  // the size was asked for: it wins over the one the player left
     std::string language;       // --lang: the strings file for this run; empty: the player's setting
     float renderScale = 0;      // --render-scale: 3D view resolution; 0 chosen for the GL driver
     bool noFrameCap = false;    // --no-frame-cap: neither vsync nor the frame cap (measuring)

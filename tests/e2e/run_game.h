@@ -20,10 +20,10 @@ Run runGame(const std::vector<std::string>& args);
 // A temporary file holding `text` (scripts), removed at exit of the test program.
 std::string tempFile(const std::string& name, const std::string& text);
 
-// A fresh save folder `name` in the scratch folder holding these whole-number keys.
 // Runs a shell command line as given: its exit code and what it printed on standard output.
 Run runCommand(const std::string& cmd);
 
+// A fresh save folder `name` in the scratch folder holding these whole-number keys.
 std::string seededSave(const std::string& name, const std::vector<std::pair<std::string, int>>& keys);
 // The whole-number keys of the save in `dir`, as the game would read them.
 int savedInt(const std::string& dir, const std::string& key);

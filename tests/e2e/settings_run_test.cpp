@@ -92,3 +92,24 @@ TEST(SettingsRun, TheLanguageComesFromTheCommandLineElseTheSettingsElseEnglish) 
         fs::remove_all(save);
     }
 }
+
+// A window opens at the size the player left it, unless a size is asked for (screenshots of other
+// screens): then that size wins, and the remembered one is left as it was.
+TEST(SettingsRun, AnAskedWindowSizeWinsOverTheRememberedOne) {
+    const fs::path save = freshDir("size");
+    std::ofstream(save / "settings.json") << R"({"window_width": 1600, "window_height": 900})";
+    const fs::path shot = save / "shot.png";
+    const e2e::Run run = e2e::runCommand("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 ROWEREK_WINDOW_SIZE=900x700 '" +
+                                         std::string(ROWEREK_BIN) + "' --data-dir '" + save.string() + "' --seconds 0.3 --screenshot '" +
+                                         shot.string() + "' 2>&1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The PNG's header: the width and the height, big-endian, at bytes 16 and 20.
+    std::ifstream in(shot, std::ios::binary);
+    unsigned char h[24] = {};
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(h), sizeof h)) << "no screenshot";
+    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    EXPECT_EQ(be(16), 900);
+    EXPECT_EQ(be(20), 700);
+    EXPECT_EQ(readJson(save / "settings.json").value("window_width", 0), 1600);
+    fs::remove_all(save);
+}
