@@ -128,7 +128,7 @@ void CityBuilder::build() {
     mats.resize(SubCount);
     mats[Asphalt].mainTexture = engine::TextureRef{"concrete"};
     mats[Asphalt].color = Color(0.38f, 0.38f, 0.4f);
-    mats[Pavement].mainTexture = engine::TextureRef{"concrete"};
+    mats[Pavement].mainTexture = engine::TextureRef{"paving"};
     mats[Pavement].color = Color(0.85f, 0.83f, 0.8f);
     mats[Painted].mainTexture = engine::TextureRef{"white"};
     mats[Painted].color = Color::white();

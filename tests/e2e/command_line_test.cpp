@@ -153,6 +153,7 @@ TEST(CommandLine, AScriptedRunFromTheMenuIntoALevelRepeatsExactly) {
         ASSERT_TRUE(j.is_object()) << r.output;
         ASSERT_TRUE(j.contains("wall_seconds"));
         j.erase("wall_seconds");
+        j.erase("fps");  // frames over wall time: the one other figure a loaded machine moves
         ASSERT_NE(j["scene"], "Menu") << "the level was not reached";
         if (i == 0) first = j;
         else EXPECT_EQ(j, first) << "first:\n" << first.dump(1) << "\nsecond:\n" << j.dump(1);
