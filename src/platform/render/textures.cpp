@@ -208,7 +208,7 @@ TextureImage kerb() {
 // The sky's cloud deck, grey in every channel: 0 clear, 1 thick. Soft-edged puffs from
 // thresholded noise, tileable, so the deck can drift for ever.
 TextureImage clouds() {
-    Painter p(256, 256);
+    Painter p(128, 128);
     p.each([](float u, float v) {
         const float n = fbm(u, v, 4, 5, 131);
         const float k = smoothstep(0.5f, 0.72f, n);
