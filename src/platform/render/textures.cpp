@@ -220,11 +220,11 @@ TextureImage clouds() {
 // Terrain whose colours come per vertex (grass, dirt and rock blended by height and slope):
 // only the grain, near white, at two scales so it reads near and far.
 TextureImage ground() {
-    Painter p(256, 256);
+    Painter p(128, 128);
     p.each([](float u, float v) {
         const float coarse = fbm(u, v, 4, 3, 141);
         const float fine = fbm(u, v, 32, 2, 151);
-        const float blades = hash(static_cast<int>(u * 256), static_cast<int>(v * 128), 17);
+        const float blades = hash(static_cast<int>(u * 128), static_cast<int>(v * 64), 17);
         const float k = 0.72f + 0.16f * coarse + 0.12f * fine + 0.1f * blades;
         return Rgb{k, k * 1.01f, k * 0.97f};
     });
