@@ -128,9 +128,9 @@ void CityBuilder::build() {
     mats.resize(SubCount);
     mats[Asphalt].mainTexture = engine::TextureRef{"concrete"};
     mats[Asphalt].color = Color(0.38f, 0.38f, 0.4f);
-    mats[Pavement].mainTexture = engine::TextureRef{"concrete"};
+    mats[Pavement].mainTexture = engine::TextureRef{"paving"};
     mats[Pavement].color = Color(0.85f, 0.83f, 0.8f);
-    mats[Painted].mainTexture = engine::TextureRef{"white"};
+    mats[Painted].mainTexture = engine::TextureRef{"facade"};  // near white: plaster grain, ledges and pilasters on the walls
     mats[Painted].color = Color::white();
     mats[Grass].mainTexture = engine::TextureRef{"grass"};
     mats[Grass].color = Color::white();
@@ -234,7 +234,7 @@ void CityBuilder::buildBuilding(float x0, float z0, float x1, float z1, unsigned
     const float base = pavementHeight;
     const Vec3 centre((x0 + x1) / 2, base + hgt / 2, (z0 + z1) / 2);
     const Vec3 size(x1 - x0, hgt, z1 - z0);
-    addBox(Painted, centre, size, c);
+    addBox(Painted, centre, size, c, 3.2f);  // one storey of the facade texture a tile
     // Roof a tone darker with a parapet lip, so the blocks read from the chase camera's height too.
     addBox(Painted, Vec3(centre.x, base + hgt + 0.25f, centre.z), Vec3(size.x + 0.3f, 0.5f, size.z + 0.3f), shade(c, 0.7f));
     // A glazed band per floor on every face; the ground floor's is taller, like shop windows.

@@ -151,11 +151,15 @@ struct Game {
 
 void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
-// Game seconds of a ride of level 1 with the bot and of the garage: each run must outlast a fault
-// lifted 1.5 s (wall) after the start, and in the garage the save's retry 3 s later, on a fast
-// machine too (a ride goes at about 90 s of game a second there, the menu at about 1500).
+// Game seconds of a ride of level 1 with the bot and of the garage buying drinks; the runs a fault
+// must outlast, or a signal must reach, are open-ended instead (a ride goes at about 90 s of game
+// a second on a fast machine, the menu at about 1500, and faster with every speed-up).
 constexpr double kRideSeconds = 200;
 constexpr double kMenuSeconds = 6000;
+// A run that only ends when it is told to (SIGTERM), and how long after a fault is lifted that
+// comes: past the save's retry.
+constexpr double kOpenEnded = 1e6;
+constexpr double kRetryWait = 4.5;
 
 class SaveFaults : public ::testing::Test {
 protected:
@@ -235,7 +239,7 @@ TEST_F(SaveFaults, KillsAndTerminationsDuringRidesAndPurchasesLoseNothingCommitt
         const bool term = (i / 2) % 2 == 1;
         const std::string& dir = dirs[menu];
         SCOPED_TRACE((term ? "SIGTERM " : "SIGKILL ") + std::string(menu ? "in the garage" : "on a ride") + " #" + std::to_string(i));
-        Game g(args(dir, menu, menu ? kMenuSeconds : kRideSeconds), {});
+        Game g(args(dir, menu, kOpenEnded), {});  // ends by the signal only
         sleepSeconds(std::uniform_real_distribution<double>(0.15, 1.6)(rng));
         // What is in the file now was committed before the signal.
         bool ok = false;
@@ -328,10 +332,15 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
         std::vector<std::pair<std::string, std::string>> env;
         long fsize = -1;
         auto lift = c.fault(dir, env, fsize);
-        Game g(args(dir, c.menu, c.seconds), env, fsize);
+        // A fault that lifts: the run goes on however fast the machine plays it, until it has had
+        // time to write again after the lift (the save retries every few seconds), and is then
+        // ended as a player's closing would.
+        Game g(args(dir, c.menu, c.wholeRun ? c.seconds : kOpenEnded), env, fsize);
         if (!c.wholeRun) {
             sleepSeconds(c.liftAfter);
             lift(g);
+            sleepSeconds(kRetryWait);
+            kill(g.pid, SIGTERM);
         }
         const int code = g.wait();
         if (c.wholeRun) lift(g);

@@ -371,3 +371,78 @@ TEST(RenderAnimation, GallopKeepsStepWithTheGroundCovered) {
     // Front legs near one another, hind legs half a cycle away from them.
     EXPECT_LT(angleBetween(h.obj("FL")->localRotation(), h.obj("FR")->localRotation()), angleBetween(h.obj("FL")->localRotation(), h.obj("BL")->localRotation()) + 1e-3f);
 }
+
+namespace {
+
+// Ground layers: grass, dirt and rock picked by slope and by the road's edge, with colours far
+// enough apart that each vertex shows which layer won.
+TEST(RenderBuilders, TerrainLayersPutRockOnSteepsDirtOnTheVergeAndGrassOnTheFlat) {
+    testkit::Harness h;
+    ASSERT_TRUE(h.load(R"({"name": "b", "objects": [
+      {"name": "Road", "components": [{"type": "RoadBuilder", "width": 8, "collider": false,
+        "points": [[-60, 3, -60], [60, 3, -60], [60, 5, 60], [-60, 4, 60]]}]},
+      {"name": "Ground", "components": [{"type": "TerrainBuilder", "size": 300, "height": 80, "resolution": 96, "noiseScale": 0.02,
+        "road": "Road", "collider": false, "layers": true,
+        "grassColor": [0, 1, 0], "dirtColor": [1, 0, 0], "rockColor": [0, 0, 1]}]}]})"));
+    h.frame();
+    const auto mesh = h.comp<TerrainBuilder>("Ground")->meshData();
+    ASSERT_NE(mesh, nullptr);
+    const auto& line = h.comp<RoadBuilder>("Road")->centreLine();
+    auto roadDist = [&](const Vec3& p) {
+        float best = 1e30f;
+        for (const Vec3& c : line) best = std::min(best, glm::length(Vec2(p.x - c.x, p.z - c.z)));
+        return best;
+    };
+    int steep = 0, rocky = 0, verge = 0, worn = 0, flat = 0, green = 0;
+    for (size_t i = 0; i < mesh->positions.size(); i += 3) {
+        const Vec3 p = mesh->positions[i];
+        const Vec4 c = mesh->colors[i];
+        const float ny = mesh->normals[i].y, d = roadDist(p);
+        if (ny < 0.72f && d > 30) {
+            ++steep;
+            rocky += c.b > c.g && c.b > c.r;
+        } else if (d > 4.2f && d < 5.0f) {
+            ++verge;
+            worn += c.r > c.g;
+        } else if (ny > 0.99f && d > 40) {
+            ++flat;
+            green += c.g > c.r && c.g > c.b;
+        }
+    }
+    ASSERT_GT(steep, 20);
+    ASSERT_GT(verge, 20);
+    ASSERT_GT(flat, 20);
+    EXPECT_GT(rocky, steep * 9 / 10);
+    EXPECT_GT(worn, verge * 9 / 10);
+    EXPECT_GT(green, flat * 3 / 4);  // bare patches of dirt break up some of the flat grass
+}
+
+// The horizon ring: the middle left out for the playable ground, the hills rising outward,
+// and nothing to collide with.
+TEST(RenderBuilders, TerrainRingLeavesTheMiddleOutAndRisesOutward) {
+    testkit::PhysicsHarness h;
+    ASSERT_TRUE(h.load(R"({"name": "b", "objects": [
+      {"name": "Ring", "components": [{"type": "TerrainBuilder", "size": 1500, "height": 4, "resolution": 50,
+        "hole": 300, "rise": 60, "collider": true}]}]})"));
+    h.frame();
+    const auto* terrain = h.comp<TerrainBuilder>("Ring");
+    const auto mesh = terrain->meshData();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_FALSE(mesh->indices.empty());
+    float nearSum = 0, farSum = 0;
+    int nearN = 0, farN = 0;
+    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+        Vec3 c(0);
+        for (int k = 0; k < 3; ++k) c += mesh->positions[mesh->indices[t + k]] / 3.0f;
+        EXPECT_FALSE(std::abs(c.x) < 140 && std::abs(c.z) < 140) << "a triangle in the hole at " << c.x << ", " << c.z;
+        const float out = std::max(std::abs(c.x), std::abs(c.z));
+        if (out < 200) nearSum += c.y, ++nearN;
+        if (out > 600) farSum += c.y, ++farN;
+    }
+    ASSERT_GT(nearN, 0);
+    ASSERT_GT(farN, 0);
+    EXPECT_GT(farSum / farN, nearSum / nearN + 20);
+    EXPECT_EQ(h.comp<TerrainCollider>("Ring"), nullptr);
+}
+
+}  // namespace

@@ -87,6 +87,35 @@ TEST_F(RenderScene, SkyBrightnessFollowsExposure) {
     }
 }
 
+// The cloud deck: with cover the sky overhead is broken into bright puffs over the blue, without
+// it only the sun's glow varies along a row of the gradient.
+TEST_F(RenderScene, CloudCoverBreaksUpTheSkyOverhead) {
+    ASSERT_TRUE(h.load(R"({"name": "sky", "objects": [
+      {"name": "Camera", "rotation": [-60, 0, 0], "components": [{"type": "Camera", "fieldOfView": 70}]},
+      {"name": "Sun", "rotation": [40, 170, 0], "components": [{"type": "Light", "lightType": "Directional"}]},
+      {"name": "Sky", "components": [{"type": "Sky", "cloudCover": 0}]},
+      {"name": "Settings", "components": [{"type": "RenderSettings", "sun": "Sun", "sky": "Sky", "fog": false}]}]})"));
+    h.frame();
+    auto* sky = h.comp<Sky>("Sky");
+    ASSERT_NE(sky, nullptr);
+    // How far the pixels of each row stray from their row's mean, summed over the frame.
+    auto spread = [](const Frame& f) {
+        float s = 0;
+        for (int y = 0; y < f.height; y += 4) {
+            const Vec3 m = f.mean(0, y, f.width, y + 1);
+            for (int x = 0; x < f.width; x += 4) s += glm::length(f.at(x, y) - m);
+        }
+        return s;
+    };
+    const Frame clear = draw();
+    sky->cloudCover = 1;
+    const Frame cloudy = draw();
+    EXPECT_GT(spread(cloudy), spread(clear) * 2) << "clear " << spread(clear) << ", cloudy " << spread(cloudy);
+    // Clouds are lighter than the blue they cover.
+    const Vec3 a = clear.mean(0, 0, clear.width, clear.height), b = cloudy.mean(0, 0, cloudy.width, cloudy.height);
+    EXPECT_GT(b.r + b.g + b.b, a.r + a.g + a.b);
+}
+
 TEST_F(RenderScene, ReducedResolutionDrawsTheSameView) {
     ASSERT_TRUE(h.load(kScene));
     h.frame();

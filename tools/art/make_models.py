@@ -290,8 +290,111 @@ def rider():
             mat("skin", (0.93, 0.74, 0.6)), mat("dark", (0.12, 0.12, 0.13))]
     return roots, mats
 
+# ---------------------------------------------------------------------------------------------
+# Scenery props, one file: each top node stands on the ground at its origin, metres as placed
+# at scale 1. Few facets each (a level stands hundreds of them, drawn instanced), few shared
+# materials, colours from the painted textures; the generators vary size, yaw and tint per copy.
+# ---------------------------------------------------------------------------------------------
+BARK, LEAVES, STONE, CLOTH, SKIN, DARK_P, STRIPES, PAINT_P = range(8)
 
-MODELS = {"bicycle": bicycle, "gokart": gokart, "goat": goat, "rider": rider}
+
+def cone(m, mat, base, apex, r, seg):
+    m.tube(mat, base, apex, r, seg=seg, caps=False, r_b=0.0)
+    m.disc(mat, base, (0, -1, 0), r, seg=seg, both=False)
+
+
+def lumpy(m, mat, centre, radii, seg, rings, seed, amount):
+    """An ellipsoid pushed in and out a little at every vertex (rocks, crowns), the same each run."""
+    def jitter(r, c):
+        if r == 0 or r == rings:
+            return 1.0
+        h = ((c % seg) * 7919 + r * 104729 + seed * 1299709) % 1000 / 1000.0
+        return 1.0 + amount * (h - 0.5) * 2
+
+    def unit(r, c):
+        lat = math.pi * r / rings
+        lon = 2 * math.pi * c / seg
+        return (math.sin(lat) * math.sin(lon), math.cos(lat), math.sin(lat) * math.cos(lon))
+
+    def point(r, c):
+        s, k = unit(r, c), jitter(r, c)
+        return (centre[0] + s[0] * radii[0] * k, centre[1] + s[1] * radii[1] * k, centre[2] + s[2] * radii[2] * k)
+
+    m.grid(mat, rings, seg, point, lambda r, c: (unit(r, c)[0] / radii[0], unit(r, c)[1] / radii[1], unit(r, c)[2] / radii[2]),
+           lambda r, c: (c / seg * 2, r / rings * 2))
+
+
+def props():
+    nodes = []
+    # Broadleaf: a short trunk and a crown of three lumps.
+    t = Mesh()
+    t.tube(BARK, (0, -0.2, 0), (0, 2.8, 0), 0.24, seg=6, caps=False, r_b=0.17)
+    lumpy(t, LEAVES, (0, 3.9, 0), (1.9, 1.6, 1.9), 7, 4, 1, 0.12)
+    lumpy(t, LEAVES, (0.7, 3.2, 0.5), (1.2, 1.0, 1.2), 6, 3, 2, 0.1)
+    nodes.append(Node("tree_round", (0, 0, 0), t))
+    # Pine: three stacked cones.
+    t = Mesh()
+    t.tube(BARK, (0, -0.2, 0), (0, 1.6, 0), 0.22, seg=5, caps=False, r_b=0.18)
+    for y, r, h in ((1.3, 1.8, 3.2), (3.0, 1.4, 2.8), (4.6, 0.95, 2.6)):
+        cone(t, LEAVES, (0, y, 0), (0, y + h, 0), r, 8)
+    nodes.append(Node("tree_pine", (0, 0, 0), t))
+    # Birch: a tall pale trunk and a narrow crown.
+    t = Mesh()
+    t.tube(PAINT_P, (0, -0.2, 0), (0, 4.2, 0), 0.15, seg=5, caps=False, r_b=0.1)
+    lumpy(t, LEAVES, (0, 4.6, 0), (1.2, 2.2, 1.2), 6, 4, 3, 0.15)
+    nodes.append(Node("tree_birch", (0, 0, 0), t))
+    # Dead tree: a bare trunk and three branches.
+    t = Mesh()
+    t.tube(BARK, (0, -0.2, 0), (0, 3.8, 0), 0.22, seg=5, caps=False, r_b=0.09)
+    for a, b in (((0, 2.0, 0), (1.2, 3.2, 0.3)), ((0, 2.6, 0), (-1.0, 3.6, -0.4)), ((0, 3.1, 0), (0.3, 4.2, -0.9))):
+        t.tube(BARK, a, b, 0.09, seg=4, caps=False, r_b=0.03)
+    nodes.append(Node("tree_dead", (0, 0, 0), t))
+    # Bush: two low lumps.
+    t = Mesh()
+    lumpy(t, LEAVES, (0, 0.45, 0), (0.9, 0.65, 0.8), 6, 3, 4, 0.15)
+    lumpy(t, LEAVES, (0.6, 0.35, 0.3), (0.6, 0.45, 0.55), 5, 3, 5, 0.15)
+    nodes.append(Node("bush", (0, 0, 0), t))
+    # Rocks: a boulder and a flat slab, half sunk.
+    t = Mesh()
+    lumpy(t, STONE, (0, 0.25, 0), (0.8, 0.6, 0.7), 7, 4, 6, 0.22)
+    nodes.append(Node("rock", (0, 0, 0), t))
+    t = Mesh()
+    lumpy(t, STONE, (0, 0.1, 0), (1.2, 0.4, 0.9), 6, 3, 7, 0.25)
+    nodes.append(Node("rock_flat", (0, 0, 0), t))
+    # Fence: a 4 m span along Z centred on the origin, two posts and two rails.
+    t = Mesh()
+    for z in (-2.0, 2.0):
+        t.box(BARK, (0, 0.55, z), (0.12, 1.1, 0.12))
+    for y in (0.4, 0.85):
+        t.box(BARK, (0, y, 0.0), (0.05, 0.12, 4.0), uv_scale=0.5)
+    nodes.append(Node("fence", (0, 0, 0), t))
+    # Bend sign: a post and a red and white board facing -Z (toward the rider coming along +Z).
+    t = Mesh()
+    t.tube(PAINT_P, (0, 0, 0), (0, 1.3, 0), 0.05, seg=4, caps=False)
+    t.box(STRIPES, (0, 1.45, 0), (1.3, 0.5, 0.06))
+    nodes.append(Node("sign", (0, 0, 0), t))
+    # Flag on a pole; the cloth takes the copy's colour.
+    t = Mesh()
+    t.tube(PAINT_P, (0, 0, 0), (0, 4.0, 0), 0.05, seg=4, caps=False)
+    t.box(CLOTH, (0.55, 3.5, 0), (1.0, 0.9, 0.03))
+    nodes.append(Node("flag", (0, 0, 0), t))
+    # Spectator with both arms up; shirt in the copy's colour.
+    t = Mesh()
+    for x in (0.1, -0.1):
+        t.tube(DARK_P, (x, 0, 0), (x, 0.85, 0), 0.075, seg=4, caps=False)
+    t.capsule(CLOTH, (0, 0.95, 0), (0, 1.35, 0), 0.19, seg=6, rings=1)
+    t.ellipsoid(SKIN, (0, 1.68, 0), (0.12, 0.14, 0.12), seg=6, rings=4)
+    for x in (1, -1):
+        t.tube(CLOTH, (x * 0.18, 1.4, 0), (x * 0.38, 1.95, 0.05), 0.05, seg=4, caps=False)
+    nodes.append(Node("spectator", (0, 0, 0), t))
+    mats = [mat("bark", (1, 1, 1), texture="wood"), mat("leaves", (1, 1, 1), texture="leaves"),
+            mat("stone", (1, 1, 1), texture="rock"), mat("cloth", (1, 1, 1), texture="white"),
+            mat("skin", (0.9, 0.72, 0.58)), mat("dark", (0.2, 0.2, 0.25)),
+            mat("stripes", (1, 1, 1), texture="kerb"), mat("paint", (0.92, 0.92, 0.88), texture="white")]
+    return nodes, mats
+
+
+MODELS = {"bicycle": bicycle, "gokart": gokart, "goat": goat, "rider": rider, "props": props}
 
 
 def main():

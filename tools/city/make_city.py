@@ -212,7 +212,8 @@ def main():
     objects.append(obj("Slonce", rot=[50, 170, 0], comps=[{"type": "Light", "lightType": "Directional", "intensity": 1.1,
                                                            "color": [1, 0.97, 0.9], "shadows": True}]))
     objects.append(obj("Niebo", comps=[{"type": "Sky", "zenithColor": [0.3, 0.5, 0.85], "horizonColor": [0.75, 0.85, 0.95],
-                                        "groundColor": [0.35, 0.38, 0.32], "sunSize": 0.04, "exposure": 1.8}]))
+                                        "groundColor": [0.35, 0.38, 0.32], "sunSize": 0.04, "exposure": 1.8,
+                                        "cloudCover": 0.8}]))
     objects.append(obj("Otoczenie", comps=[{"type": "RenderSettings", "ambientColor": [0.55, 0.58, 0.62], "fog": True,
                                             "fogColor": [0.72, 0.8, 0.9], "fogStart": 150, "fogEnd": 600,
                                             "sun": "Slonce", "sky": "Niebo", "shadowDistance": 90}]))
@@ -224,7 +225,13 @@ def main():
     objects.append(obj("Muzyka", comps=[{"type": "AudioSource", "clip": "music", "loop": True, "volume": 0.45, "playOnAwake": True,
                                          "spatialBlend": 0.0}, {"type": "MuzykaKontroler"}]))
     # Grass under the whole map, the grid on top of it.
-    objects.append(obj("Ziemia", [104, -0.5, 104], comps=[box([900, 1, 900]), mesh("box", [900, 1, 900], texture="grass")]))
+    # Drawn by a flat terrain (tiled grass, dirt in patches) and a ring of hills round it out to the
+    # haze, so no edge of the world is in view; the box only collides.
+    ground = {"type": "TerrainBuilder", "height": 0, "seed": 5, "noiseScale": 0.01, "texture": "ground", "metresPerTile": 6,
+              "collider": False, "layers": True, "grassColor": [0.5, 0.74, 0.3], "dirtColor": [0.6, 0.48, 0.34], "rockColor": [0.58, 0.56, 0.53]}
+    objects.append(obj("Ziemia", [104, -0.5, 104], comps=[box([900, 1, 900])], children=[
+        obj("ZiemiaWidok", [0, 0.48, 0], comps=[dict(ground, size=900, resolution=36)]),
+        obj("Horyzont", [0, 0.4, 0], comps=[dict(ground, size=2340, resolution=52, hole=810, rise=60)])]))
     objects.append(obj("StrefaRestartuDno", [104, -40, 104], comps=[box([2000, 20, 2000], trigger=True), {"type": "RestartCollider"}]))
     objects.append(obj("Miasto", comps=[
         {"type": "CityBuilder", "blocksX": BLOCKS, "blocksZ": BLOCKS, "blockSize": 40, "streetWidth": 12, "pavementWidth": 2.5,

@@ -156,24 +156,35 @@ def arch(name, route, d, width, color, label_color=None, active=True):
     return obj(name, along(route, d), [0, yaw, 0], children=kids, active=active)
 
 
-# Trees stand by the dozen along a track: a few facets less each keeps the frame light.
-TRUNK_SEGMENTS = 8
-CROWN_SEGMENTS = 10
+# Scenery props come from data/models/props.glb (tools/art/make_models.py): a kind is one mesh,
+# sized and turned by its object, so all of a kind on a level are one instanced draw. None of
+# them has a collider: they stand clear of the road and only dress the view.
+PROPS = "props.glb#"
+# Material order of props.glb: bark, leaves, stone, cloth, skin, dark, stripes, paint.
+PROP_MATERIALS = 8
+
+
+def prop(name, node, pos, yaw, scale=None, tints=None, shadows=True):
+    """A prop object; `tints` maps a material index to its colour for this copy."""
+    m = {"type": "MeshRenderer", "model": PROPS + node}
+    if tints:
+        colors = []
+        for i in range(max(tints) + 1):
+            colors += list(tints.get(i, [1, 1, 1])) + [1]
+        m["colors"] = [round(c, 3) for c in colors]
+    if not shadows:
+        m["castShadows"] = False
+    return obj(name, pos, [0, round(yaw, 1), 0], comps=[m], scale=r2(scale) if scale else None)
 
 
 def tree(name, x, y, z, kind, rnd, tint):
     # The size goes on the tree's object, so every tree of a kind shares one mesh and the
     # renderer draws them all in one instanced call.
     s = rnd.uniform(0.8, 1.35)
-    if kind == "pine":
-        kids = [obj(name + "Pien", [0, 1.2, 0], comps=[mesh("cylinder", [0.45, 2.4, 0.45], texture="wood", segments=TRUNK_SEGMENTS)]),
-                obj(name + "Korona", [0, 4.6, 0], comps=[mesh("cone", [3.2, 6.5, 3.2], texture="leaves", color=tint, segments=CROWN_SEGMENTS)])]
-    elif kind == "dead":
-        kids = [obj(name + "Pien", [0, 2.0, 0], comps=[mesh("cylinder", [0.4, 4.0, 0.4], texture="wood", color=[0.7, 0.6, 0.5], segments=TRUNK_SEGMENTS)])]
-    else:
-        kids = [obj(name + "Pien", [0, 1.3, 0], comps=[mesh("cylinder", [0.5, 2.6, 0.5], texture="wood", segments=TRUNK_SEGMENTS)]),
-                obj(name + "Korona", [0, 3.8, 0], comps=[mesh("sphere", [3.6, 3.2, 3.6], texture="leaves", color=tint, segments=CROWN_SEGMENTS)])]
-    return obj(name, [x, y - 0.2, z], [0, rnd.uniform(0, 360), 0], children=kids, scale=r2([s, s, s]))
+    yaw = rnd.uniform(0, 360)
+    node = {"pine": "tree_pine", "dead": "tree_dead", "birch": "tree_birch"}.get(kind, "tree_round")
+    tints = {1: tint} if kind != "dead" else {0: [0.75, 0.68, 0.6]}
+    return prop(name, node, [x, y - 0.2, z], yaw, [s, s, s], tints)
 
 
 def too_close(route, samples, x, z, clear):
@@ -232,7 +243,8 @@ def level_scene(cfg):
     objects.append(obj("Slonce", rot=[50, 170, 0], comps=[{"type": "Light", "lightType": "Directional", "intensity": lit["sun"],
                                                            "color": lit["sunColor"], "shadows": True}]))
     objects.append(obj("Niebo", comps=[{"type": "Sky", "zenithColor": lit["zenith"], "horizonColor": lit["horizon"],
-                                        "groundColor": lit["ground"], "sunSize": 0.04, "exposure": 1.8}]))
+                                        "groundColor": lit["ground"], "sunSize": 0.04, "exposure": 1.8,
+                                        "cloudCover": lit.get("clouds", 0.8)}]))
     objects.append(obj("Otoczenie", comps=[{"type": "RenderSettings", "ambientColor": lit["ambient"], "fog": True,
                                             "fogColor": lit["fog"], "fogStart": lit["fogStart"], "fogEnd": lit["fogEnd"],
                                             "sun": "Slonce", "sky": "Niebo", "shadowDistance": 90}]))
@@ -252,7 +264,20 @@ def level_scene(cfg):
     objects.append(obj("Teren", [cx, -th["height"] * th.get("sink", 0.5), cz],
                        comps=([mesh_tint(th["tint"])] if "tint" in th else []) + [{"type": "TerrainBuilder", "size": round(span), "height": th["height"], "resolution": th["resolution"],
                                "seed": cfg["seed"], "noiseScale": th["noise"], "road": "Droga", "flattenWidth": W / 2 + 3,
-                               "blendWidth": th["blend"], "texture": th["texture"], "metresPerTile": 6, "collider": True}]))
+                               "blendWidth": th["blend"], "texture": "ground", "metresPerTile": 6, "collider": True,
+                               "layers": True, "grassColor": th["grass"], "dirtColor": th["dirt"], "rockColor": th["rock"]}]))
+    # The world runs on past the playable ground to the haze: a ring round it, drawn only.
+    # Coarse cells (a few thousand triangles, most past the fog), meeting the ground's edge on its
+    # vertices; the ring reaches one cell under the ground's edge and lies a little lower, so no
+    # sky shows through the seam.
+    ring_cells = max(8, th["resolution"] // 8)
+    cell = round(span) / ring_cells
+    outer = 2 * int(cfg.get("horizonReach", 600) / cell) + ring_cells
+    objects.append(obj("Horyzont", [cx, -th["height"] * th.get("sink", 0.5) - 0.4, cz],
+                       comps=([mesh_tint(th["tint"])] if "tint" in th else []) + [{"type": "TerrainBuilder", "size": round(cell * outer, 2), "height": th["height"],
+                               "resolution": outer, "seed": cfg["seed"], "noiseScale": th["noise"], "texture": "ground", "metresPerTile": 6,
+                               "collider": False, "hole": round(round(span) - 2 * cell, 2), "rise": th.get("rise", 40), "layers": True,
+                               "grassColor": th["grass"], "dirtColor": th["dirt"], "rockColor": th["rock"]}]))
     # Below everything: a rider who leaves the world is put back on the road.
     objects.append(obj("StrefaRestartuDno", [cx, ymin - th["height"] - 30, cz],
                        comps=[box_collider([span * 3, 20, span * 3], trigger=True), {"type": "RestartCollider"}]))
@@ -455,9 +480,9 @@ def level_scene(cfg):
                 break
         y, _ = nearest_road_y(route, samples_full, p[0], p[2])
         s = rnd.uniform(1.2, 3.2)
-        objects.append(obj("Skala%d" % (i + 1), [p[0], y + s * 0.3, p[2]], [rnd.uniform(0, 30), rnd.uniform(0, 360), rnd.uniform(0, 20)],
-                           comps=[mesh("sphere", [1.6, 1, 1.3], texture="rock", color=sc.get("rockTint", [0.8, 0.78, 0.75]))],
-                           scale=r2([s, s, s])))
+        tilt, yaw, _ = rnd.uniform(0, 30), rnd.uniform(0, 360), rnd.uniform(0, 20)
+        objects.append(prop("Skala%d" % (i + 1), "rock" if i % 3 else "rock_flat", [p[0], y - 0.15 * s, p[2]], yaw, [s, s * (0.8 + tilt / 100), s],
+                            {2: sc.get("rockTint", [0.8, 0.78, 0.75])}))
     # Canyon walls: tall slabs of rock along both sides, far enough out to leave run-off.
     for i, (d0, d1, sidesign) in enumerate(cfg.get("walls", [])):
         d = d0
@@ -485,13 +510,69 @@ def level_scene(cfg):
         d = d0
         k = 0
         while d < d1:
-            p = along(route, d, side=sidesign * (W / 2 + 2.2), up=0.5)
-            objects.append(obj("Plot%d_%d" % (i + 1, k), p, [0, route.yaw(d), 0], comps=[mesh("box", [0.15, 1.0, 3.6], texture="wood")]))
+            p = along(route, d, side=sidesign * (W / 2 + 2.2))
+            objects.append(prop("Plot%d_%d" % (i + 1, k), "fence", p, route.yaw(d), shadows=False))
             d += 4
             k += 1
 
+    objects += dressing(cfg, route, samples, samples_full)
+
     return {"name": cfg["sceneName"], "comment": "Generated by tools/levels/make_levels.py; edit the script, not this file.",
             "objects": objects}, route
+
+
+SHIRTS = [[0.9, 0.2, 0.2], [0.2, 0.45, 0.9], [0.95, 0.8, 0.2], [0.25, 0.7, 0.35], [0.95, 0.5, 0.15], [0.85, 0.85, 0.85], [0.6, 0.3, 0.75]]
+
+
+def dressing(cfg, route, samples, samples_full):
+    """Bushes on the verges, bend signs, and a crowd with flags at each checkpoint: drawn only,
+    from their own random stream, so the course and what stands on it stay as they were."""
+    rnd = random.Random(cfg["seed"] * 13 + 5)
+    W = cfg["roadWidth"]
+    L = route.length
+    sc = cfg["scenery"]
+    out = []
+    for i in range(sc.get("bushes", 0)):
+        for _ in range(30):
+            d = rnd.uniform(0, L)
+            sd = rnd.choice([-1, 1]) * rnd.uniform(W / 2 + 3.5, W / 2 + 3.5 + sc.get("bushBand", 14))
+            p = along(route, d, side=sd)
+            if not too_close(route, samples, p[0], p[2], W / 2 + 3):
+                break
+        y, _ = nearest_road_y(route, samples_full, p[0], p[2])
+        s = rnd.uniform(0.7, 1.4)
+        out.append(prop("Krzak%d" % (i + 1), "bush", [p[0], y - 0.15, p[2]], rnd.uniform(0, 360), [s, s * rnd.uniform(0.8, 1.1), s],
+                        {1: rnd.choice(sc["tints"])}, shadows=False))
+    # A chevron before each sharp bend, on its outside.
+    d, k = 20.0, 0
+    while d < L - 20:
+        c = route.curvature(d + 25)
+        if abs(c) > sc.get("signCurvature", 0.012):
+            side = -1 if c > 0 else 1
+            p = along(route, d + 25, side=side * (W / 2 + 2.5))
+            out.append(prop("Znak%d" % (k + 1), "sign", p, route.yaw(d + 25) + 180, shadows=False))
+            k += 1
+            d += 90
+        else:
+            d += 10
+    # The crowd at the checkpoints' arches: both verges, clear of the road.
+    for n, w in enumerate(cfg["warunki"]):
+        dc = w * 1000 - 30
+        yaw = route.yaw(dc)
+        for side in (-1, 1):
+            for j in range(5):
+                dd = dc + rnd.uniform(-12, 12)
+                p = along(route, dd, side=side * (W / 2 + rnd.uniform(3.2, 6.5)))
+                y, _ = nearest_road_y(route, samples_full, p[0], p[2])
+                s = rnd.uniform(0.9, 1.08)
+                out.append(prop("Kibic%d_%d" % (n + 1, len(out)), "spectator", [p[0], y - 0.05, p[2]], yaw + (90 if side < 0 else -90) + rnd.uniform(-30, 30),
+                                [s, s, s], {3: rnd.choice(SHIRTS)}))
+            for j, off in enumerate((-8, 8)):
+                p = along(route, dc + off, side=side * (W / 2 + 2.6))
+                y, _ = nearest_road_y(route, samples_full, p[0], p[2])
+                out.append(prop("Flaga%d_%d" % (n + 1, len(out)), "flag", [p[0], y - 0.1, p[2]], yaw + rnd.uniform(-20, 20),
+                                tints={3: SHIRTS[(n * 2 + j + (side > 0)) % len(SHIRTS)]}))
+    return out
 
 
 # ---------------------------------------------------------------- the four levels
@@ -520,7 +601,8 @@ LEVELS = [
         "route": {"seed": 11, "points": 56, "length": 1200, "aspect": 1.5,
                   "wobble": [(2, 0.08, 0.4), (3, 0.1, 1.3), (5, 0.03, 0.2)], "heights": [(1, 1.2, 0.0), (3, 0.5, 1.0)]},
         "roadWidth": 10, "roadTexture": "road", "banking": 0, "margin": 120, "farClip": 900,
-        "terrain": {"height": 5, "resolution": 160, "noise": 0.008, "blend": 22, "texture": "grass"},
+        "terrain": {"height": 5, "resolution": 160, "noise": 0.008, "blend": 22, "texture": "grass",
+                    "grass": [0.36, 0.56, 0.25], "dirt": [0.58, 0.46, 0.33], "rock": [0.6, 0.58, 0.55], "rise": 30},
         "light": light(), "timeOfDay": 8.0,
         "warunki": [0.4, 0.8, 1.19],
         "clock": {"Minutes": 0, "Seconds": 40, "easyMinutes": 0, "easySeconds": 10, "normalMinutes": 0, "normalSeconds": 0,
@@ -528,8 +610,8 @@ LEVELS = [
         "cans": [(260, 1.0), (700, -1.0), (1000, 0.5)],
         "ramps": [620], "obstacles": [(150, 1), (340, -1), (520, 1), (900, -1)],
         "restart": [], "fires": [(1120, 1)],
-        "scenery": {"count": 90, "trees": ["round", "round", "pine"], "tints": [[0.55, 0.85, 0.45], [0.45, 0.75, 0.35], [0.6, 0.9, 0.5]],
-                    "clear": 9, "band": 60, "rocks": 8},
+        "scenery": {"count": 90, "trees": ["round", "round", "pine", "birch"], "tints": [[0.55, 0.85, 0.45], [0.45, 0.75, 0.35], [0.6, 0.9, 0.5]],
+                    "clear": 9, "band": 60, "rocks": 8, "bushes": 70},
         "houses": [(80, 1), (560, -1)], "fences": [(20, 140, -1), (480, 600, 1)],
     },
     {  # 2: a forest trail
@@ -537,7 +619,8 @@ LEVELS = [
         "route": {"seed": 23, "points": 80, "length": 1800, "aspect": 1.2,
                   "wobble": [(2, 0.1, 0.9), (3, 0.07, 0.1), (4, 0.06, 2.2), (6, 0.025, 0.7)], "heights": [(2, 2.0, 0.3), (5, 0.8, 1.7)]},
         "roadWidth": 9, "roadTexture": "dirt", "banking": 0, "kerbs": False, "margin": 120, "farClip": 700,
-        "terrain": {"height": 9, "resolution": 200, "noise": 0.01, "blend": 18, "texture": "grass", "tint": [0.62, 0.78, 0.55]},
+        "terrain": {"height": 9, "resolution": 200, "noise": 0.01, "blend": 18, "texture": "grass",
+                    "grass": [0.3, 0.5, 0.23], "dirt": [0.45, 0.36, 0.26], "rock": [0.48, 0.48, 0.45], "rise": 45},
         "light": light(fog=[0.55, 0.65, 0.55], fogStart=70, fogEnd=380, ambient=[0.5, 0.55, 0.5], horizon=[0.7, 0.8, 0.75]),
         "timeOfDay": 10.0,
         "warunki": [0.6, 1.2, 1.79],
@@ -548,7 +631,7 @@ LEVELS = [
         "hurry": [1520],
         "restart": [(560, 1, 40)], "restartGap": 10, "fires": [(150, -1), (900, 1), (1400, -1)],
         "scenery": {"count": 650, "trees": ["pine", "pine", "pine", "round"], "tints": [[0.3, 0.55, 0.3], [0.25, 0.5, 0.28], [0.35, 0.6, 0.32]],
-                    "clear": 4, "band": 28, "rocks": 14},
+                    "clear": 4, "band": 28, "rocks": 14, "bushes": 90, "bushBand": 6},
         "houses": [(60, -1)],
     },
     {  # 3: hills with jumps
@@ -558,7 +641,8 @@ LEVELS = [
                   "heights": [(2, 7.0, 0.2), (3, 3.0, 1.4), (5, 1.2, 0.5)],
                   "level": [(500, 35), (1150, 35), (1800, 35), (2250, 35)]},
         "roadWidth": 10, "roadTexture": "road", "banking": 0, "margin": 140, "farClip": 1000,
-        "terrain": {"height": 22, "resolution": 240, "noise": 0.006, "blend": 30, "texture": "grass"},
+        "terrain": {"height": 22, "resolution": 240, "noise": 0.006, "blend": 30, "texture": "grass",
+                    "grass": [0.36, 0.56, 0.25], "dirt": [0.56, 0.45, 0.32], "rock": [0.58, 0.56, 0.53], "rise": 70},
         "light": light(), "timeOfDay": 9.0,
         "warunki": [0.8, 1.6, 2.49],
         "clock": {"Minutes": 1, "Seconds": 15, "easyMinutes": 0, "easySeconds": 10, "normalMinutes": 0, "normalSeconds": 0,
@@ -566,8 +650,8 @@ LEVELS = [
         "cans": [(350, 0.0), (900, 1.0), (1400, -1.0), (2000, 0.5)],
         "ramps": [500, 1150, 1800, 2250], "obstacles": [(250, 1), (700, -1), (1000, 1), (1350, -1), (1600, 1), (2100, -1)],
         "restart": [(1300, -1, 50), (1950, 1, 50)], "restartGap": 12, "waterColor": [0.25, 0.45, 0.7], "fires": [(80, 1)],
-        "scenery": {"count": 120, "trees": ["round", "pine"], "tints": [[0.5, 0.8, 0.4], [0.4, 0.7, 0.35]],
-                    "clear": 9, "band": 70, "rocks": 30},
+        "scenery": {"count": 120, "trees": ["round", "pine", "birch"], "tints": [[0.5, 0.8, 0.4], [0.4, 0.7, 0.35]],
+                    "clear": 9, "band": 70, "rocks": 30, "bushes": 80},
         "houses": [(120, -1)], "fences": [(1000, 1100, -1)],
     },
     {  # 4: a canyon at dusk, longest and hardest
@@ -577,7 +661,8 @@ LEVELS = [
                   "heights": [(1, 5.0, 0.6), (3, 3.0, 2.0), (6, 0.8, 0.1)],
                   "level": [(900, 35), (2100, 35), (2800, 35)]},
         "roadWidth": 9, "roadTexture": "road", "banking": 0, "margin": 140, "farClip": 900,
-        "terrain": {"height": 14, "resolution": 256, "noise": 0.009, "blend": 16, "texture": "sand"},
+        "terrain": {"height": 14, "resolution": 256, "noise": 0.009, "blend": 16, "texture": "sand",
+                    "grass": [0.92, 0.8, 0.58], "dirt": [0.78, 0.58, 0.4], "rock": [0.8, 0.5, 0.36], "rise": 90},
         "light": light(sunColor=[1, 0.7, 0.45], zenith=[0.25, 0.3, 0.55], horizon=[0.95, 0.6, 0.4], ground=[0.45, 0.3, 0.22],
                        ambient=[0.5, 0.42, 0.4], fog=[0.75, 0.5, 0.4], fogStart=90, fogEnd=450,
                        gAmbient=[[0.0, 0.3, 0.3, 0.45], [0.25, 0.4, 0.36, 0.42], [0.5, 0.62, 0.58, 0.55], [0.7, 0.6, 0.45, 0.38],
@@ -594,7 +679,7 @@ LEVELS = [
         "restart": [(700, 1, 50), (1600, -1, 50), (2450, 1, 50)], "restartGap": 10, "waterColor": [0.15, 0.35, 0.5],
         "fires": [(120, 1), (1000, -1), (1800, 1), (2650, -1)],
         "scenery": {"count": 40, "trees": ["dead", "dead", "pine"], "tints": [[0.45, 0.5, 0.3]], "clear": 8, "band": 14,
-                    "rocks": 60, "rockTint": [0.9, 0.55, 0.4]},
+                    "rocks": 60, "rockTint": [0.9, 0.55, 0.4], "bushes": 40, "bushBand": 8},
         "walls": [(60, 3150, -1), (60, 3150, 1)],
         "wallGap": 17, "wallTint": [0.85, 0.48, 0.32],
     },

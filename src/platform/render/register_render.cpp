@@ -58,6 +58,7 @@ void registerRender() {
         .field("zenithColor", &Sky::zenithColor)
         .field("horizonColor", &Sky::horizonColor)
         .field("groundColor", &Sky::groundColor)
+        .field("cloudCover", &Sky::cloudCover)
         .field("sunSize", &Sky::sunSize)
         .field("exposure", &Sky::exposure)
         .field("followSun", &Sky::followSun)
@@ -104,6 +105,12 @@ void registerRender() {
         .field("flattenWidth", &TerrainBuilder::flattenWidth)
         .field("blendWidth", &TerrainBuilder::blendWidth)
         .field("texture", &TerrainBuilder::texture)
+        .field("layers", &TerrainBuilder::layers)
+        .field("grassColor", &TerrainBuilder::grassColor)
+        .field("dirtColor", &TerrainBuilder::dirtColor)
+        .field("rockColor", &TerrainBuilder::rockColor)
+        .field("hole", &TerrainBuilder::hole)
+        .field("rise", &TerrainBuilder::rise)
         .field("metresPerTile", &TerrainBuilder::metresPerTile)
         .field("collider", &TerrainBuilder::collider);
 }

@@ -27,6 +27,9 @@ public:
     Color groundColor{0.55f, 0.6f, 0.62f, 1};
     float sunSize = 0.04f;
     float exposure = 1.3f;  // the "_Exposure" property
+    // How much of the painted cloud deck shows, 0 (a clear sky, no texture fetch) to 1. The
+    // clouds take the horizon's colour, so with followSun they darken with the night.
+    float cloudCover = 0.0f;
     // With followSun the colours above are the daytime sky; each frame the drawn ones fade to the
     // night colours as the sun (RenderSettings' sun) sinks below the horizon, so a scene whose sun
     // goes round gets a dark sky at night.

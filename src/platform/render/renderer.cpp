@@ -676,6 +676,8 @@ bool Renderer::init() {
     glUniform1i(m->litFar["uTex"], 0);
     glUseProgram(m->present.id);
     glUniform1i(m->present["uScene"], 0);
+    glUseProgram(m->sky.id);
+    glUniform1i(m->sky["uClouds"], 0);
     glUseProgram(0);
     m->ready = true;
     g_current = this;
@@ -1021,6 +1023,11 @@ void Renderer::Impl::skyPass(const FrameView& v) {
     glUniform1f(sky["uExposure"], std::max(v.exposure, 0.0f));
     const Vec3 fogc = rgb(v.rs->fogColor);
     glUniform4f(sky["uFogColor"], fogc.x, fogc.y, fogc.z, v.rs->fog ? 1.0f : 0.0f);
+    // The clouds drift with the frame count, so a replayed run draws the same sky.
+    const float drift = static_cast<float>(frame % 200000) * 0.00004f;
+    glUniform3f(sky["uCloudDrift"], drift, drift * 0.35f, std::clamp(skyc.cloudCover, 0.0f, 1.0f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, skyc.cloudCover > 0 ? texture(TextureRef{"clouds"}) : whiteTex);
     // Drawn last, where nothing else is: behind the scene the depth test spares its pixels.
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

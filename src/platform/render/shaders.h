@@ -145,6 +145,8 @@ uniform vec3 uSunColor;
 uniform float uSunSize;
 uniform float uExposure;
 uniform vec4 uFogColor;
+uniform sampler2D uClouds;
+uniform vec3 uCloudDrift;   // xy: the deck's drift, z: its cover (0 none)
 in vec3 vRay;
 out vec4 fragColor;
 vec3 softClip(vec3 c) {
@@ -163,6 +165,15 @@ void main() {
     float s = max(dot(dir, -uSunDir), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
     c += uSunColor * (s8 * s8 * s8 * 0.25 + smoothstep(1.0 - uSunSize * 0.05, 1.0 - uSunSize * 0.04, s) * 1.5);
+    // A deck of clouds on a plane overhead: one fetch, thinning toward the horizon where the
+    // plane's texels crowd. Lit like the horizon (so they blush at dusk and darken at night),
+    // brighter round the sun, and in front of its disc.
+    if (up && uCloudDrift.z > 0.0) {
+        vec2 cuv = dir.xz * (0.35 / (y + 0.08)) + uCloudDrift.xy;
+        float k = texture(uClouds, cuv).r * smoothstep(0.02, 0.25, y) * uCloudDrift.z;
+        vec3 cloud = uHorizon * 1.15 + uSunColor * (0.12 + 0.35 * s8);
+        c = mix(c, cloud, k);
+    }
     c = softClip(c * (uExposure / 1.3));
     // The horizon melts into the fog, so distant ground and sky meet without a seam.
     float h = 1.0 - abs(y), h2 = h * h, h4 = h2 * h2;

@@ -212,6 +212,8 @@ void TerrainBuilder::build() {
     LineIndex index(line, reach, lo, hi);
     const float ox = static_cast<float>(seed) * 37.17f, oz = static_cast<float>(seed) * 91.31f;
     std::vector<char> nearRoad(m_heights.size(), 0);
+    std::vector<float> roadDist(m_heights.size(), 1e30f);
+    const float holeHalf = std::clamp(hole, 0.0f, sz) * 0.5f;
 
     mesh.positions.reserve(m_heights.size());
     for (int j = 0; j <= n; ++j) {
@@ -221,6 +223,11 @@ void TerrainBuilder::build() {
             const float fx = world.x * noiseScale + ox, fz = world.z * noiseScale + oz;
             float h = perlinNoise(fx, fz) * 0.65f + perlinNoise(fx * 2.1f, fz * 2.1f) * 0.25f + perlinNoise(fx * 4.3f, fz * 4.3f) * 0.1f;
             h = h * height;
+            if (holeHalf > 0 && rise != 0) {
+                // Past the hole's edge the hills climb, unevenly, toward the far haze.
+                const float out = std::max(std::abs(lx), std::abs(lz)) - holeHalf;
+                if (out > 0) h += rise * smooth01(out / 350.0f) * (0.55f + 0.45f * perlinNoise(fx * 0.4f + 3.0f, fz * 0.4f + 9.0f));
+            }
             float d = 0, roadY = 0;
             if (!line.empty() && index.nearest(world.x, world.z, d, roadY)) {
                 // Just under the road surface, so the ribbon never sinks into a hill.
@@ -228,6 +235,7 @@ void TerrainBuilder::build() {
                 const float w = d <= flattenWidth ? 1.0f : 1.0f - smooth01((d - flattenWidth) / std::max(blendWidth, 0.01f));
                 h = h + (target - h) * w;
                 nearRoad[static_cast<size_t>(j) * (n + 1) + i] = d <= flattenWidth + 3.0f;
+                roadDist[static_cast<size_t>(j) * (n + 1) + i] = d;
             }
             m_heights[static_cast<size_t>(j) * (n + 1) + i] = h;
             mesh.positions.push_back(Vec3(lx, h, lz));
@@ -237,9 +245,25 @@ void TerrainBuilder::build() {
             mesh.colors.push_back(Vec4(tint, tint, tint * 0.96f, 1));
         }
     }
-    buildPatches(mesh, n, m_heights, nearRoad);
+    if (holeHalf > 0) {
+        // A ring: every cell but those wholly inside the hole, no far covers (it is far already).
+        const int row = n + 1;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const Vec3 a = mesh.positions[static_cast<size_t>(j) * row + i], d = mesh.positions[static_cast<size_t>(j + 1) * row + i + 1];
+                const float inset = 0.01f;
+                if (std::max(std::abs(a.x), std::abs(d.x)) < holeHalf + inset && std::max(std::abs(a.z), std::abs(d.z)) < holeHalf + inset &&
+                    std::min(std::abs(a.x), std::abs(d.x)) < holeHalf - inset && std::min(std::abs(a.z), std::abs(d.z)) < holeHalf - inset)
+                    continue;
+                const std::uint32_t va = static_cast<std::uint32_t>(j * row + i), vb = va + 1, vc = va + row, vd = vc + 1;
+                mesh.indices.insert(mesh.indices.end(), {va, vc, vd, va, vd, vb});
+            }
+    } else {
+        buildPatches(mesh, n, m_heights, nearRoad);
+    }
     mesh.submeshes.push_back({0, static_cast<std::uint32_t>(mesh.indices.size())});
     computeMeshNormals(mesh);
+    if (layers) paintLayers(mesh, roadDist);
 
     MeshRenderer* mr = self.getComponent<MeshRenderer>();
     if (!mr) mr = self.addComponent<MeshRenderer>();
@@ -249,7 +273,36 @@ void TerrainBuilder::build() {
     m_mesh = shared;
     mr->setMesh(shared);
     mr->releaseAfterUpload = true;  // the collider is a height field, made from the heights
-    if (collider) giveTerrainCollider(self, m_heights, n, sz / n);
+    if (collider && holeHalf <= 0) giveTerrainCollider(self, m_heights, n, sz / n);
+}
+
+void TerrainBuilder::paintLayers(MeshData& mesh, const std::vector<float>& roadDist) const {
+    auto rgb = [](const Color& c) { return Vec3(c.r, c.g, c.b); };
+    const Vec3 grass = rgb(grassColor), dirt = rgb(dirtColor), rock = rgb(rockColor);
+    const float hh = std::max(height, 0.1f);
+    const float edge = flattenWidth - 3.0f;  // the road's edge: the builder flattens 3 m past it
+    for (size_t k = 0; k < mesh.positions.size(); ++k) {
+        const Vec3 p = mesh.positions[k];
+        const float ny = k < mesh.normals.size() ? mesh.normals[k].y : 1.0f;
+        const Vec3 w = object().transformPoint(p);
+        const float n1 = perlinNoise(w.x * 0.05f + 17.0f, w.z * 0.05f + 3.0f);   // patches of a few metres
+        const float n2 = perlinNoise(w.x * 0.011f + 5.0f, w.z * 0.011f + 41.0f); // meadows of a hundred
+        const float t = p.y / hh - 0.5f;  // about -0.3 .. 0.3 over the hills (the noise is 0..1)
+        // Lush in the hollows, drier and paler on the tops.
+        Vec3 c = grass * (0.92f + 0.16f * n2);
+        c = glm::mix(c, grass * 0.82f, smooth01((-t - 0.05f) * 5.0f));
+        c = glm::mix(c, glm::mix(grass, dirt, 0.3f) * 1.06f, smooth01((t - 0.12f) * 5.0f) * (0.15f + 0.15f * n1));
+        // Bare earth in patches, rock where it is too steep to hold soil.
+        c = glm::mix(c, dirt, smooth01((n1 - 0.62f) * 6.0f) * 0.4f);
+        c = glm::mix(c, rock * (0.9f + 0.2f * n1), smooth01((0.9f - ny) * 6.0f));
+        // The verge worn to dirt by wheels and feet, ragged along its length.
+        const float d = k < roadDist.size() ? roadDist[k] : 1e30f;
+        if (d < edge + 4.0f) {
+            const float worn = 1.0f - smooth01((d - edge - 1.5f * n1) / 2.0f);
+            c = glm::mix(c, dirt * (0.95f + 0.1f * n1), worn * 0.75f);
+        }
+        if (k < mesh.colors.size()) mesh.colors[k] = Vec4(c, 1);
+    }
 }
 
 float TerrainBuilder::heightAt(float worldX, float worldZ) const {

@@ -27,6 +27,18 @@ public:
     TextureRef texture{"grass"};
     float metresPerTile = 6;
     bool collider = true;
+    // Ground layers: with `layers` the vertices carry grass, dirt and rock colours blended by
+    // height and slope, the road's verge worn to dirt, and `texture` adds only the grain (the
+    // painted "ground"). Baked once at load: the pixel still makes one texture fetch.
+    bool layers = false;
+    Color grassColor{0.42f, 0.62f, 0.27f, 1};
+    Color dirtColor{0.55f, 0.43f, 0.3f, 1};
+    Color rockColor{0.52f, 0.5f, 0.47f, 1};
+    // A horizon ring: the middle `hole` metres square are left out (the playable terrain lies
+    // there) and the hills climb by up to `rise` metres toward the outer edge, so the world
+    // runs on to the haze with no edge in view. Such a ring is only drawn: no collider.
+    float hole = 0;
+    float rise = 0;
 
     void onCreate() override;
     void build();
@@ -39,6 +51,7 @@ public:
     const std::vector<float>& heights() const { return m_heights; }
 
 private:
+    void paintLayers(MeshData& mesh, const std::vector<float>& roadDist) const;
     std::weak_ptr<const MeshData> m_mesh;  // held by the renderer component
     std::vector<float> m_heights;
 };

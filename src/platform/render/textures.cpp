@@ -205,6 +205,62 @@ TextureImage kerb() {
     return p.img;
 }
 
+// The sky's cloud deck, grey in every channel: 0 clear, 1 thick. Soft-edged puffs from
+// thresholded noise, tileable, so the deck can drift for ever.
+TextureImage clouds() {
+    Painter p(128, 128);
+    p.each([](float u, float v) {
+        const float n = fbm(u, v, 4, 5, 131);
+        const float k = smoothstep(0.5f, 0.72f, n);
+        return Rgb{k, k, k};
+    });
+    return p.img;
+}
+
+// Terrain whose colours come per vertex (grass, dirt and rock blended by height and slope):
+// only the grain, near white, at two scales so it reads near and far.
+TextureImage ground() {
+    Painter p(128, 128);
+    p.each([](float u, float v) {
+        const float coarse = fbm(u, v, 4, 3, 141);
+        const float fine = fbm(u, v, 32, 2, 151);
+        const float blades = hash(static_cast<int>(u * 128), static_cast<int>(v * 64), 17);
+        const float k = 0.72f + 0.16f * coarse + 0.12f * fine + 0.1f * blades;
+        return Rgb{k, k * 1.01f, k * 0.97f};
+    });
+    return p.img;
+}
+
+// Walls of the city's houses, tinted per house by vertex colour: rendered plaster with a
+// storey line and a plinth, tiling one storey (3 m) in v and one window bay in u.
+TextureImage facade() {
+    Painter p(128, 128);
+    p.each([](float u, float v) {
+        const float n = fbm(u, v, 8, 3, 161);
+        const float g = hash(static_cast<int>(u * 128), static_cast<int>(v * 128), 19);
+        float k = 0.86f + 0.1f * n + 0.05f * g;
+        const float ledge = band(v, 0.0f, 0.06f, 0.01f);
+        const float pilaster = band(u, 0.0f, 0.05f, 0.01f) + band(u, 0.95f, 1.0f, 0.01f);
+        k *= 1.0f - 0.12f * std::min(1.0f, ledge + pilaster);
+        return Rgb{k, k, k * 0.98f};
+    });
+    return p.img;
+}
+
+// Paving slabs for pavements and squares: joints every half tile, slabs a shade apart.
+TextureImage paving() {
+    Painter p(128, 128);
+    p.each([](float u, float v) {
+        const int su = static_cast<int>(u * 4), sv = static_cast<int>(v * 4);
+        const float fu = std::fmod(u * 4, 1.0f), fv = std::fmod(v * 4, 1.0f);
+        const float joint = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
+        float k = 0.82f + 0.08f * hash(su, sv, 23) + 0.08f * fbm(u, v, 16, 2, 171);
+        if (joint < 0.03f) k *= 0.72f;
+        return Rgb{k, k * 0.99f, k * 0.96f};
+    });
+    return p.img;
+}
+
 TextureImage solid(unsigned c) {
     Painter p(4, 4);
     p.each([c](float, float) { return hex(c); });
@@ -226,6 +282,10 @@ const std::map<std::string, std::function<TextureImage()>, std::less<>>& painter
         t["wood"] = wood;
         t["concrete"] = concrete;
         t["kerb"] = kerb;
+        t["clouds"] = clouds;
+        t["ground"] = ground;
+        t["facade"] = facade;
+        t["paving"] = paving;
         t["white"] = [] { return solid(0xffffff); };
         t["black"] = [] { return solid(0x000000); };
         return t;
