@@ -20,6 +20,7 @@
 #include "platform/input/script.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
+#include "platform/render/particles.h"
 #include "platform/render/skid_presenter.h"
 #include "platform/store/save_file.h"
 #include "platform/store/user_settings.h"
@@ -197,7 +198,10 @@ int run(const RunOptions& opt) {
     auto physics = engine::PhysicsWorld::install(eng);
     auto ui = engine::UiSystem::install(eng);
     // Skid marks and smoke only where something draws them; the skid sound in every run.
-    auto skids = engine::SkidPresenter::install(eng, !opt.headless || !opt.screenshot.empty());
+    const bool visuals = !opt.headless || !opt.screenshot.empty();
+    // The ride's particles (smoke, dust, sparks, confetti) live only where something draws them.
+    auto particles = visuals ? engine::Particles::install(eng) : nullptr;
+    auto skids = engine::SkidPresenter::install(eng, visuals);
     auto rideWatch = RideWatch::install(eng);
     std::unique_ptr<Autopilot> autopilot = opt.autopilot ? Autopilot::install(eng) : nullptr;
 
