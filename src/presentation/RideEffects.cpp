@@ -34,7 +34,7 @@ bool looseGround(const engine::WheelHit& h) {
 const Color kConfetti[] = {{0.95f, 0.22f, 0.25f}, {1.0f, 0.78f, 0.15f}, {0.2f, 0.72f, 0.35f},
                            {0.2f, 0.5f, 0.95f},   {0.85f, 0.3f, 0.85f}, {1, 1, 1}};
 
-void confetti(Particles& p, const Vec3& at, int n, const Vec3& spread, float up) {
+void confetti(Particles& p, const Vec3& at, int n, const Vec3& spread, float up, const Vec3& carried = Vec3(0)) {
     ParticleSpec s;
     s.look = ParticleLook::Flake;
     s.size = 0.16f;
@@ -45,7 +45,7 @@ void confetti(Particles& p, const Vec3& at, int n, const Vec3& spread, float up)
     for (int i = 0; i < n; ++i) {
         s.color = kConfetti[static_cast<int>(p.random() * 6) % 6];
         s.position = at;
-        s.velocity = Vec3(0, up, 0);
+        s.velocity = carried + Vec3(0, up, 0);
         p.burst(s, 1, spread, Vec3(up * 0.6f, up * 0.35f, up * 0.6f));
     }
 }
@@ -67,6 +67,27 @@ void RideEffects::onStart() {
         if (auto* t = dynamic_cast<Timer*>(c); t && !m_timer) m_timer = t;
         if (auto* can = dynamic_cast<EnergyCanPicker*>(c); can && !can->Sklep && can->Puszka) m_cans.push_back({can, true});
     }
+    if (Timer* t = m_timer.get()) {
+        const engine::ObjRef* cps[3] = {&t->checkpoint1, &t->checkpoint2, &t->checkpoint3};
+        for (int i = 0; i < 3; ++i) m_cleared[i] = !*cps[i] || !(*cps[i])->activeSelf();
+    }
+}
+
+void RideEffects::checkpoints(Particles& p) {
+    Timer* t = m_timer.get();
+    if (!t) return;
+    // The level clears a checkpoint by hiding its object once the route is ridden that far.
+    const engine::ObjRef* cps[3] = {&t->checkpoint1, &t->checkpoint2, &t->checkpoint3};
+    for (int i = 0; i < 3; ++i) {
+        const bool cleared = !*cps[i] || !(*cps[i])->activeSelf();
+        if (cleared && !m_cleared[i]) {
+            // A burst just ahead and above the rider, carried along a little with the ride.
+            const engine::SceneObject& me = m_car ? m_car->object() : object();
+            const Vec3 v = velocity();
+            confetti(p, me.position() + me.forward() * 3.0f + Vec3(0, 2.5f, 0), 160, Vec3(1.5f, 0.5f, 1.5f), 5.0f, v * 0.8f);
+        }
+        m_cleared[i] = cleared;
+    }
 }
 
 Vec3 RideEffects::velocity() const {
@@ -86,6 +107,7 @@ void RideEffects::onFrame() {
         pickups(*p, dt);
     }
     boost(*p, engine().time().timeScale > 0 ? dt : 0.0f);
+    checkpoints(*p);
     win(*p, dt);
 }
 

@@ -40,6 +40,7 @@ private:
     void pickups(engine::Particles& p, float dt);
     void boost(engine::Particles& p, float dt);
     void win(engine::Particles& p, float dt);
+    void checkpoints(engine::Particles& p);
     engine::Vec3 velocity() const;
 
     engine::Ref<CarController> m_car;
@@ -53,6 +54,7 @@ private:
     std::vector<engine::ObjRef> m_celebrated;  // checkpoints that had their confetti
     engine::Ref<Timer> m_timer;
     bool m_won = false;
+    bool m_cleared[3] = {};  // the level's three checkpoints, as last seen
     float m_winLeft = 0;
     float m_boostMix = 0, m_baseFov = 0, m_streakDue = 0;
     engine::Ref<engine::Camera> m_fovCamera;
