@@ -37,7 +37,7 @@ const Color kConfetti[] = {{0.95f, 0.22f, 0.25f}, {1.0f, 0.78f, 0.15f}, {0.2f, 0
 void confetti(Particles& p, const Vec3& at, int n, const Vec3& spread, float up, const Vec3& carried = Vec3(0)) {
     ParticleSpec s;
     s.look = ParticleLook::Flake;
-    s.size = 0.16f;
+    s.size = 0.22f;
     s.life = 3.2f;
     s.gravity = 2.6f;
     s.drag = 1.4f;
@@ -84,7 +84,8 @@ void RideEffects::checkpoints(Particles& p) {
             // A burst just ahead and above the rider, carried along a little with the ride.
             const engine::SceneObject& me = m_car ? m_car->object() : object();
             const Vec3 v = velocity();
-            confetti(p, me.position() + me.forward() * 3.0f + Vec3(0, 2.5f, 0), 160, Vec3(1.5f, 0.5f, 1.5f), 5.0f, v * 0.8f);
+            // A cloud the rider rides through: thrown up just ahead, carried along, then left behind.
+            confetti(p, me.position() + me.forward() * 9.0f + Vec3(0, 1.2f, 0), 220, Vec3(2.5f, 0.6f, 2.0f), 3.5f, v * 0.9f);
         }
         m_cleared[i] = cleared;
     }
