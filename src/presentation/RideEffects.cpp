@@ -223,19 +223,19 @@ void RideEffects::boost(Particles& p, float dt) {
     if (!on || dt <= 0) return;
     const engine::SceneObject& co = cam->object();
     const Vec3 fwd = co.forward(), right = co.right(), up = co.up();
-    m_streakDue += dt * 70;
+    m_streakDue += dt * 150;
     ParticleSpec s;
     s.additive = true;
     s.look = ParticleLook::Streak;
-    s.size = 0.07f;
-    s.life = 0.3f;
-    s.stretch = 0.1f;
-    s.color = Color(1, 1, 1, 0.75f);
+    s.size = 0.08f;
+    s.life = 0.25f;
+    s.stretch = 0.12f;
+    s.color = Color(1, 1, 1, 0.6f);
     while (m_streakDue >= 1) {
         m_streakDue -= 1;
         // Around the edges of the view, rushing past the camera.
         const float a = p.random() * 6.2831853f;
-        const float r = 2.2f + p.random() * 2.0f;
+        const float r = 1.6f + p.random() * 2.4f;
         s.position = co.position() + fwd * (5 + p.random() * 10) + right * (std::cos(a) * r * 1.6f) + up * (std::sin(a) * r);
         s.velocity = velocity() - fwd * 35.0f;
         p.emit(s);

@@ -162,7 +162,6 @@ int ParticleBatch::prepare(const std::vector<Particle>& live, const Mat4& view, 
     }
     std::sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) { return m_keys[a] > m_keys[b]; });
     const Vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
-    const Vec3 fwd = -Vec3(view[0][2], view[1][2], view[2][2]);
     m_verts.resize(m_order.size() * 4);
     m_depth.resize(m_order.size());
     for (size_t k = 0; k < m_order.size(); ++k) {
@@ -180,14 +179,17 @@ int ParticleBatch::prepare(const std::vector<Particle>& live, const Mat4& view, 
             b = (up * c - right * sn) * h * (0.2f + 0.8f * std::abs(std::cos(turn * 0.7f)));
             u0 = 0.5f, u1 = 1.0f;
         } else if (s.look == ParticleLook::Streak) {
+            // Stretched across the ray to the camera: motion along the view ray still shows as a
+            // streak toward or away from the view's centre, as it does in perspective.
             const Vec3 d = p.velocity * s.stretch;
-            const Vec3 across = d - fwd * glm::dot(d, fwd);
+            const Vec3 ray = glm::normalize(p.position - camPos);
+            const Vec3 across = d - ray * glm::dot(d, ray);
             const float len = glm::length(across);
             if (len > h * 0.5f) {
                 const Vec3 dir = across / len;
                 centre -= d * 0.5f;
                 a = dir * (len * 0.5f + h);
-                b = glm::normalize(glm::cross(dir, fwd)) * h * 0.6f;
+                b = glm::normalize(glm::cross(dir, ray)) * h * 0.6f;
             }
         }
         const float f = fogFactor(l.fog, glm::length(p.position - camPos));
