@@ -23,6 +23,7 @@
 #include "platform/input/script.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
+#include "platform/render/particles.h"
 #include "platform/render/skid_presenter.h"
 #include "platform/store/save_file.h"
 #include "platform/store/user_settings.h"
@@ -212,7 +213,10 @@ public:
         m_physics = engine::PhysicsWorld::install(eng);
         m_ui = engine::UiSystem::install(eng);
         // Skid marks and smoke only where something draws them; the skid sound in every run.
-        m_skids = engine::SkidPresenter::install(eng, !opt.headless || !opt.screenshot.empty());
+        const bool visuals = !opt.headless || !opt.screenshot.empty();
+        // The ride's particles (smoke, dust, sparks, confetti) live only where something draws them.
+        if (visuals) m_particles = engine::Particles::install(eng);
+        m_skids = engine::SkidPresenter::install(eng, visuals);
         m_rideWatch = RideWatch::install(eng);
         if (opt.autopilot) m_autopilot = Autopilot::install(eng);
 
@@ -313,6 +317,7 @@ private:
     std::unique_ptr<engine::UserSettings> m_userSettings;
     std::unique_ptr<engine::PhysicsWorld> m_physics;
     std::unique_ptr<engine::UiSystem> m_ui;
+    std::unique_ptr<engine::Particles> m_particles;
     std::unique_ptr<engine::SkidPresenter> m_skids;
     std::unique_ptr<RideWatch> m_rideWatch;
     std::unique_ptr<Autopilot> m_autopilot;

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/physics/skid_effect.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
 #include "platform/render/skid_presenter.h"
 
 using namespace engine;
@@ -21,6 +22,7 @@ int countNamed(Engine& e, const std::string& name) {
 
 TEST(SkidPresenter, MarksSmokeAndSoundFollowTheEffect) {
     testkit::PhysicsHarness h;
+    auto particles = Particles::install(h.engine());
     auto presenter = SkidPresenter::install(h.engine(), true);
     ASSERT_TRUE(h.load(R"({"name":"s","objects":[{"name":"Wheel","position":[0,0.3,0],"components":[{"type":"WheelSkidEffect"}]}]})"));
     auto* fx = h.comp<WheelSkidEffect>("Wheel");
@@ -39,15 +41,18 @@ TEST(SkidPresenter, MarksSmokeAndSoundFollowTheEffect) {
     const auto mesh = mark->getComponent<MeshRenderer>()->mesh();
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->positions.size(), 2 * fx->trails().back().points.size());
-    EXPECT_GT(countNamed(h.engine(), "TyreSmoke"), 0);
+    // The smoke is see-through particles now, not objects of the scene.
+    EXPECT_EQ(countNamed(h.engine(), "TyreSmoke"), 0);
+    ASSERT_FALSE(particles->live().empty());
+    EXPECT_LT(particles->live().front().spec.color.a, 1.0f);
     auto* sound = h.obj("SkidSound")->getComponent<AudioSource>();
     EXPECT_TRUE(sound->isPlaying());
     EXPECT_EQ(sound->clip().name, "skid");
     fx->stopAudio();
     fx->endSkidTrail();
-    h.seconds(1.0);
+    h.seconds(2.0);
     EXPECT_FALSE(sound->isPlaying());
-    EXPECT_EQ(countNamed(h.engine(), "TyreSmoke"), 0);  // the puffs have faded
+    EXPECT_TRUE(particles->live().empty());  // the puffs have faded
     presenter.reset();
 }
 

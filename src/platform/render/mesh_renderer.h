@@ -15,10 +15,14 @@
 
 namespace engine {
 
+// How a material meets what lies behind it. Opaque ones with an alpha below 1 are blended too.
+enum class Blend : std::uint8_t { Opaque, Alpha, Additive };
+
 struct Material {
     TextureRef mainTexture;  // empty: plain white
     Color color = Color::white();
     Vec2 tiling{1, 1};
+    Blend blend = Blend::Opaque;  // see-through materials are drawn after the sky, back to front
 };
 
 class MeshRenderer : public Component {
@@ -45,6 +49,7 @@ public:
     std::vector<float> colors;
     TextureRef texture;        // shorthand for material 0
     Color color = Color::white();  // shorthand for material 0
+    Blend blend = Blend::Opaque;   // for every material ("Opaque", "Alpha", "Additive")
 
     std::vector<Material>& materials();
     const std::vector<Material>& materials() const;

@@ -31,7 +31,8 @@ void meshRendererFields(TypeBuilder<T> b) {
         .field("texture", as<T>(&MeshRenderer::texture))
         .field("color", as<T>(&MeshRenderer::color))
         .field("textures", as<T>(&MeshRenderer::textures))
-        .field("colors", as<T>(&MeshRenderer::colors));
+        .field("colors", as<T>(&MeshRenderer::colors))
+        .enumField("blend", as<T>(&MeshRenderer::blend), {"Opaque", "Alpha", "Additive"});
 }
 }  // namespace
 

@@ -24,6 +24,8 @@
 #include "platform/render/driver_memory.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
+#include "platform/render/particles_gl.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/shaders.h"
 #include "platform/render/textures.h"
@@ -246,7 +248,8 @@ struct Renderer::Impl {
     bool ready = false;
     bool software = false;
     std::string name;
-    Program lit, litFar, shadow, sky, present;
+    Program lit, litFar, litBlend, shadow, sky, present;
+    std::unique_ptr<ParticleBatch> particles;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     GLuint emptyVao = 0;
@@ -265,6 +268,13 @@ struct Renderer::Impl {
     std::map<std::string, GLuint, std::less<>> textures;
     // The view's draws in the shadow box and beyond it, and the shadow map's.
     std::vector<DrawItem> items, farItems, casters;
+    // See-through draws, for the blended pass after the sky: view depth, additive or not.
+    struct BlendItem {
+        DrawItem item;
+        float depth;
+        bool additive;
+    };
+    std::vector<BlendItem> blended;
     std::vector<Instance> instances;
     long frame = 0;
     RenderSettings defaults;
@@ -566,7 +576,10 @@ struct Renderer::Impl {
     bool beginViewTarget(const FrameView& v, int sw, int sh);
     int gatherLights(const FrameView& v, std::array<Vec4, 8>& pos, std::array<Vec4, 8>& col, std::array<Vec4, 8>& dir);
     void litPass(const FrameView& v);
+    void litUniforms(Program& prog, const FrameView& v, int lights, const std::array<Vec4, 8>& lpos, const std::array<Vec4, 8>& lcol,
+                     const std::array<Vec4, 8>& ldir);
     void skyPass(const FrameView& v);
+    void transparentPass(const FrameView& v);
     void presentPass(const FrameView& v);
 };
 
@@ -586,6 +599,8 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &m->emptyVao);
     glDeleteProgram(m->lit.id);
     glDeleteProgram(m->litFar.id);
+    glDeleteProgram(m->litBlend.id);
+    m->particles.reset();
     glDeleteProgram(m->shadow.id);
     glDeleteProgram(m->sky.id);
     glDeleteProgram(m->present.id);
@@ -614,6 +629,7 @@ bool Renderer::init() {
     std::string log;
     if (!link(m->lit, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define SHADOWED\n") ||
         !link(m->litFar, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log) ||
+        !link(m->litBlend, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define BLENDED\n") ||
         !link(m->shadow, shaders::kShadowVertex, shaders::kShadowFragment, m->opt.gles, log) ||
         !link(m->sky, shaders::kSkyVertex, shaders::kSkyFragment, m->opt.gles, log) ||
         !link(m->present, shaders::kPresentVertex, shaders::kPresentFragment, m->opt.gles, log)) {
@@ -674,6 +690,13 @@ bool Renderer::init() {
     glUniform1i(m->lit["uShadow"], 1);
     glUseProgram(m->litFar.id);
     glUniform1i(m->litFar["uTex"], 0);
+    glUseProgram(m->litBlend.id);
+    glUniform1i(m->litBlend["uTex"], 0);
+    m->particles = std::make_unique<ParticleBatch>();
+    if (std::string plog; !m->particles->init(m->opt.gles, plog)) {
+        logWarn("renderer: no particles on '" + m->name + "': " + plog);
+        m->particles.reset();
+    }
     glUseProgram(m->present.id);
     glUniform1i(m->present["uScene"], 0);
     glUseProgram(m->sky.id);
@@ -768,7 +791,8 @@ struct Renderer::Impl::FrameView {
     Vec4 vp{0};
     Mat4 viewProj{1};
     std::array<Vec4, 6> planes{};
-    Vec3 camPos{0};
+    Vec3 camPos{0}, camForward{0, 0, 1};
+    Mat4 view{1};
     bool shadowsOn = false;
     Mat4 lightViewProj{1};
     std::array<Vec4, 6> shadowPlanes{};
@@ -799,6 +823,8 @@ bool Renderer::Impl::beginView(FrameView& v) {
     v.viewProj = cam.projectionMatrix(v.vp.z / v.vp.w) * cam.viewMatrix();
     v.planes = frustumPlanes(v.viewProj);
     v.camPos = cam.object().position();
+    v.camForward = cam.object().forward();
+    v.view = cam.viewMatrix();
 
     // Shadow box: a square around the part of the view nearest the camera, snapped to texels so
     // shadows hold still while the camera moves.
@@ -832,6 +858,7 @@ void Renderer::Impl::collect(const FrameView& v) {
     items.clear();
     farItems.clear();
     casters.clear();
+    blended.clear();
     for (MeshRenderer* mr : MeshRenderer::all()) {
         if (!mine(mr)) continue;
         Vec3 lo, hi, c, we;
@@ -861,6 +888,14 @@ void Renderer::Impl::collect(const FrameView& v) {
             if (g->ranges[r].count == 0) continue;
             const Material& mat = mats.empty() ? Material{} : mats[std::min<size_t>(r, mats.size() - 1)];
             DrawItem it{g, g->ranges[r].first, g->ranges[r].count, visible ? texture(mat.mainTexture) : 0, mat.tiling, model, mat.color};
+            // See-through materials wait for the blended pass, whole, and cast no shadow.
+            if (mat.color.a < 0.999f || mat.blend != Blend::Opaque) {
+                if (visible) {
+                    const Vec3 wc = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
+                    blended.push_back({it, glm::dot(wc - v.camPos, v.camForward), mat.blend == Blend::Additive});
+                }
+                continue;
+            }
             if (g->chunks[r].empty()) {
                 if (visible) (underMap ? items : farItems).push_back(it);
                 if (casts) casters.push_back(it);
@@ -973,11 +1008,8 @@ void Renderer::Impl::litPass(const FrameView& v) {
     glFrontFace(GL_CW);
     std::array<Vec4, 8> lpos, lcol, ldir;
     const int lights = gatherLights(v, lpos, lcol, ldir);
-    const RenderSettings& rs = *v.rs;
     const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     const Mat4 shadowMat = bias * v.lightViewProj;
-    const Vec3 amb = rgb(rs.ambientColor), fogc = rgb(rs.fogColor);
-    const float fogMode = rs.fog ? static_cast<float>(static_cast<int>(rs.fogMode) + 1) : 0.0f;
     // What lies under the shadow map is drawn with the shadow lookup; the rest, where the lookup
     // would read the map's clear border ("lit") anyway, without it: one texture fetch a pixel
     // and fewer values to carry from the vertices.
@@ -986,7 +1018,6 @@ void Renderer::Impl::litPass(const FrameView& v) {
         if (list.empty()) continue;
         Program& prog = *p;
         glUseProgram(prog.id);
-        glUniformMatrix4fv(prog["uViewProj"], 1, GL_FALSE, glm::value_ptr(v.viewProj));
         if (p == &lit) {
             glUniformMatrix4fv(prog["uShadowMat"], 1, GL_FALSE, glm::value_ptr(shadowMat));
             glUniform1f(prog["uShadowOn"], v.shadowsOn ? 1.0f : 0.0f);
@@ -994,18 +1025,27 @@ void Renderer::Impl::litPass(const FrameView& v) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowTex);
         }
-        glUniform3fv(prog["uSunDir"], 1, glm::value_ptr(v.sunDir));
-        glUniform3fv(prog["uSunColor"], 1, glm::value_ptr(v.sunColor));
-        glUniform3fv(prog["uAmbient"], 1, glm::value_ptr(amb));
-        glUniform3fv(prog["uCamPos"], 1, glm::value_ptr(v.camPos));
-        glUniform3fv(prog["uFogColor"], 1, glm::value_ptr(fogc));
-        glUniform4f(prog["uFog"], fogMode, rs.fogStart, rs.fogEnd, rs.fogDensity);
-        glUniform1i(prog["uLightCount"], lights);
-        glUniform4fv(prog["uLightPos[0]"], 8, glm::value_ptr(lpos[0]));
-        glUniform4fv(prog["uLightColor[0]"], 8, glm::value_ptr(lcol[0]));
-        glUniform4fv(prog["uLightDir[0]"], 8, glm::value_ptr(ldir[0]));
+        litUniforms(prog, v, lights, lpos, lcol, ldir);
         drawGroups(list, &prog, true);
     }
+}
+
+void Renderer::Impl::litUniforms(Program& prog, const FrameView& v, int lights, const std::array<Vec4, 8>& lpos,
+                                 const std::array<Vec4, 8>& lcol, const std::array<Vec4, 8>& ldir) {
+    const RenderSettings& rs = *v.rs;
+    const Vec3 amb = rgb(rs.ambientColor), fogc = rgb(rs.fogColor);
+    const float fogMode = rs.fog ? static_cast<float>(static_cast<int>(rs.fogMode) + 1) : 0.0f;
+    glUniformMatrix4fv(prog["uViewProj"], 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    glUniform3fv(prog["uSunDir"], 1, glm::value_ptr(v.sunDir));
+    glUniform3fv(prog["uSunColor"], 1, glm::value_ptr(v.sunColor));
+    glUniform3fv(prog["uAmbient"], 1, glm::value_ptr(amb));
+    glUniform3fv(prog["uCamPos"], 1, glm::value_ptr(v.camPos));
+    glUniform3fv(prog["uFogColor"], 1, glm::value_ptr(fogc));
+    glUniform4f(prog["uFog"], fogMode, rs.fogStart, rs.fogEnd, rs.fogDensity);
+    glUniform1i(prog["uLightCount"], lights);
+    glUniform4fv(prog["uLightPos[0]"], 8, glm::value_ptr(lpos[0]));
+    glUniform4fv(prog["uLightColor[0]"], 8, glm::value_ptr(lcol[0]));
+    glUniform4fv(prog["uLightDir[0]"], 8, glm::value_ptr(ldir[0]));
 }
 
 void Renderer::Impl::skyPass(const FrameView& v) {
@@ -1035,6 +1075,58 @@ void Renderer::Impl::skyPass(const FrameView& v) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::transparentPass(const FrameView& v) {
+    Particles* field = Particles::of(engine);
+    const bool anyParticles = particles && field && !field->live().empty();
+    if (blended.empty() && !anyParticles) return;
+    // Back to front by view depth, see-through meshes and particles alike; everything is
+    // premultiplied, so additive light (alpha 0) and alpha blending share one blend function.
+    std::sort(blended.begin(), blended.end(), [](const BlendItem& a, const BlendItem& b) { return a.depth > b.depth; });
+    const RenderSettings& rs = *v.rs;
+    int count = 0;
+    if (anyParticles) {
+        ParticleLight pl;
+        // Smoke and dust take the scene's light as a whole: ambient and half the sun.
+        pl.light = glm::min(rgb(rs.ambientColor) + v.sunColor * 0.5f, Vec3(1.2f));
+        pl.fogColor = rgb(rs.fogColor);
+        pl.fog = Vec4(rs.fog ? static_cast<float>(static_cast<int>(rs.fogMode) + 1) : 0.0f, rs.fogStart, rs.fogEnd, rs.fogDensity);
+        count = particles->prepare(field->live(), v.view, v.camPos, pl);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::array<Vec4, 8> lpos, lcol, ldir;
+    const int lights = blended.empty() ? 0 : gatherLights(v, lpos, lcol, ldir);
+    bool meshState = false;
+    int next = 0;
+    auto drawParticles = [&](float nearerThan) {
+        int end = next;
+        while (end < count && particles->depth(end) >= nearerThan) ++end;
+        if (end == next) return;
+        glDisable(GL_CULL_FACE);
+        particles->draw(v.viewProj, next, end);
+        ++stats.drawCalls;
+        next = end;
+        meshState = false;
+    };
+    std::vector<DrawItem> one(1);
+    for (const BlendItem& b : blended) {
+        drawParticles(b.depth);
+        if (!meshState) {
+            glEnable(GL_CULL_FACE);
+            glUseProgram(litBlend.id);
+            litUniforms(litBlend, v, lights, lpos, lcol, ldir);
+            meshState = true;
+        }
+        glUniform1f(litBlend["uAdditive"], b.additive ? 1.0f : 0.0f);
+        one[0] = b.item;
+        drawGroups(one, &litBlend, true);
+    }
+    drawParticles(-1e30f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void Renderer::Impl::presentPass(const FrameView& v) {
@@ -1076,6 +1168,7 @@ void Renderer::Impl::renderFrame() {
     const bool scaled = beginViewTarget(v, sw, sh);
     litPass(v);
     if (v.cam->clearSky) skyPass(v);
+    transparentPass(v);
     if (scaled) presentPass(v);
 
     // Leave neutral state for whatever draws the UI next.

@@ -39,6 +39,9 @@ out vec2 vUv;
 out vec3 vSun;    // the shadowable part of the sun
 out vec3 vShadow;
 #endif
+#ifdef BLENDED
+out float vAlpha;
+#endif
 void main() {
     mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -78,6 +81,9 @@ void main() {
         else if (uFog.x < 2.5) f = exp(-uFog.w * dist);
         else f = exp(-(uFog.w * dist) * (uFog.w * dist));
     }
+#ifdef BLENDED
+    vAlpha = aColor.a * iColor.a;
+#endif
     vLit = vec4(albedo * (uAmbient * (0.78 + 0.22 * n.y) + sun * kept + light), f);
     gl_Position = uViewProj * w;
 }
@@ -90,6 +96,10 @@ uniform sampler2D uTex;
 uniform vec3 uFogColor;
 in vec4 vLit;
 in vec2 vUv;
+#ifdef BLENDED
+uniform float uAdditive;
+in float vAlpha;
+#endif
 #ifdef SHADOWED
 uniform highp sampler2DShadow uShadow;
 in vec3 vSun;
@@ -100,10 +110,19 @@ void main() {
 #ifdef SHADOWED
     // Past the shadow box the lookup lands on the map's border, which is kept clear (lit).
     vec3 c = texture(uTex, vUv).rgb * (vLit.rgb + vSun * texture(uShadow, vShadow));
+#elif defined(BLENDED)
+    vec4 t = texture(uTex, vUv);
+    vec3 c = t.rgb * vLit.rgb;
 #else
     vec3 c = texture(uTex, vUv).rgb * vLit.rgb;
 #endif
+#ifdef BLENDED
+    // Premultiplied: additive light fades out into the fog, blended colour into the fog's colour.
+    float a = vAlpha * t.a;
+    fragColor = vec4(mix(mix(uFogColor, c, vLit.a), c * vLit.a, uAdditive) * a, a * (1.0 - uAdditive));
+#else
     fragColor = vec4(mix(uFogColor, c, vLit.a), 1.0);
+#endif
 }
 )";
 

@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/skid_effect.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
 
 namespace engine {
 
@@ -19,7 +20,6 @@ SkidPresenter::~SkidPresenter() { m_engine.removeSystem(this); }
 
 void SkidPresenter::sceneUnloading() {
     m_wheels.clear();
-    m_puffs.clear();
 }
 
 void SkidPresenter::sceneLoaded() { findWheels(); }
@@ -45,16 +45,6 @@ void SkidPresenter::lateFrame() {
         if (!m_visuals) continue;
         marks(w);
         puffs(w, dt);
-    }
-    for (Puff& p : m_puffs) {
-        if (!p.object || p.age >= kPuffLife) continue;
-        p.age += dt;
-        const float t = std::min(p.age / kPuffLife, 1.0f);
-        // A puff swells and rises as it thins out; at the end of its life it is put away.
-        const float size = 0.25f + 0.9f * t;
-        p.object->setLocalScale(Vec3(size));
-        p.object->setPosition(p.object->position() + Vec3(0, 0.9f * dt, 0));
-        if (t >= 1.0f) p.object->setActive(false);
     }
 }
 
@@ -130,24 +120,22 @@ void SkidPresenter::marks(Wheel& w) {
 void SkidPresenter::puffs(Wheel& w, float) {
     const long now = w.effect->smokePuffs();
     if (now == w.puffsSeen) return;
-    // A few puffs a second per wheel read as smoke; more only cost draw calls.
-    if (now - w.puffsSeen < 4) return;
-    w.puffsSeen = now;
-    if (m_puffs.size() < static_cast<size_t>(kPuffs)) {
-        SceneObject* o = m_engine.createObject("TyreSmoke");
-        auto* r = o->addComponent<MeshRenderer>();
-        r->primitive = "sphere";
-        r->segments = 8;
-        r->castShadows = false;
-        r->material().color = {0.86f, 0.86f, 0.88f, 1};
-        m_puffs.push_back(Puff{ObjRef(o), kPuffLife});
-    }
-    Puff& p = m_puffs[m_nextPuff++ % m_puffs.size()];
-    if (!p.object) return;
-    p.object->setActive(true);
-    p.object->setPosition(w.effect->lastSmokePoint() + Vec3(0, 0.25f, 0));
-    p.object->setLocalScale(Vec3(0.25f));
-    p.age = 0;
+    Particles* field = Particles::of(m_engine);
+    // Each reported puff is a soft, see-through wisp that swells and rises as it thins out.
+    ParticleSpec s;
+    s.position = w.effect->lastSmokePoint() + Vec3(0, 0.2f, 0);
+    s.velocity = Vec3(0, 0.6f, 0);
+    s.color = Color(0.9f, 0.9f, 0.92f, 0.45f);
+    s.size = 0.35f;
+    s.grow = 1.2f;
+    s.life = kPuffLife * 1.5f;
+    s.drag = 1.5f;
+    s.gravity = -0.4f;
+    // One wisp for every few reported puffs: they overlap into smoke, and each costs fill.
+    const long n = (now - w.puffsSeen) / 3;
+    if (n == 0) return;
+    w.puffsSeen = n > 4 ? now : w.puffsSeen + n * 3;
+    if (field) field->burst(s, static_cast<int>(n), Vec3(0.12f, 0.05f, 0.12f), Vec3(0.3f, 0.2f, 0.3f));
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Shows and sounds what the wheels' skid effects report: dark skid marks on the ground, puffs of
-// tyre smoke, and a looping skid sound while a wheel slides. The effects themselves only keep
+// tyre smoke (particles, where a particle system is installed), and a looping skid sound while a wheel slides. The effects themselves only keep
 // their state, so headless runs and tests behave the same; marks and smoke are made only when
 // something will draw them.
 #include <memory>
@@ -25,7 +25,6 @@ public:
     void sceneLoaded() override;
     void sceneUnloading() override;
 
-    static constexpr int kPuffs = 48;
     static constexpr float kPuffLife = 0.8f;
     static constexpr float kMarkWidth = 0.12f;
 
@@ -37,10 +36,6 @@ private:
         std::vector<ObjRef> marks;
         std::vector<size_t> markPoints;  // points in each mark object's mesh
     };
-    struct Puff {
-        ObjRef object;
-        float age = kPuffLife;
-    };
     void findWheels();
     void sound(Wheel& w);
     void marks(Wheel& w);
@@ -49,8 +44,6 @@ private:
     Engine& m_engine;
     bool m_visuals;
     std::vector<Wheel> m_wheels;
-    std::vector<Puff> m_puffs;
-    size_t m_nextPuff = 0;
     long m_framesSinceScan = 0;
 };
 
