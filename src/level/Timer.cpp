@@ -121,6 +121,21 @@ void Timer::showWin(int award) {
     engine().time().timeScale = 0;
     showCoins();  // the award is in the balance the win panel shows
     if (WinAwardText) WinAwardText->setText(strings().format("win.award", {{"award", std::to_string(award)}, {"balance", std::to_string(Coins)}}));
+    showWayOn();
+}
+
+// A level with one after it offers it: NEXT when it is open, else its price in the menu (where
+// levels are bought). The city, the last, offers neither.
+void Timer::showWayOn() {
+    const int next = scenes().loadedIndex() + 1;
+    const bool hasNext = !Miasto && nextLevelCost > 0 && next >= 2 && next <= 5;
+    const bool open = hasNext && store().getInt("Level" + std::to_string(next), 0) > 0;
+    if (WinNext) WinNext->setActive(open);
+    if (WinNextPrice) {
+        WinNextPrice->object().setActive(hasNext && !open);
+        if (hasNext && !open)
+            WinNextPrice->setText(strings().format("win.next_price", {{"level", std::to_string(next)}, {"price", std::to_string(nextLevelCost)}}));
+    }
 }
 
 void Timer::showCoins() {
@@ -216,6 +231,15 @@ void Timer::RestartGame() {
 void Timer::EndGame() {
     store().setInt(key::NumerStartera, 0);
     scenes().loadScene(0);
+    engine().time().timeScale = 1;
+}
+
+void Timer::NextLevel() {
+    const int next = scenes().loadedIndex() + 1;
+    if (next > 5 || store().getInt("Level" + std::to_string(next), 0) <= 0) return;
+    // The menu's card follows the ride, as if the level had been started there.
+    store().setInt(key::OstatniPoziom, next);
+    scenes().loadScene(next);
     engine().time().timeScale = 1;
 }
 

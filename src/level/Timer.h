@@ -62,6 +62,11 @@ public:
     engine::Ref<engine::Text> AwardText;
     // On the win panel (optional): the award just paid and the balance it makes.
     engine::Ref<engine::Text> WinAwardText;
+    // The way on from the win panel (optional): NEXT when the next level is open, else what it
+    // costs in the menu. `nextLevelCost` is that price; 0 for the last level.
+    engine::ObjRef WinNext;
+    engine::Ref<engine::Text> WinNextPrice;
+    int nextLevelCost = 0;
     engine::Ref<WaypointProgressTracker> _WaypointProgressTracker;
     float Track1Minutes = 0;
     float Track1Seconds = 0;
@@ -120,6 +125,7 @@ public:
     void ContinueGame();
     void RestartGame();
     void EndGame();
+    void NextLevel();
     void MinusMinute();
     void MinusSeconds();
 
@@ -134,6 +140,7 @@ private:
     void restoreGates();
     void winCity();
     void showWin(int award);
+    void showWayOn();
     void showCoins();
     void addDifficultyTime();
     // One track's fields, for the code that treats the four alike.

@@ -137,3 +137,55 @@ TEST_F(RealFlow, TheLoadingPercentageRisesStepByStepToTheLevel) {
     EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](int p) { return p > 34 && p < 100; }), 1) << readout;
 }
 
+
+// The win panel's way on, on the real levels: with level 2 not yet bought it says what level 2
+// costs in the menu (the menu's own price) and offers no NEXT; once bought, NEXT rides it, and
+// the menu's card follows. Each level's price of the next is the menu's.
+TEST_F(RealFlow, TheWinPanelOffersTheNextLevelOrSaysWhatItCosts) {
+    auto& s = h.store();
+    auto& scenes = h.engine().scenes();
+    ASSERT_TRUE(scenes.loadNow(scenes.buildList()[0], 0));
+    h.frame();
+    game::MenuGlowne* menu = nullptr;
+    h.engine().forEachObject([&](engine::SceneObject& o) {
+        if (!menu) menu = o.getComponent<game::MenuGlowne>();
+    });
+    ASSERT_NE(menu, nullptr);
+    const int menuPrice[] = {0, menu->level2cost, menu->level3cost, menu->level4cost, menu->level5cost, 0};
+    const int level2cost = menu->level2cost;
+    for (int level = 1; level <= 5; ++level) {
+        ASSERT_TRUE(scenes.loadNow(scenes.buildList()[level], level));
+        h.frame();
+        auto* clock = h.engine().findAny("LevelClock")->getComponent<game::Timer>();
+        EXPECT_EQ(clock->nextLevelCost, menuPrice[level]) << "level " << level;
+    }
+
+    for (const bool bought : {false, true}) {
+        SCOPED_TRACE(bought ? "level 2 bought" : "level 2 not bought");
+        s.setInt("Level2", bought ? 2 : 0);
+        ASSERT_TRUE(scenes.loadNow(scenes.buildList()[1], 1));
+        h.engine().time().timeScale = 1;  // the last win froze it, as RESTART would thaw it
+        h.frame();
+        auto won = [&] {
+            engine::SceneObject* panel = h.engine().findAny("WinPanel");
+            return panel && panel->activeInHierarchy();
+        };
+        ASSERT_TRUE(until(won, 400)) << "level 1 not won";
+        h.frame();
+        engine::SceneObject* next = h.engine().findAny("WinNextButton");
+        engine::SceneObject* price = h.engine().findAny("WinNextPrice");
+        ASSERT_TRUE(next && price);
+        EXPECT_EQ(next->activeInHierarchy(), bought);
+        EXPECT_EQ(price->activeInHierarchy(), !bought);
+        if (!bought) {
+            EXPECT_EQ(h.comp<engine::Text>("WinNextPrice")->text(), "LEVEL 2: " + std::to_string(level2cost) + " COINS IN THE MENU");
+            EXPECT_FALSE(h.press("WinNextButton")) << "a hidden NEXT cannot be pressed";
+            continue;
+        }
+        tap("WinNextButton");
+        h.frame();
+        EXPECT_EQ(scenes.loadedIndex(), 2) << "still in " << scene();
+        EXPECT_EQ(s.getInt("OstatniPoziom"), 2);
+        EXPECT_EQ(h.engine().time().timeScale, 1.0f);
+    }
+}

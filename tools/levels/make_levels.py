@@ -362,6 +362,7 @@ def level_scene(cfg):
     objects.append(obj("LevelClock", comps=[{"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0.0},
                                             {"type": "DzwiekPrzyciskow", "klik": "click"}, {
         "type": "Timer", "TimerText": "TimerText", "CzekpointText": "CzekpointText", "Cointext": "Cointext", "AwardText": "AwardText", "WinAwardText": "WinAward",
+        "WinNext": "WinNextButton", "WinNextPrice": "WinNextPrice", "nextLevelCost": cfg["nextLevelCost"],
         "Minutes": clk["Minutes"], "Seconds": clk["Seconds"], "easyMinutes": clk["easyMinutes"], "easySeconds": clk["easySeconds"],
         "normalMinutes": clk["normalMinutes"], "normalSeconds": clk["normalSeconds"], "czasdodany": clk["czasdodany"],
         "Wygrana": clk["Wygrana"], "Nagrodacheck": clk["Nagrodacheck"],
@@ -597,7 +598,7 @@ def light(**kw):
 
 LEVELS = [
     {  # 1: meadow roads, gentle and short
-        "file": "level1.json", "sceneName": "Kasmo rowerPoziom1", "title": "@level.intro n=1 name=@level.1.name", "seed": 11,
+        "file": "level1.json", "nextLevelCost": 20, "sceneName": "Kasmo rowerPoziom1", "title": "@level.intro n=1 name=@level.1.name", "seed": 11,
         "route": {"seed": 11, "points": 56, "length": 1200, "aspect": 1.5,
                   "wobble": [(2, 0.08, 0.4), (3, 0.1, 1.3), (5, 0.03, 0.2)], "heights": [(1, 1.2, 0.0), (3, 0.5, 1.0)]},
         "roadWidth": 10, "roadTexture": "road", "banking": 0, "margin": 120, "farClip": 900,
@@ -615,7 +616,7 @@ LEVELS = [
         "houses": [(80, 1), (560, -1)], "fences": [(20, 140, -1), (480, 600, 1)],
     },
     {  # 2: a forest trail
-        "file": "level2.json", "sceneName": "Kasmo rowerPoziom2", "title": "@level.intro n=2 name=@level.2.name", "seed": 23,
+        "file": "level2.json", "nextLevelCost": 150, "sceneName": "Kasmo rowerPoziom2", "title": "@level.intro n=2 name=@level.2.name", "seed": 23,
         "route": {"seed": 23, "points": 80, "length": 1800, "aspect": 1.2,
                   "wobble": [(2, 0.1, 0.9), (3, 0.07, 0.1), (4, 0.06, 2.2), (6, 0.025, 0.7)], "heights": [(2, 2.0, 0.3), (5, 0.8, 1.7)]},
         "roadWidth": 9, "roadTexture": "dirt", "banking": 0, "kerbs": False, "margin": 120, "farClip": 700,
@@ -635,7 +636,7 @@ LEVELS = [
         "houses": [(60, -1)],
     },
     {  # 3: hills with jumps
-        "file": "level3.json", "sceneName": "Kasmo rowerPoziom3", "title": "@level.intro n=3 name=@level.3.name", "seed": 37,
+        "file": "level3.json", "nextLevelCost": 300, "sceneName": "Kasmo rowerPoziom3", "title": "@level.intro n=3 name=@level.3.name", "seed": 37,
         "route": {"seed": 37, "points": 100, "length": 2500, "aspect": 1.6,
                   "wobble": [(2, 0.09, 2.0), (3, 0.08, 0.5), (4, 0.05, 1.1), (7, 0.02, 0.3)],
                   "heights": [(2, 7.0, 0.2), (3, 3.0, 1.4), (5, 1.2, 0.5)],
@@ -655,7 +656,7 @@ LEVELS = [
         "houses": [(120, -1)], "fences": [(1000, 1100, -1)],
     },
     {  # 4: a canyon at dusk, longest and hardest
-        "file": "level4.json", "sceneName": "Kasmo rowerPoziom4", "title": "@level.intro n=4 name=@level.4.name", "seed": 53,
+        "file": "level4.json", "nextLevelCost": 450, "sceneName": "Kasmo rowerPoziom4", "title": "@level.intro n=4 name=@level.4.name", "seed": 53,
         "route": {"seed": 53, "points": 130, "length": 3200, "aspect": 1.4,
                   "wobble": [(2, 0.08, 0.3), (3, 0.1, 2.5), (5, 0.05, 0.9), (7, 0.022, 1.9)],
                   "heights": [(1, 5.0, 0.6), (3, 3.0, 2.0), (6, 0.8, 0.1)],
