@@ -1,7 +1,7 @@
 #include "level/WaypointProgressTracker.h"
 #include "platform/core/strings.h"
 
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 
@@ -40,7 +40,7 @@ void WaypointProgressTracker::onFrame() {
     lastPosition = pos;
     postep = progressDistance > kProgressThreshold ? progressDistance / dzielnikprogres : 0;
     const double tenths = std::round(static_cast<double>(postep) * 10.0);
-    if (!m_infoValid || std::bit_cast<std::uint64_t>(tenths) != std::bit_cast<std::uint64_t>(m_infoTenths)) {
+    if (!m_infoValid || std::memcmp(&tenths, &m_infoTenths, sizeof tenths) != 0) {
         m_info = strings().format("hud.distance", {{"km", formatOneDecimal(postep)}});
         m_infoTenths = tenths;
         m_infoValid = true;

@@ -1,6 +1,6 @@
 // The ride feedback half of CarController: speed label, goat animation, one-shot ride sounds,
 // bonus-jump indicator, boost, the level-start count for the ads and the calorie total.
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,7 +47,7 @@ void CarController::goatAnimation() {
 
 void CarController::speedLabel() {
     const float shown = std::round(m_CurrentSpedo);
-    if (!m_speedLabelValid || std::bit_cast<std::uint32_t>(shown) != std::bit_cast<std::uint32_t>(m_speedLabelShown)) {
+    if (!m_speedLabelValid || std::memcmp(&shown, &m_speedLabelShown, sizeof shown) != 0) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0f", shown);
         m_speedLabel = buf;
