@@ -20,7 +20,7 @@ namespace game {
 
 using engine::Color;
 using engine::ParticleLook;
-using engine::ParticleSpec;
+using engine::ParticleStyle;
 using engine::Particles;
 using engine::Vec3;
 
@@ -35,7 +35,7 @@ const Color kConfetti[] = {{0.95f, 0.22f, 0.25f}, {1.0f, 0.78f, 0.15f}, {0.2f, 0
                            {0.2f, 0.5f, 0.95f},   {0.85f, 0.3f, 0.85f}, {1, 1, 1}};
 
 void confetti(Particles& p, const Vec3& at, int n, const Vec3& spread, float up, const Vec3& carried = Vec3(0)) {
-    ParticleSpec s;
+    ParticleStyle s;
     s.look = ParticleLook::Flake;
     s.size = 0.22f;
     s.life = 3.2f;
@@ -125,7 +125,7 @@ void RideEffects::dust(Particles& p, float dt) {
         if (loose && sp > dustSpeed) {
             // More dust the faster, kicked up and left behind the wheel.
             m_dustDue[i] += dt * std::min(4.0f + sp * 1.1f, 30.0f) * (braking ? 2.0f : 1.0f);
-            ParticleSpec s;
+            ParticleStyle s;
             s.position = h.point + Vec3(0, 0.12f, 0) - v * 0.03f;
             s.velocity = -v * 0.18f + Vec3(0, 0.9f, 0);
             s.color = Color(0.72f, 0.62f, 0.47f, 0.6f);
@@ -141,7 +141,7 @@ void RideEffects::dust(Particles& p, float dt) {
         } else if (braking && !loose) {
             // Rubber smoke where the tyres scrub the road.
             m_smokeDue[i] += dt * 14;
-            ParticleSpec s;
+            ParticleStyle s;
             s.position = h.point + Vec3(0, 0.1f, 0);
             s.velocity = -v * 0.1f + Vec3(0, 0.6f, 0);
             s.color = Color(0.88f, 0.88f, 0.9f, 0.42f);
@@ -166,7 +166,7 @@ void RideEffects::pickups(Particles& p, float dt) {
         const bool shown = shape && shape->activeInHierarchy();
         if (shown) {
             // A warm halo that breathes, drawn afresh every frame where the can is.
-            ParticleSpec g;
+            ParticleStyle g;
             g.oneFrame = true;
             g.additive = true;
             g.position = shape->position();
@@ -174,7 +174,7 @@ void RideEffects::pickups(Particles& p, float dt) {
             g.color = Color(1.0f, 0.78f, 0.3f, 0.45f);
             p.emit(g);
             if (p.random() < dt * 6) {
-                ParticleSpec s;
+                ParticleStyle s;
                 s.additive = true;
                 s.look = ParticleLook::Streak;
                 s.stretch = 0.08f;
@@ -187,7 +187,7 @@ void RideEffects::pickups(Particles& p, float dt) {
             }
         } else if (c.shown && shape) {
             // Picked up: a puff of glitter where it was.
-            ParticleSpec s;
+            ParticleStyle s;
             s.additive = true;
             s.look = ParticleLook::Streak;
             s.stretch = 0.05f;
@@ -224,7 +224,7 @@ void RideEffects::boost(Particles& p, float dt) {
     const engine::SceneObject& co = cam->object();
     const Vec3 fwd = co.forward(), right = co.right(), up = co.up();
     m_streakDue += dt * 150;
-    ParticleSpec s;
+    ParticleStyle s;
     s.additive = true;
     s.look = ParticleLook::Streak;
     s.size = 0.08f;
@@ -266,7 +266,7 @@ void RideEffects::onTriggerEnter(const engine::TriggerContact& c) {
         if (sp < knockSpeed) return;
         // Sparks fly off the front where it struck, more and faster the harder the knock.
         const Vec3 dir = v / sp;
-        ParticleSpec s;
+        ParticleStyle s;
         s.additive = true;
         s.look = ParticleLook::Streak;
         s.stretch = 0.035f;

@@ -12,7 +12,7 @@ namespace {
 std::vector<Vec3> run(std::uint32_t seed) {
     testkit::Harness h;
     Particles p(h.engine(), seed);
-    ParticleSpec s;
+    ParticleStyle s;
     s.position = Vec3(0, 1, 0);
     s.velocity = Vec3(0, 2, 0);
     s.gravity = 9.81f;
@@ -37,7 +37,7 @@ TEST(Particles, SameSeedSameParticlesOtherSeedOthers) {
 TEST(Particles, AgeMoveAndDieAtTheEndOfTheirLife) {
     testkit::Harness h;
     Particles p(h.engine(), 1);
-    ParticleSpec s;
+    ParticleStyle s;
     s.velocity = Vec3(1, 0, 0);
     s.size = 0.5f;
     s.grow = 1;
@@ -70,7 +70,7 @@ TEST(Particles, AgeMoveAndDieAtTheEndOfTheirLife) {
 TEST(Particles, AOneFrameGlowIsDrawnOnceThenGone) {
     testkit::Harness h;
     Particles p(h.engine(), 1);
-    ParticleSpec g;
+    ParticleStyle g;
     g.oneFrame = true;
     p.emit(g);
     p.step(1 / 60.0f);  // this frame's: kept for the draw

@@ -44,7 +44,7 @@ TEST(SkidPresenter, MarksSmokeAndSoundFollowTheEffect) {
     // The smoke is see-through particles now, not objects of the scene.
     EXPECT_EQ(countNamed(h.engine(), "TyreSmoke"), 0);
     ASSERT_FALSE(particles->live().empty());
-    EXPECT_LT(particles->live().front().spec.color.a, 1.0f);
+    EXPECT_LT(particles->live().front().style.color.a, 1.0f);
     auto* sound = h.obj("SkidSound")->getComponent<AudioSource>();
     EXPECT_TRUE(sound->isPlaying());
     EXPECT_EQ(sound->clip().name, "skid");

@@ -87,7 +87,7 @@ TEST_F(TransparentPass, ParticlesAreSortedAmongTheSeeThroughMeshes) {
     const Vec3 before = centre();
     // A big white puff between the panels: it lies behind the half-transparent green one, so
     // it shows through at half strength, and in front of the opaque red one.
-    ParticleSpec s;
+    ParticleStyle s;
     s.position = Vec3(0, 0, 4.5f);
     s.size = 3;
     s.life = 1;

@@ -20,9 +20,9 @@ using namespace engine;
 
 namespace {
 
-bool isDust(const Particle& p) { return !p.spec.additive && p.spec.look == ParticleLook::Soft && p.spec.color.r > p.spec.color.b + 0.2f; }
-bool isSpark(const Particle& p) { return p.spec.additive && p.spec.look == ParticleLook::Streak && p.spec.color.b < 0.4f; }
-bool isConfetti(const Particle& p) { return p.spec.look == ParticleLook::Flake; }
+bool isDust(const Particle& p) { return !p.style.additive && p.style.look == ParticleLook::Soft && p.style.color.r > p.style.color.b + 0.2f; }
+bool isSpark(const Particle& p) { return p.style.additive && p.style.look == ParticleLook::Streak && p.style.color.b < 0.4f; }
+bool isConfetti(const Particle& p) { return p.style.look == ParticleLook::Flake; }
 
 class RideEffectsLevel : public ::testing::Test {
 protected:

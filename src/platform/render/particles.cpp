@@ -8,7 +8,7 @@
 namespace engine {
 
 float Particle::fade() const {
-    const float t = spec.life > 0 ? std::clamp(age / spec.life, 0.0f, 1.0f) : 0.0f;
+    const float t = style.life > 0 ? std::clamp(age / style.life, 0.0f, 1.0f) : 0.0f;
     return std::min(1.0f, t * 6.0f) * (1.0f - t * t);
 }
 
@@ -36,19 +36,19 @@ float Particles::random() {
     return static_cast<float>(m_state >> 8) * (1.0f / 16777216.0f);
 }
 
-void Particles::emit(const ParticleSpec& s) {
+void Particles::emit(const ParticleStyle& s) {
     if (s.life <= 0 && !s.oneFrame) return;
     if (m_live.size() >= kMax) m_live.erase(m_live.begin());  // the oldest is first
     Particle p;
-    p.spec = s;
+    p.style = s;
     p.position = s.position;
     p.velocity = s.velocity;
     p.phase = s.look == ParticleLook::Flake ? random() : 0.0f;
     m_live.push_back(p);
 }
 
-void Particles::burst(ParticleSpec s, int n, const Vec3& spread, const Vec3& jitter) {
-    const ParticleSpec base = s;
+void Particles::burst(ParticleStyle s, int n, const Vec3& spread, const Vec3& jitter) {
+    const ParticleStyle base = s;
     auto r = [this] { return random() * 2 - 1; };
     for (int i = 0; i < n; ++i) {
         s.position = base.position + Vec3(r() * spread.x, r() * spread.y, r() * spread.z);
@@ -62,16 +62,16 @@ void Particles::burst(ParticleSpec s, int n, const Vec3& spread, const Vec3& jit
 void Particles::step(float dt) {
     dt = std::clamp(dt, 0.0f, 0.1f);
     // A glow of the last frame has been drawn; this frame's are new.
-    std::erase_if(m_live, [](const Particle& p) { return p.spec.oneFrame && p.seen; });
+    std::erase_if(m_live, [](const Particle& p) { return p.style.oneFrame && p.seen; });
     for (Particle& p : m_live) {
         p.seen = true;
-        if (p.spec.oneFrame) continue;
+        if (p.style.oneFrame) continue;
         p.age += dt;
-        p.velocity.y -= p.spec.gravity * dt;
-        p.velocity *= std::max(0.0f, 1.0f - p.spec.drag * dt);
+        p.velocity.y -= p.style.gravity * dt;
+        p.velocity *= std::max(0.0f, 1.0f - p.style.drag * dt);
         p.position += p.velocity * dt;
     }
-    std::erase_if(m_live, [](const Particle& p) { return !p.spec.oneFrame && p.age >= p.spec.life; });
+    std::erase_if(m_live, [](const Particle& p) { return !p.style.oneFrame && p.age >= p.style.life; });
 }
 
 void Particles::lateFrame() { step(m_engine.time().unscaledDeltaTime); }

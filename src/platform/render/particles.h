@@ -20,7 +20,7 @@ enum class ParticleLook : std::uint8_t {
     Streak,  // a soft sprite stretched along its motion (sparks, speed streaks)
 };
 
-struct ParticleSpec {
+struct ParticleStyle {
     Vec3 position{0};
     Vec3 velocity{0};
     Color color = Color::white();  // straight alpha; `additive` sprites add their colour instead
@@ -37,12 +37,12 @@ struct ParticleSpec {
 };
 
 struct Particle {
-    ParticleSpec spec;
+    ParticleStyle style;
     Vec3 position{0}, velocity{0};
     float age = 0;
     float phase = 0;  // Flake: where in its tumble it started
     bool seen = false;
-    float size() const { return spec.size + spec.grow * age; }
+    float size() const { return style.size + style.grow * age; }
     // Alpha over its life: quickly in, slowly out.
     float fade() const;
 };
@@ -57,10 +57,10 @@ public:
     Particles(Engine& e, std::uint32_t seed);
     ~Particles() override;
 
-    void emit(const ParticleSpec& s);
+    void emit(const ParticleStyle& s);
     // n particles from `s`, each with the position spread over a box of half-size `spread`, the
     // velocity varied by up to `jitter` m/s in each axis, size and life by ±25 %.
-    void burst(ParticleSpec s, int n, const Vec3& spread, const Vec3& jitter);
+    void burst(ParticleStyle s, int n, const Vec3& spread, const Vec3& jitter);
     // Uniform in [0, 1), from the system's own seeded generator (never the game's).
     float random();
 

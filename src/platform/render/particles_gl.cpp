@@ -166,7 +166,7 @@ int ParticleBatch::prepare(const std::vector<Particle>& live, const Mat4& view, 
     m_depth.resize(m_order.size());
     for (size_t k = 0; k < m_order.size(); ++k) {
         const Particle& p = live[m_order[k]];
-        const ParticleSpec& s = p.spec;
+        const ParticleStyle& s = p.style;
         m_depth[k] = m_keys[m_order[k]];
         const float h = std::max(p.size(), 0.0f) * 0.5f;
         Vec3 centre = p.position, a = right * h, b = up * h;

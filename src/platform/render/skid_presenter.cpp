@@ -122,7 +122,7 @@ void SkidPresenter::puffs(Wheel& w, float) {
     if (now == w.puffsSeen) return;
     Particles* field = Particles::of(m_engine);
     // Each reported puff is a soft, see-through wisp that swells and rises as it thins out.
-    ParticleSpec s;
+    ParticleStyle s;
     s.position = w.effect->lastSmokePoint() + Vec3(0, 0.2f, 0);
     s.velocity = Vec3(0, 0.6f, 0);
     s.color = Color(0.9f, 0.9f, 0.92f, 0.45f);
