@@ -1,6 +1,7 @@
 #include "platform/render/particles_gl.h"
 
 #include "platform/render/gl.h"
+#include "platform/render/gl_shader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,23 +39,6 @@ void main() {
     fragColor = vColor * texture(uSprite, vUv).r;
 }
 )";
-
-GLuint compileShader(GLenum type, const std::string& src, std::string& log) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log += buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 // The sprite sheet: a soft round puff on the left, a confetti flake on the right.
 constexpr int kCell = 32;
@@ -96,8 +80,8 @@ ParticleBatch::~ParticleBatch() {
 
 bool ParticleBatch::init(bool gles, std::string& log) {
     const std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    GLuint v = compileShader(GL_VERTEX_SHADER, head + kVertex, log);
-    GLuint f = compileShader(GL_FRAGMENT_SHADER, head + kFragment, log);
+    GLuint v = compileShaderStage(GL_VERTEX_SHADER, head + kVertex, log);
+    GLuint f = compileShaderStage(GL_FRAGMENT_SHADER, head + kFragment, log);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);

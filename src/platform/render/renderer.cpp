@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include "platform/render/gl.h"
+#include "platform/render/gl_shader.h"
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -146,23 +147,6 @@ std::vector<Chunk> cutIntoChunks(std::vector<std::uint32_t>& idx, std::uint32_t 
     return out;
 }
 
-GLuint compile(GLenum type, const std::string& src, std::string& log) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log += buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 struct Program {
     GLuint id = 0;
     std::unordered_map<std::string, GLint> loc;
@@ -179,8 +163,8 @@ struct Program {
 bool link(Program& p, const char* vs, const char* fs, bool gles, std::string& log, const char* defines = "") {
     const std::string head =
         std::string(gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n") + defines;
-    GLuint v = compile(GL_VERTEX_SHADER, head + vs, log);
-    GLuint f = compile(GL_FRAGMENT_SHADER, head + fs, log);
+    GLuint v = compileShaderStage(GL_VERTEX_SHADER, head + vs, log);
+    GLuint f = compileShaderStage(GL_FRAGMENT_SHADER, head + fs, log);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
