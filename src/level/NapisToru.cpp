@@ -27,7 +27,7 @@ bool NapisToru::hidden(const engine::Vec3& eye, const engine::Vec3& at) const {
 
 void NapisToru::onOverlay(engine::Overlay& o) {
     if (!o.repaint()) return;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (!cam) return;
     const engine::Vec3 at = object().position() + engine::Vec3(0, height, 0);
     const engine::Vec3 s = cam->worldToScreen(at);

@@ -6,12 +6,12 @@
 
 namespace game {
 
-void Poziomujemny::SavePlayer() { GlobalControl::Instance->licznik = licznik; }
+void Poziomujemny::SavePlayer() { GlobalControl::require(engine()).licznik = licznik; }
 
 void Poziomujemny::onStart() {
     powiedzialo = 0;
     audio = object().getComponent<engine::AudioSource>();
-    licznik = GlobalControl::Instance->licznik;
+    licznik = GlobalControl::require(engine()).licznik;
 }
 
 void Poziomujemny::onFrame() {

@@ -15,7 +15,7 @@ void Strzalkaui::onStart() {
 
 void Strzalkaui::onOverlay(engine::Overlay& o) {
     if (!o.repaint()) return;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (!cam) return;
     const engine::Vec3 s = cam->worldToScreen(target->position());
     // The camera counts y upwards from the bottom, the overlay downwards from the top.

@@ -16,7 +16,7 @@ namespace key = progress::key;
 void Timer::onStart() { Refresh(); }
 
 void Timer::Refresh() {
-    engine::Screen::setNeverSleep(true);
+    engine().screen().setNeverSleep(true);
     showCoins();
     MonetyAnim->setActive(false);
     // A pause pressed in the very frame of the tick froze the game before this refresh: its
@@ -103,7 +103,7 @@ void Timer::WinGame() {
     if (checkpoint1->activeSelf() || checkpoint2->activeSelf() || checkpoint3->activeSelf()) return;
     if (!m_won) {
         progress::addCoins(store(), Wygrana);
-        PlayGamesScript::UnlockLevelAchievement(scenes().activeSceneName());
+        PlayGamesScript::UnlockLevelAchievement(engine(), scenes().activeSceneName());
     }
     showWin(Wygrana);
 }
@@ -190,7 +190,7 @@ void Timer::onFrame() {
     if (input().keyDown("joystick button 0")) {
         audio->playOneShot(monety, 0.7f);
         licznik += 1;
-        GlobalControl::addCredit();
+        GlobalControl::addCredit(engine());
     }
     // One statistics timer at a time: the marker stays active, and while the game-over screen is
     // paused every frame would start another that never ends.

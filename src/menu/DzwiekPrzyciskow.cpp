@@ -13,7 +13,7 @@ void DzwiekPrzyciskow::onStart() {
         for (engine::Button* b : o.getComponents<engine::Button>()) {
             if (!b->focusable) continue;
             engine::EventList clicked;
-            clicked.add({handle(), [](engine::Component& c) { static_cast<DzwiekPrzyciskow&>(c).Klik(); },
+            clicked.add({this, [](engine::Component& c) { static_cast<DzwiekPrzyciskow&>(c).Klik(); },
                          o.name() + "/DzwiekPrzyciskow.Klik"});
             for (const engine::EventList::Binding& e : b->onPress.bindings()) clicked.add(e);
             b->onPress = std::move(clicked);

@@ -56,7 +56,7 @@ void MenuGlowne::onStart() {
     }
 
     NumerPozycji = 1;
-    engine::Screen::setNeverSleep(true);
+    engine().screen().setNeverSleep(true);
 
     s.setInt(k::Licznikdoreklamy, 0);
 

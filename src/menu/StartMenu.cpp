@@ -18,7 +18,7 @@ void show(engine::ObjRef& o) { o->setActive(true); }
 void StartMenu::StartLevel() { scenes().loadScene(wybortrudnosci < 0 ? 6 : 2); }
 
 void StartMenu::SavePlayer() {
-    GlobalControl* g = GlobalControl::Instance.require();
+    GlobalControl* g = &GlobalControl::require(engine());
     g->licznik = licznik;
     g->wybortrudnosci = wybortrudnosci;
     g->przejechaneflofull = przejechaneflofull;
@@ -32,7 +32,7 @@ void StartMenu::onStart() {
     for (engine::ObjRef* o : {&instrukcjatlo, &kierownica, &hamulec, &pedaly, &przycisk, &przerzutki, &czasomierz, &film2, &film1}) hide(*o);
     wrzucone = -1;
     mute = 0;
-    GlobalControl* g = GlobalControl::Instance.require();
+    GlobalControl* g = &GlobalControl::require(engine());
     licznik = g->licznik;
     wybortrudnosci = g->wybortrudnosci;
     przejechaneflofull = g->przejechaneflofull;

@@ -6,18 +6,34 @@
 
 namespace game {
 
-engine::Ref<GlobalControl> GlobalControl::Instance;
+namespace {
+struct Holder {
+    engine::Ref<GlobalControl> instance;
+};
+}  // namespace
 
-void GlobalControl::addCredit() {
-    if (GlobalControl* g = Instance.get()) g->licznik += 1;
+GlobalControl* GlobalControl::instance(engine::Engine& e) {
+    const Holder* h = e.findService<Holder>();
+    return h ? h->instance.get() : nullptr;
+}
+
+GlobalControl& GlobalControl::require(engine::Engine& e) {
+    GlobalControl* g = instance(e);
+    if (!g) throw engine::MissingReference("missing component reference");
+    return *g;
+}
+
+void GlobalControl::addCredit(engine::Engine& e) {
+    if (GlobalControl* g = instance(e)) g->licznik += 1;
 }
 
 void GlobalControl::onCreate() {
-    engine::Screen::setCursorVisible(false);
-    if (!Instance) {
+    engine().screen().setCursorVisible(false);
+    engine::Ref<GlobalControl>& held = engine().service<Holder>().instance;
+    if (!held) {
         object().keepAcrossLoads();
-        Instance = this;
-    } else if (Instance.get() != this) {
+        held = this;
+    } else if (held.get() != this) {
         object().destroy();
     }
 }

@@ -19,12 +19,12 @@ void LightingManager::onCreate() { currentExposure = 1.8f; }
 void LightingManager::onStart() {
     // Without a chosen sun take the scene's designated one, else the first directional light.
     if (DirectionalLight) return;
-    if (auto* rs = engine::RenderSettings::active())
+    if (auto* rs = engine::RenderSettings::active(engine()))
         if (engine::Light* sun = rs->sunLight()) {
             DirectionalLight = sun;
             return;
         }
-    for (engine::Light* l : engine::Light::all())
+    for (engine::Light* l : engine::Light::all(engine()))
         if (l->type == engine::LightType::Directional && !l->removed()) {
             DirectionalLight = l;
             return;
@@ -53,11 +53,11 @@ void LightingManager::onFrame() {
         if (Carlight && lightCar) lightCar->setEnabled(false);
         carfound = false;
     }
-    if (auto* rs = engine::RenderSettings::active()) rs->setSkyFloat("_Exposure", currentExposure);
+    if (auto* rs = engine::RenderSettings::active(engine())) rs->setSkyFloat("_Exposure", currentExposure);
 }
 
 void LightingManager::UpdateLighting(float p) {
-    engine::RenderSettings* rs = engine::RenderSettings::active();
+    engine::RenderSettings* rs = engine::RenderSettings::active(engine());
     if (rs) {
         rs->ambientColor = toColor(Preset->AmbientColor.evaluate(p));
         rs->fogColor = toColor(Preset->FogColor.evaluate(p));

@@ -206,7 +206,7 @@ void RideEffects::pickups(Particles& p, float dt) {
 
 void RideEffects::boost(Particles& p, float dt) {
     const bool on = m_car && m_car->boost;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (cam != m_fovCamera.get()) {
         // Another view took over: the old one goes back to its own field of view.
         if (engine::Camera* old = m_fovCamera.get()) old->fieldOfView = m_baseFov;
@@ -248,7 +248,7 @@ void RideEffects::win(Particles& p, float dt) {
     if (won && !m_won) m_winLeft = 2.5f;
     m_won = won;
     if (m_winLeft <= 0) return;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (!cam) return;
     // A shower in front of the camera for a couple of seconds.
     const engine::SceneObject& co = cam->object();

@@ -64,7 +64,7 @@ void CarAudio::onStart() {
 }
 
 void CarAudio::onFrame() {
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (!cam) throw engine::MissingReference("no main camera");
     const engine::Vec3 d = cam->object().position() - object().position();
     const float d2 = glm::dot(d, d);

@@ -22,11 +22,10 @@ namespace {
 
 TEST(RenderCamera, ProjectsWithTheOriginBottomLeft) {
     testkit::Harness h;
-    Screen::set(1280, 720);
     ASSERT_TRUE(h.load(R"({"name": "c", "objects": [
       {"name": "Cam", "position": [0, 2, 0], "rotation": [0, 90, 0], "components": [{"type": "Camera"}]}]})"));
     h.frame();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(h.engine());
     ASSERT_NE(cam, nullptr);
     // Yawed 90 degrees the camera looks along +X; its right is -Z.
     const Vec3 ahead = cam->worldToScreen(Vec3(10, 2, 0));
@@ -52,10 +51,10 @@ TEST(RenderCamera, MainIsTheEnabledOne) {
       {"name": "A", "components": [{"type": "Camera"}]},
       {"name": "B", "components": [{"type": "Camera", "enabled": false}]}]})"));
     h.frame();
-    EXPECT_EQ(Camera::main(), h.comp<Camera>("A"));
+    EXPECT_EQ(Camera::main(h.engine()), h.comp<Camera>("A"));
     h.comp<Camera>("A")->setEnabled(false);
     h.comp<Camera>("B")->setEnabled(true);
-    EXPECT_EQ(Camera::main(), h.comp<Camera>("B"));
+    EXPECT_EQ(Camera::main(h.engine()), h.comp<Camera>("B"));
 }
 
 TEST(RenderAnimation, GoatLegsFollowSpeed) {

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+struct AudioRegistry;
+
 void registerAudio();
 
 class AudioSource : public Component {
@@ -99,11 +101,13 @@ public:
 
 private:
     friend void registerAudio();
+    void onAttached() override;
     double clockNow() const;
     bool hasObject() const;
     void rebase();  // folds the elapsed clock into m_time before a rate or state change
     void settle() const;  // ends a finished non-looping clip
 
+    AudioRegistry* m_registry = nullptr;  // its engine's
     ClipRef m_clip;
     bool m_loop = false;
     float m_volume = 1;
@@ -134,6 +138,10 @@ class AudioListener : public Component {
 public:
     AudioListener();
     ~AudioListener() override;
+    void onAttached() override;
+
+private:
+    AudioRegistry* m_registry = nullptr;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ void EventList::invoke() const {
     // Copy first: a handler may change the list (a scene load, a rebinding).
     const auto copy = m_bindings;
     for (const Binding& b : copy) {
-        auto* c = static_cast<Component*>(HandleTable::global().get(b.component));
+        Component* c = b.component.get();
         if (!c || c->removed()) continue;
         try {
             b.call(*c);

@@ -22,7 +22,7 @@ namespace engine {
 class EventList {
 public:
     struct Binding {
-        HandleId component;
+        Ref<Component> component;
         std::function<void(Component&)> call;
         std::string label;  // "Object/Component.Handler", for messages
     };

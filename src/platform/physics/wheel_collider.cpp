@@ -173,7 +173,7 @@ bool WheelCollider::getGroundHit(WheelHit& h) const {
         return false;
     }
     h = m_hit;
-    h.collider = dynamic_cast<Collider*>(static_cast<Component*>(HandleTable::global().get(m_groundCollider)));
+    h.collider = dynamic_cast<Collider*>(static_cast<Component*>(object().engine().handles().get(m_groundCollider)));
     return true;
 }
 

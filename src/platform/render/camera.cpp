@@ -4,24 +4,25 @@
 
 #include "platform/core/object.h"
 #include "platform/core/screen.h"
-#include "platform/render/instance_list.h"
+#include "platform/render/render_lists.h"
 
 namespace engine {
 
-Camera::Camera() { InstanceList<Camera>::add(this); }
-Camera::~Camera() { InstanceList<Camera>::remove(this); }
-
-const std::vector<Camera*>& Camera::all() { return InstanceList<Camera>::items(); }
-
-Camera* Camera::main() {
-    Camera* best = nullptr;
-    for (Camera* c : all())
-        if (c->isActiveAndEnabled() && !c->object().destroyed() && (!best || c->depth > best->depth)) best = c;
-    return best;
+Camera::Camera() = default;
+Camera::~Camera() {
+    if (m_lists) std::erase(m_lists->cameras, this);
 }
 
+void Camera::onAttached() {
+    m_lists = &RenderLists::of(engine());
+    m_lists->cameras.push_back(this);
+}
+
+Camera* Camera::main(Engine& e) { return RenderLists::of(e).mainCamera(); }
+
 Vec4 Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const Screen& screen = object().engine().screen();
+    const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
     return Vec4(viewportRect.x * w, viewportRect.y * h, std::max(viewportRect.z * w, 1.0f), std::max(viewportRect.w * h, 1.0f));
 }
 

@@ -15,6 +15,9 @@
 
 namespace engine {
 
+class ModelLibrary;
+class RenderLists;
+
 // How a material meets what lies behind it. Opaque ones with an alpha below 1 are blended too.
 enum class Blend : std::uint8_t { Opaque, Alpha, Additive };
 
@@ -71,9 +74,12 @@ public:
     void releaseMesh() const;
 
     void onCreate() override;
-    static const std::vector<MeshRenderer*>& all();
+    void onAttached() override;
 
 private:
+    // Its engine's models (the checks' library while it is on no object).
+    ModelLibrary& models() const;
+    RenderLists* m_lists = nullptr;
     void resolve() const;
     mutable std::vector<Material> m_materials;
     mutable bool m_materialsBuilt = false;

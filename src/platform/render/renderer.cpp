@@ -27,6 +27,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/particles_gl.h"
+#include "platform/render/render_lists.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/shaders.h"
 #include "platform/render/textures.h"
@@ -34,8 +35,6 @@
 namespace engine {
 
 namespace {
-
-Renderer* g_current = nullptr;
 
 struct Vertex {
     float pos[3];
@@ -266,7 +265,7 @@ struct Renderer::Impl {
 
     explicit Impl(Engine& e, RendererOptions o) : engine(e), opt(o) {}
 
-    bool mine(const Component* c) const { return c->isActiveAndEnabled() && &c->object().engine() == &engine && !c->object().destroyed(); }
+    static bool shows(const Component* c) { return c->isActiveAndEnabled() && !c->object().destroyed(); }
 
     GLuint texture(const TextureRef& ref) {
         if (ref.empty()) return whiteTex;
@@ -570,7 +569,6 @@ struct Renderer::Impl {
 Renderer::Renderer(Engine& e, RendererOptions opt) : m(std::make_unique<Impl>(e, opt)) {}
 
 Renderer::~Renderer() {
-    if (g_current == this) g_current = nullptr;
     if (!m->ready) return;
     m->collectGarbage(true);
     for (auto& [n, id] : m->textures)
@@ -687,7 +685,6 @@ bool Renderer::init() {
     glUniform1i(m->sky["uClouds"], 0);
     glUseProgram(0);
     m->ready = true;
-    g_current = this;
     return true;
 }
 
@@ -715,7 +712,6 @@ void Renderer::setRenderScale(float s) {
     m->scale = softwareRenderScale(threads);
 }
 float Renderer::renderScale() const { return m->scale; }
-Renderer* Renderer::current() { return g_current; }
 const RenderStats& Renderer::stats() const { return m->stats; }
 bool Renderer::softwareRenderer() const { return m->software; }
 std::string Renderer::rendererName() const { return m->name; }
@@ -754,7 +750,7 @@ void Renderer::releaseCompilerCode() {
 
 void Renderer::clear(float r, float g, float b) {
     if (!m->ready) return;
-    glViewport(0, 0, std::max(Screen::width(), 1), std::max(Screen::height(), 1));
+    glViewport(0, 0, std::max(m->engine.screen().width(), 1), std::max(m->engine.screen().height(), 1));
     glClearColor(r, g, b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -784,20 +780,18 @@ struct Renderer::Impl::FrameView {
 };
 
 bool Renderer::Impl::beginView(FrameView& v) {
-    // The main camera of our own engine's scene: another engine's may have a higher depth.
-    for (Camera* c : Camera::all())
-        if (mine(c) && (!v.cam || c->depth > v.cam->depth)) v.cam = c;
+    const RenderLists& lists = RenderLists::of(engine);
+    v.cam = lists.mainCamera();
     if (!v.cam) return false;
-    RenderSettings* rsp = RenderSettings::active();
-    if (rsp && !mine(rsp)) rsp = nullptr;
+    RenderSettings* rsp = lists.activeSettings();
+    if (rsp && !shows(rsp)) rsp = nullptr;
     v.rs = rsp ? rsp : &defaults;
-    Sky* skyp = rsp ? rsp->skyComponent() : Sky::active();
-    if (skyp && !mine(skyp)) skyp = nullptr;
+    Sky* skyp = rsp ? rsp->skyComponent() : Sky::active(engine);
+    if (skyp && !shows(skyp)) skyp = nullptr;
     v.sky = skyp ? skyp : &defaultSky;
     v.exposure = skyp ? v.sky->exposure : (rsp ? rsp->defaultSkyExposure() : v.sky->exposure);
 
-    Light* sun = rsp ? rsp->sunLight() : defaults.sunLight();
-    if (sun && &sun->object().engine() != &engine) sun = nullptr;
+    Light* sun = rsp ? rsp->sunLight() : lists.firstSun();
     v.sunOn = sun && sun->isActiveAndEnabled();
     v.sunDir = sun ? sun->direction() : safeNormalize(Vec3(0.3f, -1, 0.5f));
     v.sunColor = v.sunOn ? rgb(sun->color) * sun->intensity : Vec3(0);
@@ -843,8 +837,8 @@ void Renderer::Impl::collect(const FrameView& v) {
     farItems.clear();
     casters.clear();
     blended.clear();
-    for (MeshRenderer* mr : MeshRenderer::all()) {
-        if (!mine(mr)) continue;
+    for (MeshRenderer* mr : RenderLists::of(engine).meshes) {
+        if (!shows(mr)) continue;
         Vec3 lo, hi, c, we;
         mr->localBounds(lo, hi);
         const Mat4 model = mr->object().worldMatrix();
@@ -965,8 +959,8 @@ int Renderer::Impl::gatherLights(const FrameView& v, std::array<Vec4, 8>& pos, s
         float d;
     };
     std::vector<Near> near;
-    for (Light* l : Light::all()) {
-        if (l->type == LightType::Directional || !mine(l) || l->intensity <= 0 || l->range <= 0) continue;
+    for (Light* l : RenderLists::of(engine).lights) {
+        if (l->type == LightType::Directional || !shows(l) || l->intensity <= 0 || l->range <= 0) continue;
         const Vec3 p = l->object().position();
         if (!boxVisible(v.planes, p, Vec3(l->range))) continue;
         near.push_back({l, glm::length(p - v.camPos) - l->range});
@@ -1132,7 +1126,7 @@ void Renderer::Impl::presentPass(const FrameView& v) {
 void Renderer::Impl::renderFrame() {
     ++frame;
     stats = {};
-    const int sw = std::max(Screen::width(), 1), sh = std::max(Screen::height(), 1);
+    const int sw = std::max(engine.screen().width(), 1), sh = std::max(engine.screen().height(), 1);
     FrameView v;
     if (!beginView(v)) {
         glViewport(0, 0, sw, sh);
@@ -1170,8 +1164,8 @@ void Renderer::Impl::renderFrame() {
 
 bool Renderer::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
     if (!m->ready) return false;
-    width = std::max(Screen::width(), 1);
-    height = std::max(Screen::height(), 1);
+    width = std::max(m->engine.screen().width(), 1);
+    height = std::max(m->engine.screen().height(), 1);
     std::vector<std::uint8_t> raw(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
