@@ -26,6 +26,10 @@ struct Material {
     Color color = Color::white();
     Vec2 tiling{1, 1};
     Blend blend = Blend::Opaque;  // see-through materials are drawn after the sky, back to front
+    // Ground layers (a terrain's): the vertex colours weigh rock, dirt, dry grass and meadow
+    // shade, and the terrain shader blends these three colours by them per pixel.
+    bool layered = false;
+    Color grass, dirt, rock;
 };
 
 class MeshRenderer : public Component {

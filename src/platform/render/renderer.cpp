@@ -74,6 +74,7 @@ struct DrawItem {
     Vec2 tiling;
     Mat4 model;
     Color color;
+    const Material* layers = nullptr;  // a layered ground's material: drawn by the ground shader
 };
 
 // Beyond this many metres from the camera, primitives take their plainer stand-ins.
@@ -231,7 +232,7 @@ struct Renderer::Impl {
     bool ready = false;
     bool software = false;
     std::string name;
-    Program lit, litFar, litBlend, shadow, sky, present;
+    Program lit, litFar, litBlend, ground, groundFar, shadow, sky, present;
     std::unique_ptr<ParticleBatch> particles;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
@@ -250,7 +251,7 @@ struct Renderer::Impl {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
     // The view's draws in the shadow box and beyond it, and the shadow map's.
-    std::vector<DrawItem> items, farItems, casters;
+    std::vector<DrawItem> items, farItems, groundItems, groundFarItems, casters;
     // See-through draws, for the blended pass after the sky: view depth, additive or not.
     struct BlendItem {
         DrawItem item;
@@ -525,7 +526,7 @@ struct Renderer::Impl {
             size_t end = start + 1;
             const DrawItem& f = list[start];
             while (end < list.size() && list[end].mesh == f.mesh && list[end].first == f.first && list[end].count == f.count &&
-                   (!withMaterial || (list[end].texture == f.texture && list[end].tiling == f.tiling)))
+                   (!withMaterial || (list[end].texture == f.texture && list[end].tiling == f.tiling && list[end].layers == f.layers)))
                 ++end;
             glBindVertexArray(f.mesh->vao);
             const size_t base = start * sizeof(Instance);
@@ -539,6 +540,11 @@ struct Renderer::Impl {
                     boundTex = f.texture;
                 }
                 glUniform2f((*prog)["uTiling"], f.tiling.x, f.tiling.y);
+                if (f.layers) {
+                    glUniform3fv((*prog)["uGrass"], 1, glm::value_ptr(rgb(f.layers->grass)));
+                    glUniform3fv((*prog)["uDirt"], 1, glm::value_ptr(rgb(f.layers->dirt)));
+                    glUniform3fv((*prog)["uRock"], 1, glm::value_ptr(rgb(f.layers->rock)));
+                }
             }
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(f.count), GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(static_cast<size_t>(f.first) * 4), static_cast<GLsizei>(end - start));
@@ -582,6 +588,8 @@ Renderer::~Renderer() {
     glDeleteProgram(m->lit.id);
     glDeleteProgram(m->litFar.id);
     glDeleteProgram(m->litBlend.id);
+    glDeleteProgram(m->ground.id);
+    glDeleteProgram(m->groundFar.id);
     m->particles.reset();
     glDeleteProgram(m->shadow.id);
     glDeleteProgram(m->sky.id);
@@ -612,6 +620,8 @@ bool Renderer::init() {
     if (!link(m->lit, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define SHADOWED\n") ||
         !link(m->litFar, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log) ||
         !link(m->litBlend, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define BLENDED\n") ||
+        !link(m->ground, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define SHADOWED\n#define TERRAIN\n") ||
+        !link(m->groundFar, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define TERRAIN\n") ||
         !link(m->shadow, shaders::kShadowVertex, shaders::kShadowFragment, m->opt.gles, log) ||
         !link(m->sky, shaders::kSkyVertex, shaders::kSkyFragment, m->opt.gles, log) ||
         !link(m->present, shaders::kPresentVertex, shaders::kPresentFragment, m->opt.gles, log)) {
@@ -674,6 +684,11 @@ bool Renderer::init() {
     glUniform1i(m->litFar["uTex"], 0);
     glUseProgram(m->litBlend.id);
     glUniform1i(m->litBlend["uTex"], 0);
+    glUseProgram(m->ground.id);
+    glUniform1i(m->ground["uTex"], 0);
+    glUniform1i(m->ground["uShadow"], 1);
+    glUseProgram(m->groundFar.id);
+    glUniform1i(m->groundFar["uTex"], 0);
     m->particles = std::make_unique<ParticleBatch>();
     if (std::string plog; !m->particles->init(m->opt.gles, plog)) {
         logWarn("renderer: no particles on '" + m->name + "': " + plog);
@@ -835,6 +850,8 @@ bool Renderer::Impl::beginView(FrameView& v) {
 void Renderer::Impl::collect(const FrameView& v) {
     items.clear();
     farItems.clear();
+    groundItems.clear();
+    groundFarItems.clear();
     casters.clear();
     blended.clear();
     for (MeshRenderer* mr : RenderLists::of(engine).meshes) {
@@ -865,7 +882,10 @@ void Renderer::Impl::collect(const FrameView& v) {
         for (std::uint32_t r = 0; r < g->ranges.size(); ++r) {
             if (g->ranges[r].count == 0) continue;
             const Material& mat = mats.empty() ? Material{} : mats[std::min<size_t>(r, mats.size() - 1)];
-            DrawItem it{g, g->ranges[r].first, g->ranges[r].count, visible ? texture(mat.mainTexture) : 0, mat.tiling, model, mat.color};
+            DrawItem it{g, g->ranges[r].first, g->ranges[r].count, visible ? texture(mat.mainTexture) : 0, mat.tiling, model, mat.color,
+                        mat.layered ? &mats[std::min<size_t>(r, mats.size() - 1)] : nullptr};  // `mat` may be a copy
+            std::vector<DrawItem>& shadedList = mat.layered ? groundItems : items;
+            std::vector<DrawItem>& farList = mat.layered ? groundFarItems : farItems;
             // See-through materials wait for the blended pass, whole, and cast no shadow.
             if (mat.color.a < 0.999f || mat.blend != Blend::Opaque) {
                 if (visible) {
@@ -875,7 +895,7 @@ void Renderer::Impl::collect(const FrameView& v) {
                 continue;
             }
             if (g->chunks[r].empty()) {
-                if (visible) (underMap ? items : farItems).push_back(it);
+                if (visible) (underMap ? shadedList : farList).push_back(it);
                 if (casts) casters.push_back(it);
                 continue;
             }
@@ -897,7 +917,7 @@ void Renderer::Impl::collect(const FrameView& v) {
                 const float d2 = visible ? distance2ToBox(v.camPos, c, we) : 0.0f;
                 if (visible && d2 <= v.fogReach2 && boxVisible(v.planes, c, we)) {
                     const bool shaded = underMap && boxVisible(v.shadowPlanes, c, we, 4);
-                    std::vector<DrawItem>& list = shaded ? items : farItems;
+                    std::vector<DrawItem>& list = shaded ? shadedList : farList;
                     const int l = shaded ? 0 : 1;
                     // Far pieces come from the cover part of the index buffer, near ones from
                     // the full part; a draw only merges neighbours from the same part.
@@ -991,12 +1011,14 @@ void Renderer::Impl::litPass(const FrameView& v) {
     // What lies under the shadow map is drawn with the shadow lookup; the rest, where the lookup
     // would read the map's clear border ("lit") anyway, without it: one texture fetch a pixel
     // and fewer values to carry from the vertices.
-    for (Program* p : {&lit, &litFar}) {
-        std::vector<DrawItem>& list = p == &lit ? items : farItems;
+    const std::pair<Program*, std::vector<DrawItem>*> passes[] = {
+        {&lit, &items}, {&litFar, &farItems}, {&ground, &groundItems}, {&groundFar, &groundFarItems}};
+    for (const auto& [p, listp] : passes) {
+        std::vector<DrawItem>& list = *listp;
         if (list.empty()) continue;
         Program& prog = *p;
         glUseProgram(prog.id);
-        if (p == &lit) {
+        if (p == &lit || p == &ground) {
             glUniformMatrix4fv(prog["uShadowMat"], 1, GL_FALSE, glm::value_ptr(shadowMat));
             glUniform1f(prog["uShadowOn"], v.shadowsOn ? 1.0f : 0.0f);
             // Bound even while shadows are off: the lookup is then weighted by zero, but must be defined.
