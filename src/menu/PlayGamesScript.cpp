@@ -1,6 +1,7 @@
 #include "menu/PlayGamesScript.h"
 
 #include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/services/game_services.h"
 
 namespace game {
@@ -68,6 +69,10 @@ int PlayGamesScript::LevelOfScene(std::string_view sceneName) {
 void PlayGamesScript::UnlockLevelAchievement(std::string_view sceneName) {
     const std::string id = AchievementId(LevelOfScene(sceneName));
     if (!id.empty()) UnlockAchievement(id);
+}
+
+void PlayGamesScript::describe(engine::TypeBuilder<PlayGamesScript>& b) {
+    b.handler("SignIn", &PlayGamesScript::SignIn);
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@ namespace game {
 
 class GlobalControl : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<GlobalControl>& b);
+
     static engine::Ref<GlobalControl> Instance;
 
     std::vector<engine::TextureRef> textures;

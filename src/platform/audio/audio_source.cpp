@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace engine {
 
@@ -204,5 +205,17 @@ void AudioSource::onDisable() {
 
 AudioListener::AudioListener() { audioRegistry().listeners.push_back(this); }
 AudioListener::~AudioListener() { std::erase(audioRegistry().listeners, this); }
+
+void AudioSource::describe(TypeBuilder<AudioSource>& b) {
+    b.clip("clip", &AudioSource::m_clip)
+        .field("loop", &AudioSource::m_loop)
+        .field("volume", &AudioSource::m_volume)
+        .field("pitch", &AudioSource::m_pitch)
+        .field("playOnAwake", &AudioSource::m_playOnAwake)
+        .field("spatialBlend", &AudioSource::m_spatialBlend)
+        .field("minDistance", &AudioSource::m_minDistance)
+        .field("maxDistance", &AudioSource::m_maxDistance)
+        .field("dopplerLevel", &AudioSource::m_dopplerLevel);
+}
 
 }  // namespace engine

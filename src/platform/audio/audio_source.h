@@ -17,10 +17,10 @@
 
 namespace engine {
 
-void registerAudio();
-
 class AudioSource : public Component {
 public:
+    static void describe(TypeBuilder<AudioSource>& b);
+
     static constexpr float kMaxPitch = 8.0f;
     static constexpr float kMaxOneShotScale = 4.0f;
     static constexpr size_t kOneShotLogSize = 256;
@@ -98,7 +98,6 @@ public:
     std::deque<OneShot>& pendingOneShots() { return m_pending; }
 
 private:
-    friend void registerAudio();
     double clockNow() const;
     bool hasObject() const;
     void rebase();  // folds the elapsed clock into m_time before a rate or state change

@@ -11,6 +11,8 @@ namespace engine {
 
 class Camera : public Component {
 public:
+    static void describe(TypeBuilder<Camera>& b);
+
     Camera();
     ~Camera() override;
 
