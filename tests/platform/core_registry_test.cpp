@@ -9,6 +9,18 @@
 using namespace engine;
 
 namespace {
+// A member type of the test's own, read from a scene as a number.
+struct Metres {
+    float value = 0;
+};
+}  // namespace
+
+template <>
+struct engine::FieldTraits<Metres> : engine::detail::Kind<engine::FieldKind::Float> {
+    static void store(Metres& m, const FieldValue& v) { m.value = static_cast<float>(v.num); }
+};
+
+namespace {
 
 // Components that count their constructions, one deriving from the other.
 class Counted : public Component {
@@ -78,6 +90,25 @@ TEST(Registry, ADerivedTypeTakesItsBaseDescriptionFirst) {
     t->field("laps")->set(*c, v);
     EXPECT_EQ(static_cast<CountedChild&>(*c).speed, 7.5f);
     EXPECT_EQ(static_cast<CountedChild&>(*c).laps, 3);
+}
+
+class Measured : public Component {
+public:
+    Metres reach;
+    static void describe(TypeBuilder<Measured>& b) { b.field("reach", &Measured::reach); }
+};
+
+TEST(Registry, AMemberTypeBecomesAFieldByOneTraitsSpecialisation) {
+    Registry r;
+    r.add<Measured>("Measured");
+    const FieldDesc* f = r.find("Measured")->field("reach");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->kind, FieldKind::Float);
+    auto c = r.make("Measured");
+    FieldValue v;
+    v.num = 12.5;
+    f->set(*c, v);
+    EXPECT_EQ(static_cast<Measured&>(*c).reach.value, 12.5f);
 }
 
 // Every base a game type derives from among the registered types is named at its registration:

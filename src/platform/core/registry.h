@@ -80,7 +80,8 @@ struct TypeInfo {
     std::vector<FieldDesc> fields;
     std::map<std::string, std::function<void(Component&)>> handlers;
     std::map<std::string, std::function<Sequence(Component&)>> sequences;
-    // Type test used for component references: does `c` have (or derive from) this type?
+    // Does the made component `c` have (or derive from) this type? (RTTI, for checks of the
+    // registrations; scene references ask `Registry::isA`, which makes no component.)
     std::function<bool(const Component*)> isA;
     const FieldDesc* field(const std::string& n) const {
         for (const auto& f : fields)
