@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_textures.h"
 
@@ -24,6 +25,12 @@ void Strzalkaui::onOverlay(engine::Overlay& o) {
     o.pushRotation(angle, pivot);
     o.texture(rect, tex);
     o.popRotation();
+}
+
+void Strzalkaui::describe(engine::TypeBuilder<Strzalkaui>& b) {
+    b.field("tex", &Strzalkaui::tex)
+        .field("target", &Strzalkaui::target)
+        .field("pivot", &Strzalkaui::pivot);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/ui/button.h"
 
 namespace game {
@@ -23,6 +24,12 @@ void DzwiekPrzyciskow::onStart() {
 
 void DzwiekPrzyciskow::Klik() {
     if (engine::AudioSource* a = m_Audio.get(); a && !klik.empty()) a->playOneShot(klik, glosnosc);
+}
+
+void DzwiekPrzyciskow::describe(engine::TypeBuilder<DzwiekPrzyciskow>& b) {
+    b.clip("klik", &DzwiekPrzyciskow::klik)
+        .field("glosnosc", &DzwiekPrzyciskow::glosnosc)
+        .handler("Klik", &DzwiekPrzyciskow::Klik);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "menu/PlayGamesScript.h"
 
 #include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/services/game_services.h"
 
 namespace game {
@@ -69,6 +70,10 @@ int PlayGamesScript::LevelOfScene(std::string_view sceneName) {
 void PlayGamesScript::UnlockLevelAchievement(engine::Engine& e, std::string_view sceneName) {
     const std::string id = AchievementId(e, LevelOfScene(sceneName));
     if (!id.empty()) UnlockAchievement(e, id);
+}
+
+void PlayGamesScript::describe(engine::TypeBuilder<PlayGamesScript>& b) {
+    b.handler("SignIn", &PlayGamesScript::SignIn);
 }
 
 }  // namespace game

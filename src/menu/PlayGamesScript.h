@@ -13,6 +13,8 @@ namespace game {
 
 class PlayGamesScript : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<PlayGamesScript>& b);
+
     void onStart() override;
     void SignIn();
 

@@ -139,10 +139,8 @@ void BindingButton::onFrame() {
     if (t) t->setText(m_waiting ? strings().text("common.wait") : bindingLabel(strings(), pad ? s->binding(a).pad : s->binding(a).key));
 }
 
-void registerSettingsPanel() {
+void SettingsPanel::describe(engine::TypeBuilder<SettingsPanel>& b) {
     using P = SettingsPanel;
-    auto& r = engine::Registry::global();
-    auto b = r.add<P>("SettingsPanel");
     b.field("MusicVolumeText", &P::MusicVolumeText)
         .field("EffectsVolumeText", &P::EffectsVolumeText)
         .field("FullscreenText", &P::FullscreenText)
@@ -162,8 +160,10 @@ void registerSettingsPanel() {
              {"ShowGeneral", &P::ShowGeneral},
          })
         b.handler(name, fn);
-    r.add<BindingButton>("BindingButton")
-        .field("action", &BindingButton::action)
+}
+
+void BindingButton::describe(engine::TypeBuilder<BindingButton>& b) {
+    b.field("action", &BindingButton::action)
         .field("pad", &BindingButton::pad)
         .field("label", &BindingButton::label)
         .handler("Rebind", &BindingButton::Rebind);

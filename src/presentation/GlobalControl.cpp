@@ -1,6 +1,7 @@
 #include "presentation/GlobalControl.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/core/screen.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -44,6 +45,14 @@ void GlobalControl::onFrame() {
     auto* r = Postac->getComponent<engine::MeshRenderer>();
     if (!r || r->materials().empty()) return;
     r->materials()[0].mainTexture = textures[0];
+}
+
+void GlobalControl::describe(engine::TypeBuilder<GlobalControl>& b) {
+    b.field("textures", &GlobalControl::textures)
+        .field("licznik", &GlobalControl::licznik)
+        .field("wybortrudnosci", &GlobalControl::wybortrudnosci)
+        .field("menublok", &GlobalControl::menublok)
+        .field("przejechaneflofull", &GlobalControl::przejechaneflofull);
 }
 
 }  // namespace game

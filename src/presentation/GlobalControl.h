@@ -11,6 +11,8 @@ namespace game {
 
 class GlobalControl : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<GlobalControl>& b);
+
     // The engine's holder, or null before one was created.
     static GlobalControl* instance(engine::Engine& e);
     // The same; throws MissingReference when there is none.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/render/render_settings.h"
 
@@ -66,6 +67,18 @@ void LightingManager::UpdateLighting(float p) {
         DirectionalLight->color = toColor(Preset->DirectionalColor.evaluate(p));
         DirectionalLight->object().setLocalEulerAngles({p * 360.0f - 90.0f, 170.0f, 0.0f});
     }
+}
+
+void LightingPreset::describe(engine::TypeBuilder<LightingPreset>& b) {
+    b.field("AmbientColor", &LightingPreset::AmbientColor)
+        .field("DirectionalColor", &LightingPreset::DirectionalColor)
+        .field("FogColor", &LightingPreset::FogColor);
+}
+
+void LightingManager::describe(engine::TypeBuilder<LightingManager>& b) {
+    b.field("DirectionalLight", &LightingManager::DirectionalLight)
+        .field("Preset", &LightingManager::Preset)
+        .field("TimeOfDay", &LightingManager::TimeOfDay);
 }
 
 }  // namespace game

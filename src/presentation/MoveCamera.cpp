@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -53,6 +54,12 @@ void MoveCamera::onFrame() {
         const Vec3 d = offset();
         t.setPosition(t.position() + t.forward() * (d.y * zoomSpeed));
     }
+}
+
+void MoveCamera::describe(engine::TypeBuilder<MoveCamera>& b) {
+    b.field("turnSpeed", &MoveCamera::turnSpeed)
+        .field("panSpeed", &MoveCamera::panSpeed)
+        .field("zoomSpeed", &MoveCamera::zoomSpeed);
 }
 
 }  // namespace game

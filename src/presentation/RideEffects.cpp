@@ -8,6 +8,7 @@
 #include "level/Timer.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/skid_effect.h"
@@ -287,6 +288,12 @@ void RideEffects::onTriggerEnter(const engine::TriggerContact& c) {
         m_celebrated.emplace_back(c.other);
         confetti(*p, c.other->position() + Vec3(0, 2.5f, 0), 140, Vec3(1.5f, 0.6f, 1.5f), 5.0f);
     }
+}
+
+void RideEffects::describe(engine::TypeBuilder<RideEffects>& b) {
+    b.field("knockSpeed", &RideEffects::knockSpeed)
+        .field("dustSpeed", &RideEffects::dustSpeed)
+        .field("boostFov", &RideEffects::boostFov);
 }
 
 }  // namespace game

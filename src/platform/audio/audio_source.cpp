@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace engine {
 
@@ -214,6 +215,18 @@ AudioListener::~AudioListener() {
 void AudioListener::onAttached() {
     m_registry = &AudioRegistry::of(engine());
     m_registry->listeners.push_back(this);
+}
+
+void AudioSource::describe(TypeBuilder<AudioSource>& b) {
+    b.clip("clip", &AudioSource::m_clip)
+        .field("loop", &AudioSource::m_loop)
+        .field("volume", &AudioSource::m_volume)
+        .field("pitch", &AudioSource::m_pitch)
+        .field("playOnAwake", &AudioSource::m_playOnAwake)
+        .field("spatialBlend", &AudioSource::m_spatialBlend)
+        .field("minDistance", &AudioSource::m_minDistance)
+        .field("maxDistance", &AudioSource::m_maxDistance)
+        .field("dopplerLevel", &AudioSource::m_dopplerLevel);
 }
 
 }  // namespace engine

@@ -19,10 +19,10 @@ namespace engine {
 
 struct AudioRegistry;
 
-void registerAudio();
-
 class AudioSource : public Component {
 public:
+    static void describe(TypeBuilder<AudioSource>& b);
+
     static constexpr float kMaxPitch = 8.0f;
     static constexpr float kMaxOneShotScale = 4.0f;
     static constexpr size_t kOneShotLogSize = 256;
@@ -100,7 +100,6 @@ public:
     std::deque<OneShot>& pendingOneShots() { return m_pending; }
 
 private:
-    friend void registerAudio();
     void onAttached() override;
     double clockNow() const;
     bool hasObject() const;

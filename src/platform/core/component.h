@@ -21,6 +21,10 @@ class SettingsStore;
 class Strings;
 class SceneManager;
 struct Time;
+// Binds a component type's scene fields, handlers and sequences; each component class describes
+// itself with `static void describe(TypeBuilder<Self>&)` (platform/core/registry.h).
+template <class T>
+class TypeBuilder;
 
 // What a trigger hook learns about the other side.
 struct TriggerContact {

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/screen.h"
 #include "platform/render/render_lists.h"
 
@@ -71,6 +72,15 @@ Vec3 Camera::screenToWorld(const Vec3& pixel) const {
     const float t = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
     const Vec3 dirLocal((vp.x * 2 - 1) * t * aspect(), (vp.y * 2 - 1) * t, 1);
     return object().position() + object().rotation() * (dirLocal * pixel.z);
+}
+
+void Camera::describe(TypeBuilder<Camera>& b) {
+    b.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip)
+        .field("clearColor", &Camera::clearColor)
+        .field("clearSky", &Camera::clearSky)
+        .field("depth", &Camera::depth);
 }
 
 }  // namespace engine

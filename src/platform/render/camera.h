@@ -13,6 +13,8 @@ class RenderLists;
 
 class Camera : public Component {
 public:
+    static void describe(TypeBuilder<Camera>& b);
+
     Camera();
     ~Camera() override;
 

@@ -1,6 +1,7 @@
 #include "platform/render/light.h"
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/render_lists.h"
 
 namespace engine {
@@ -15,5 +16,14 @@ void Light::onAttached() {
 }
 const std::vector<Light*>& Light::all(Engine& e) { return RenderLists::of(e).lights; }
 Vec3 Light::direction() const { return safeNormalize(object().forward()); }
+
+void Light::describe(TypeBuilder<Light>& b) {
+    b.enumField("lightType", &Light::type, {"Directional", "Point", "Spot"})
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle)
+        .field("shadows", &Light::shadows);
+}
 
 }  // namespace engine

@@ -14,6 +14,8 @@ enum class LightType { Directional, Point, Spot };
 
 class Light : public Component {
 public:
+    static void describe(TypeBuilder<Light>& b);
+
     Light();
     ~Light() override;
 

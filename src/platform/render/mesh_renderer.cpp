@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/render/render_lists.h"
 #include "platform/render/model_library.h"
 #include "platform/render/primitives.h"
@@ -188,6 +189,21 @@ void MeshRenderer::localBounds(Vec3& lo, Vec3& hi) const {
     resolve();
     lo = m_lo;
     hi = m_hi;
+}
+
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& b) {
+    b.field("model", &MeshRenderer::model)
+        .checked([](const std::string& ref) { return ModelLibrary::global().problem(ref); })
+        .field("primitive", &MeshRenderer::primitive)
+        .field("size", &MeshRenderer::size)
+        .field("segments", &MeshRenderer::segments)
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("receiveShadows", &MeshRenderer::receiveShadows)
+        .field("texture", &MeshRenderer::texture)
+        .field("color", &MeshRenderer::color)
+        .field("textures", &MeshRenderer::textures)
+        .field("colors", &MeshRenderer::colors)
+        .enumField("blend", &MeshRenderer::blend, {"Opaque", "Alpha", "Additive"});
 }
 
 }  // namespace engine

@@ -34,6 +34,8 @@ struct Material {
 
 class MeshRenderer : public Component {
 public:
+    static void describe(TypeBuilder<MeshRenderer>& b);
+
     MeshRenderer();
     ~MeshRenderer() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/render_lists.h"
 #include "platform/render/light.h"
 
@@ -98,6 +99,32 @@ Light* RenderSettings::sunLight() const {
     if (SceneObject* o = sun.get())
         if (Light* l = o->getComponent<Light>()) return l;
     return m_lists ? m_lists->firstSun() : nullptr;
+}
+
+void Sky::describe(TypeBuilder<Sky>& b) {
+    b.field("zenithColor", &Sky::zenithColor)
+        .field("horizonColor", &Sky::horizonColor)
+        .field("groundColor", &Sky::groundColor)
+        .field("cloudCover", &Sky::cloudCover)
+        .field("sunSize", &Sky::sunSize)
+        .field("exposure", &Sky::exposure)
+        .field("followSun", &Sky::followSun)
+        .field("nightZenithColor", &Sky::nightZenithColor)
+        .field("nightHorizonColor", &Sky::nightHorizonColor)
+        .field("nightGroundColor", &Sky::nightGroundColor);
+}
+
+void RenderSettings::describe(TypeBuilder<RenderSettings>& b) {
+    b.field("ambientColor", &RenderSettings::ambientColor)
+        .field("fog", &RenderSettings::fog)
+        .enumField("fogMode", &RenderSettings::fogMode, {"Linear", "Exponential", "ExponentialSquared"})
+        .field("fogColor", &RenderSettings::fogColor)
+        .field("fogStart", &RenderSettings::fogStart)
+        .field("fogEnd", &RenderSettings::fogEnd)
+        .field("fogDensity", &RenderSettings::fogDensity)
+        .field("sun", &RenderSettings::sun)
+        .field("sky", &RenderSettings::sky)
+        .field("shadowDistance", &RenderSettings::shadowDistance);
 }
 
 }  // namespace engine

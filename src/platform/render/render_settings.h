@@ -21,6 +21,8 @@ enum class FogMode { Linear, Exponential, ExponentialSquared };
 // The sky dome: a gradient from the ground to the zenith with a sun glow.
 class Sky : public Component {
 public:
+    static void describe(TypeBuilder<Sky>& b);
+
     Sky();
     ~Sky() override;
     Color zenithColor{0.28f, 0.55f, 0.95f, 1};
@@ -59,6 +61,8 @@ private:
 
 class RenderSettings : public Component {
 public:
+    static void describe(TypeBuilder<RenderSettings>& b);
+
     RenderSettings();
     ~RenderSettings() override;
 

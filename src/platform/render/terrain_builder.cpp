@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/builder_colliders.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/road_builder.h"
@@ -319,6 +320,26 @@ float TerrainBuilder::heightAt(float worldX, float worldZ) const {
     auto H = [&](int a, int b) { return m_heights[static_cast<size_t>(b) * (n + 1) + a]; };
     const float h = (H(i, j) * (1 - fx) + H(i + 1, j) * fx) * (1 - fz) + (H(i, j + 1) * (1 - fx) + H(i + 1, j + 1) * fx) * fz;
     return object().transformPoint(Vec3(local.x, h, local.z)).y;
+}
+
+void TerrainBuilder::describe(TypeBuilder<TerrainBuilder>& b) {
+    b.field("size", &TerrainBuilder::size)
+        .field("height", &TerrainBuilder::height)
+        .field("resolution", &TerrainBuilder::resolution)
+        .field("seed", &TerrainBuilder::seed)
+        .field("noiseScale", &TerrainBuilder::noiseScale)
+        .field("road", &TerrainBuilder::road)
+        .field("flattenWidth", &TerrainBuilder::flattenWidth)
+        .field("blendWidth", &TerrainBuilder::blendWidth)
+        .field("texture", &TerrainBuilder::texture)
+        .field("layers", &TerrainBuilder::layers)
+        .field("grassColor", &TerrainBuilder::grassColor)
+        .field("dirtColor", &TerrainBuilder::dirtColor)
+        .field("rockColor", &TerrainBuilder::rockColor)
+        .field("hole", &TerrainBuilder::hole)
+        .field("rise", &TerrainBuilder::rise)
+        .field("metresPerTile", &TerrainBuilder::metresPerTile)
+        .field("collider", &TerrainBuilder::collider);
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@ namespace engine {
 
 class TerrainBuilder : public Component {
 public:
+    static void describe(TypeBuilder<TerrainBuilder>& b);
+
     float size = 400;
     float height = 12;
     int resolution = 128;        // cells per side
