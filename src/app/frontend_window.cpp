@@ -98,6 +98,8 @@ public:
         // Loading leaves megabytes of freed builder and parser memory that glibc keeps mapped.
         malloc_trim(0);
 #endif
+        // And the loaders' code, which the scene's first frames, where its memory peaks, do not run.
+        engine::Renderer::releaseCompilerCode();
     }
 
     float beginFrame() override {

@@ -761,6 +761,8 @@ void Renderer::releaseCompilerCode() {
     // driver's own code is mostly its GLSL compiler and start-up: what a frame runs of it comes
     // straight back, the rest stays out.
     releaseCodePages({"libLLVM", "_dri.so", "libgallium"});
+    // So does everything else read-only that start-up and loading ran and no frame needs.
+    releaseReadOnlyFilePages();
 }
 
 void Renderer::clear(float r, float g, float b) {
