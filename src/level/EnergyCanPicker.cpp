@@ -1,7 +1,7 @@
 #include "level/EnergyCanPicker.h"
 
 #include "platform/core/object.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 namespace game {

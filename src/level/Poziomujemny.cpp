@@ -1,7 +1,7 @@
 #include "level/Poziomujemny.h"
 
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "presentation/GlobalControl.h"
 
 namespace game {

@@ -3,8 +3,10 @@
 #include "level/BlokadaBramy.h"
 #include "level/Checkpoint.h"
 #include "level/EnergyCanPicker.h"
+#include "level/Poziomujemny.h"
 #include "level/ProgressRadialBehaviour.h"
 #include "level/Przejechanadrogacheck.h"
+#include "level/RideEffects.h"
 #include "level/Sklep.h"
 #include "level/SklepCanvas.h"
 #include "level/Starter.h"
@@ -261,6 +263,19 @@ void registerLevel() {
         .field("tex", &Strzalkaui::tex)
         .field("target", &Strzalkaui::target)
         .field("pivot", &Strzalkaui::pivot);
+    r.add<RideEffects>("RideEffects")
+        .field("knockSpeed", &RideEffects::knockSpeed)
+        .field("dustSpeed", &RideEffects::dustSpeed)
+        .field("boostFov", &RideEffects::boostFov);
+    r.add<Poziomujemny>("Poziomujemny")
+        .clip("insert", &Poziomujemny::insert)
+        .clip("wpadlo", &Poziomujemny::wpadlo)
+        .sequence("wrzucmonete", &Poziomujemny::wrzucmonete);
+    r.add<filmydoujemnego>("filmydoujemnego")
+        .field("film1", &filmydoujemnego::film1)
+        .field("film2", &filmydoujemnego::film2)
+        .sequence("filmikator", &filmydoujemnego::filmikator);
+    r.add<poziom>("poziom");
 }
 
 }  // namespace game

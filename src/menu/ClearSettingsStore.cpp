@@ -1,6 +1,6 @@
 #include "menu/ClearSettingsStore.h"
 
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 namespace game {

@@ -51,23 +51,6 @@ std::string PlayGamesScript::LeaderboardId() {
     return c ? c->identifiers().leaderboardId : std::string();
 }
 
-std::string PlayGamesScript::AchievementId(int level) {
-    const auto* c = engine::GameServicesClient::activeOrDefault();
-    if (!c || level < 1 || level > 4) return {};
-    const auto& a = c->identifiers().achievements;
-    return static_cast<size_t>(level) <= a.size() ? a[level - 1].id : std::string();
-}
-
-int PlayGamesScript::LevelOfScene(std::string_view sceneName) {
-    constexpr std::string_view prefix = "Kasmo rowerPoziom";
-    if (sceneName.size() != prefix.size() + 1 || sceneName.substr(0, prefix.size()) != prefix) return 0;
-    const char digit = sceneName.back();
-    return digit >= '1' && digit <= '9' ? digit - '0' : 0;
-}
-
-void PlayGamesScript::UnlockLevelAchievement(std::string_view sceneName) {
-    const std::string id = AchievementId(LevelOfScene(sceneName));
-    if (!id.empty()) UnlockAchievement(id);
-}
+std::string PlayGamesScript::AchievementId(int level) { return engine::levelAchievementId(level); }
 
 }  // namespace game

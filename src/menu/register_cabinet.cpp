@@ -1,6 +1,5 @@
 // The coin-operated cabinet's screens.
 #include "app/register_game.h"
-#include "level/Poziomujemny.h"
 #include "menu/StartMenu.h"
 #include "platform/core/registry.h"
 
@@ -32,15 +31,6 @@ void registerCabinet() {
         .handler("SavePlayer", &StartMenu::SavePlayer)
         .sequence("instrukcja", &StartMenu::instrukcja)
         .sequence("waitfilmc", &StartMenu::waitfilmc);
-    r.add<Poziomujemny>("Poziomujemny")
-        .clip("insert", &Poziomujemny::insert)
-        .clip("wpadlo", &Poziomujemny::wpadlo)
-        .sequence("wrzucmonete", &Poziomujemny::wrzucmonete);
-    r.add<filmydoujemnego>("filmydoujemnego")
-        .field("film1", &filmydoujemnego::film1)
-        .field("film2", &filmydoujemnego::film2)
-        .sequence("filmikator", &filmydoujemnego::filmikator);
-    r.add<poziom>("poziom");
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@ void registerPlatform() {
     registerPhysics();
     registerRoute();
     registerRender();
+    registerWorld();
     registerAudio();
     registerUi();
     registerServices();

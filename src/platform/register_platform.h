@@ -7,6 +7,7 @@ void registerPlatform();
 void registerPhysics();
 void registerRoute();
 void registerRender();
+void registerWorld();
 void registerAudio();
 void registerUi();
 void registerServices();

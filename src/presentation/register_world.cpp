@@ -7,7 +7,6 @@
 #include "presentation/GlobalControl.h"
 #include "presentation/LightingManager.h"
 #include "presentation/MoveCamera.h"
-#include "presentation/RideEffects.h"
 #include "presentation/SwitchView.h"
 #include "presentation/Uderzenie.h"
 
@@ -29,10 +28,6 @@ void registerWorldPresentation() {
         .field("maxIntensity", &FireLightScript::maxIntensity)
         .field("fireLight", &FireLightScript::fireLight);
     r.add<Uderzenie>("Uderzenie").clip("impact", &Uderzenie::impact).field("gogo", &Uderzenie::gogo);
-    r.add<RideEffects>("RideEffects")
-        .field("knockSpeed", &RideEffects::knockSpeed)
-        .field("dustSpeed", &RideEffects::dustSpeed)
-        .field("boostFov", &RideEffects::boostFov);
     r.add<FPSDisplay>("FPSDisplay");
     r.add<FollowPlayer>("FollowPlayer").field("offset", &FollowPlayer::offset);
     r.add<AttractRider>("AttractRider")

@@ -6,7 +6,7 @@
 #include "menu/menu_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/text.h"
 
 using namespace menutest;

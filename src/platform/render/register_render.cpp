@@ -6,8 +6,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_library.h"
 #include "platform/render/render_settings.h"
-#include "platform/render/road_builder.h"
-#include "platform/render/terrain_builder.h"
 #include "platform/render/textures.h"
 
 namespace engine {
@@ -84,36 +82,6 @@ void registerRender() {
         .field("stepsPerSecond", &AnimationController::stepsPerSecond)
         .field("strideLength", &AnimationController::strideLength)
         .field("gallop", &AnimationController::gallop);
-    r.add<RoadBuilder>("RoadBuilder")
-        .field("route", &RoadBuilder::route)
-        .field("width", &RoadBuilder::width)
-        .field("texture", &RoadBuilder::texture)
-        .field("metresPerTile", &RoadBuilder::metresPerTile)
-        .field("spacing", &RoadBuilder::spacing)
-        .field("banking", &RoadBuilder::banking)
-        .field("kerbs", &RoadBuilder::kerbs)
-        .field("kerbWidth", &RoadBuilder::kerbWidth)
-        .field("lift", &RoadBuilder::lift)
-        .field("collider", &RoadBuilder::collider)
-        .field("points", &RoadBuilder::points);
-    r.add<TerrainBuilder>("TerrainBuilder")
-        .field("size", &TerrainBuilder::size)
-        .field("height", &TerrainBuilder::height)
-        .field("resolution", &TerrainBuilder::resolution)
-        .field("seed", &TerrainBuilder::seed)
-        .field("noiseScale", &TerrainBuilder::noiseScale)
-        .field("road", &TerrainBuilder::road)
-        .field("flattenWidth", &TerrainBuilder::flattenWidth)
-        .field("blendWidth", &TerrainBuilder::blendWidth)
-        .field("texture", &TerrainBuilder::texture)
-        .field("layers", &TerrainBuilder::layers)
-        .field("grassColor", &TerrainBuilder::grassColor)
-        .field("dirtColor", &TerrainBuilder::dirtColor)
-        .field("rockColor", &TerrainBuilder::rockColor)
-        .field("hole", &TerrainBuilder::hole)
-        .field("rise", &TerrainBuilder::rise)
-        .field("metresPerTile", &TerrainBuilder::metresPerTile)
-        .field("collider", &TerrainBuilder::collider);
 }
 
 }  // namespace engine

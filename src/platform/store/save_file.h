@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/core/system.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
-#include "platform/render/terrain_builder.h"
+#include "platform/world/terrain_builder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
 #include "platform/core/object.h"
-#include "platform/render/builder_colliders.h"
+#include "platform/world/builder_colliders.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/road_builder.h"
+#include "platform/world/road_builder.h"
 
 namespace engine {
 
