@@ -1,9 +1,9 @@
 // The city's own components: the builder of streets and blocks, its street lamps, the signs over
 // track starts and shops, and the roaming hint.
 #include "level/CityBuilder.h"
-#include "level/Latarnie.h"
-#include "level/NapisToru.h"
-#include "level/ZnikaPoStarcie.h"
+#include "level/StreetLamps.h"
+#include "level/PlaceSign.h"
+#include "level/HideOnTrackStart.h"
 #include "platform/core/registry.h"
 
 namespace game {
@@ -27,16 +27,16 @@ void registerCity() {
         .field("buildingColours", &CityBuilder::buildingColours)
         .field("lightSpacing", &CityBuilder::lightSpacing)
         .field("groundMargin", &CityBuilder::groundMargin);
-    r.add<Latarnie>("Latarnie")
-        .field("oswietlenie", &Latarnie::oswietlenie)
-        .field("zmrok", &Latarnie::zmrok)
-        .field("swit", &Latarnie::swit);
-    r.add<NapisToru>("NapisToru")
-        .text("text", &NapisToru::text)
-        .field("height", &NapisToru::height)
-        .field("range", &NapisToru::range)
-        .field("color", &NapisToru::color);
-    r.add<ZnikaPoStarcie>("ZnikaPoStarcie").field("toru", &ZnikaPoStarcie::toru).field("panele", &ZnikaPoStarcie::panele);
+    r.add<StreetLamps>("StreetLamps")
+        .field("oswietlenie", &StreetLamps::oswietlenie)
+        .field("zmrok", &StreetLamps::zmrok)
+        .field("swit", &StreetLamps::swit);
+    r.add<PlaceSign>("PlaceSign")
+        .text("text", &PlaceSign::text)
+        .field("height", &PlaceSign::height)
+        .field("range", &PlaceSign::range)
+        .field("color", &PlaceSign::color);
+    r.add<HideOnTrackStart>("HideOnTrackStart").field("toru", &HideOnTrackStart::toru).field("panele", &HideOnTrackStart::panele);
 }
 
 }  // namespace game

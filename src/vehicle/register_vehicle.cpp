@@ -7,8 +7,8 @@
 #include "platform/ui/text.h"
 #include "vehicle/CameraMoja.h"
 #include "vehicle/CarController.h"
-#include "vehicle/LicznikKalorii.h"
-#include "vehicle/ModelPostaci.h"
+#include "vehicle/CalorieCounter.h"
+#include "vehicle/RiderFigure.h"
 
 namespace game {
 
@@ -61,14 +61,14 @@ void registerVehicle() {
         .sequence("waitsec4", &C::waitsec4)
         .sequence("waitsec5", &C::waitsec5);
 
-    r.add<LicznikKalorii>("LicznikKalorii")
-        .field("wydajnosc", &LicznikKalorii::wydajnosc)
-        .field("mocMaks", &LicznikKalorii::mocMaks)
-        .field("kcalNaMinute", &LicznikKalorii::kcalNaMinute)
-        .field("progRuchu", &LicznikKalorii::progRuchu)
-        .field("car", &LicznikKalorii::car);
+    r.add<CalorieCounter>("CalorieCounter")
+        .field("wydajnosc", &CalorieCounter::wydajnosc)
+        .field("mocMaks", &CalorieCounter::mocMaks)
+        .field("kcalNaMinute", &CalorieCounter::kcalNaMinute)
+        .field("progRuchu", &CalorieCounter::progRuchu)
+        .field("car", &CalorieCounter::car);
 
-    r.add<ModelPostaci>("ModelPostaci").field("wzrost", &ModelPostaci::wzrost).field("siedzi", &ModelPostaci::siedzi);
+    r.add<RiderFigure>("RiderFigure").field("wzrost", &RiderFigure::wzrost).field("siedzi", &RiderFigure::siedzi);
 
     r.add<CameraMoja>("CameraMoja").field("sooth", &CameraMoja::sooth);
 }

@@ -1,4 +1,4 @@
-#include "level/Latarnie.h"
+#include "level/StreetLamps.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -17,7 +17,7 @@ void collect(engine::SceneObject& o, std::vector<engine::Ref<engine::Light>>& ou
 
 }  // namespace
 
-void Latarnie::onStart() {
+void StreetLamps::onStart() {
     m_lights.clear();
     collect(object(), m_lights);
     LightingManager* lm = oswietlenie ? oswietlenie->getComponent<LightingManager>() : nullptr;
@@ -28,7 +28,7 @@ void Latarnie::onStart() {
     m_manager = lm;
 }
 
-void Latarnie::onFrame() {
+void StreetLamps::onFrame() {
     LightingManager* lm = m_manager.get();
     if (!lm) return;  // no day and night in this scene: the lamps stay as built
     const float t = lm->TimeOfDay;

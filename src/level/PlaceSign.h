@@ -9,7 +9,7 @@
 
 namespace game {
 
-class NapisToru : public engine::Component {
+class PlaceSign : public engine::Component {
 public:
     std::string text;
     float height = 6;        // metres above the object

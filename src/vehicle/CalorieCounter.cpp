@@ -1,4 +1,4 @@
-#include "vehicle/LicznikKalorii.h"
+#include "vehicle/CalorieCounter.h"
 
 #include <algorithm>
 
@@ -10,11 +10,11 @@
 
 namespace game {
 
-void LicznikKalorii::onCreate() {
+void CalorieCounter::onCreate() {
     if (!car) car = object().getComponent<CarController>();
 }
 
-void LicznikKalorii::onFixedStep() {
+void CalorieCounter::onFixedStep() {
     CarController& c = *car;
     // The controller loads the saved total when it starts; counting earlier would be overwritten.
     if (!c.started() || !c.m_Rigidbody) return;

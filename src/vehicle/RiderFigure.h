@@ -6,7 +6,7 @@
 
 namespace game {
 
-class ModelPostaci : public engine::Component {
+class RiderFigure : public engine::Component {
 public:
     float wzrost = 1.0f;      // height of the seated figure, metres
     bool siedzi = true;       // legs bent forward to the pedals

@@ -1,11 +1,11 @@
-#include "level/ZnikaPoStarcie.h"
+#include "level/HideOnTrackStart.h"
 
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
 
 namespace game {
 
-void ZnikaPoStarcie::onFrame() {
+void HideOnTrackStart::onFrame() {
     for (auto& s : toru)
         if (s && !s->activeSelf()) {
             object().setActive(false);

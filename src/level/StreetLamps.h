@@ -14,7 +14,7 @@ namespace game {
 
 class LightingManager;
 
-class Latarnie : public engine::Component {
+class StreetLamps : public engine::Component {
 public:
     engine::ObjRef oswietlenie;  // the object with the LightingManager; found in the scene when empty
     float zmrok = 20;            // lamps on from this hour

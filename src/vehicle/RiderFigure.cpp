@@ -1,4 +1,4 @@
-#include "vehicle/ModelPostaci.h"
+#include "vehicle/RiderFigure.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,7 +14,7 @@ engine::Mat4 at(const engine::Vec3& p, const engine::Vec3& euler = engine::Vec3(
 }
 }  // namespace
 
-void ModelPostaci::onCreate() {
+void RiderFigure::onCreate() {
     auto* r = object().getComponent<engine::MeshRenderer>();
     if (!r) return;
     const float h = wzrost;

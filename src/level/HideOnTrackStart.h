@@ -9,7 +9,7 @@
 
 namespace game {
 
-class ZnikaPoStarcie : public engine::Component {
+class HideOnTrackStart : public engine::Component {
 public:
     std::vector<engine::ObjRef> toru;    // the tracks' start objects
     std::vector<engine::ObjRef> panele;  // optional: the panels it hides under

@@ -1,4 +1,4 @@
-#include "level/NapisToru.h"
+#include "level/PlaceSign.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ namespace game {
 
 // A sign behind a building is not read through it. Only what stands still hides it: the rider and
 // the vehicles under the chase camera do not.
-bool NapisToru::hidden(const engine::Vec3& eye, const engine::Vec3& at) const {
+bool PlaceSign::hidden(const engine::Vec3& eye, const engine::Vec3& at) const {
     const engine::Vec3 d = at - eye;
     const float dist = glm::length(d);
     if (dist < 2) return false;
@@ -25,7 +25,7 @@ bool NapisToru::hidden(const engine::Vec3& eye, const engine::Vec3& at) const {
     return true;
 }
 
-void NapisToru::onOverlay(engine::Overlay& o) {
+void PlaceSign::onOverlay(engine::Overlay& o) {
     if (!o.repaint()) return;
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;

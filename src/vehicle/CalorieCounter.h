@@ -9,7 +9,7 @@ namespace game {
 
 class CarController;
 
-class LicznikKalorii : public engine::Component {
+class CalorieCounter : public engine::Component {
 public:
     static constexpr float kJoulesPerKcal = 4184.0f;
 
