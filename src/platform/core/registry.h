@@ -37,7 +37,7 @@ private:
 };
 
 enum class FieldKind {
-    Bool, Int, Float, String, Text, Vec2, Vec3, Color, Enum,
+    Bool, Int, Float, String, Text, Vector2, Vector3, Color, Enum,
     Object, ObjectList, Component, ComponentList,
     Texture, TextureList, Clip, Event, Gradient, Vec3List, FloatList, StringList,
 };
@@ -242,10 +242,10 @@ TypeBuilder<T>& TypeBuilder<T>::field(const std::string& name, M T::*member) {
         d.kind = FieldKind::String;
         f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = v.str; };
     } else if constexpr (std::is_same_v<M, Vec2>) {
-        d.kind = FieldKind::Vec2;
+        d.kind = FieldKind::Vector2;
         f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = Vec2(v.vec.x, v.vec.y); };
     } else if constexpr (std::is_same_v<M, Vec3>) {
-        d.kind = FieldKind::Vec3;
+        d.kind = FieldKind::Vector3;
         f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = Vec3(v.vec); };
     } else if constexpr (std::is_same_v<M, Color>) {
         d.kind = FieldKind::Color;
