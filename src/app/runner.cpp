@@ -16,7 +16,6 @@
 #include "app/web_loop.h"
 #endif
 #include "app/register_game.h"
-#include "platform/render/model_library.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -90,7 +89,7 @@ nlohmann::json reportJson(engine::Engine& e, const RideWatch& watch, double wall
     j["vehicle"] = vehicle ? json(*vehicle) : json(nullptr);
     j["camera_gap_m"] = num("camera_gap_m");
     // The cabinet's credits live in the run-long holder, not in the save.
-    if (game::GlobalControl* g = game::GlobalControl::Instance.get()) j["credits"] = g->licznik;
+    if (game::GlobalControl* g = game::GlobalControl::instance(e)) j["credits"] = g->licznik;
     // Anything else the game reported (time left, upright ...).
     for (const auto& [k, v] : r.values()) {
         if (j.contains(k) || std::holds_alternative<std::monostate>(v)) continue;
@@ -132,6 +131,10 @@ bool rideDecided(engine::Engine& eng, const RideWatch& watch, int startIndex, do
 class Run {
 public:
     explicit Run(const RunOptions& opt) : m_opt(opt) {}
+    // The settings go before the engine that reads them.
+    ~Run() {
+        if (m_engine) m_engine->setUserSettings(nullptr);
+    }
 
     // Everything up to the first scene; an exit code when the run cannot go on, else -1.
     int start() {
@@ -144,7 +147,6 @@ public:
         cfg.dataDir = opt.dataDir;
         m_engine = std::make_unique<engine::Engine>(cfg);
         engine::Engine& eng = *m_engine;
-        engine::ModelLibrary::global().setFolder(opt.dataDir + "/models");
 
         // Everything the command line names is looked up before the save is opened: a run refused
         // for a wrong scene or script leaves the save as it was.
@@ -195,6 +197,7 @@ public:
         // cabinet's buttons are wired, not the player's to bind.
         m_userSettings = std::make_unique<engine::UserSettings>(
             (std::filesystem::path(m_save->path()).parent_path() / engine::UserSettings::kFileName).string());
+        eng.setUserSettings(m_userSettings.get());
         if (!opt.cabinet) m_userSettings->attachInput(&eng.input());
         // The words in the language asked for on the command line, else in the player's own; what
         // cannot be read (said in the log) reads in English.

@@ -11,6 +11,8 @@ namespace game {
 
 class HideOnTrackStart : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<HideOnTrackStart>& b);
+
     std::vector<engine::ObjRef> toru;    // the tracks' start objects
     std::vector<engine::ObjRef> panele;  // optional: the panels it hides under
 

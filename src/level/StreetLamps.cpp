@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/light.h"
 #include "presentation/LightingManager.h"
 
@@ -38,6 +39,12 @@ void StreetLamps::onFrame() {
     m_known = true;
     for (auto& l : m_lights)
         if (engine::Light* light = l.get()) light->setEnabled(night);
+}
+
+void StreetLamps::describe(engine::TypeBuilder<StreetLamps>& b) {
+    b.field("oswietlenie", &StreetLamps::oswietlenie)
+        .field("zmrok", &StreetLamps::zmrok)
+        .field("swit", &StreetLamps::swit);
 }
 
 }  // namespace game

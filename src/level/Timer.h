@@ -17,6 +17,8 @@ class WaypointProgressTracker;
 
 class Timer : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Timer>& b);
+
     // The level a scene is, by its name ("Kasmo rowerPoziom" and the level's number), 0 for
     // any other scene. The phone's and the cabinet's scene lists order the levels differently,
     // so a win is known by the scene ridden, never by its place in the list.

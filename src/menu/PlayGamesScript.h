@@ -12,19 +12,22 @@ namespace game {
 
 class PlayGamesScript : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<PlayGamesScript>& b);
+
     void onStart() override;
     void SignIn();
 
-    static void UnlockAchievement(const std::string& id);
-    static void IncrementAchievement(const std::string& id, int stepsToIncrement);
-    static void AddScoreToLeaderboard(const std::string& leaderboardId, std::int64_t score);
-    static void ShowLeaderboardsUI();
-    static void ShowAchievementsUI();
+    // Each goes to the game services of the engine `e`.
+    static void UnlockAchievement(engine::Engine& e, const std::string& id);
+    static void IncrementAchievement(engine::Engine& e, const std::string& id, int stepsToIncrement);
+    static void AddScoreToLeaderboard(engine::Engine& e, const std::string& leaderboardId, std::int64_t score);
+    static void ShowLeaderboardsUI(engine::Engine& e);
+    static void ShowAchievementsUI(engine::Engine& e);
 
     // The identifiers of the configuration: the leaderboard, and the achievement for winning
     // level 1 to 4 (empty for any other level).
-    static std::string LeaderboardId();
-    static std::string AchievementId(int level);
+    static std::string LeaderboardId(engine::Engine& e);
+    static std::string AchievementId(engine::Engine& e, int level);
 };
 
 }  // namespace game

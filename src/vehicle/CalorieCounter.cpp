@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
@@ -31,6 +32,14 @@ void CalorieCounter::onFixedStep() {
     if (moving) kcal += kcalNaMinute * dt / 60.0f;
     spalone += kcal;
     c.kalorie += kcal;
+}
+
+void CalorieCounter::describe(engine::TypeBuilder<CalorieCounter>& b) {
+    b.field("wydajnosc", &CalorieCounter::wydajnosc)
+        .field("mocMaks", &CalorieCounter::mocMaks)
+        .field("kcalNaMinute", &CalorieCounter::kcalNaMinute)
+        .field("progRuchu", &CalorieCounter::progRuchu)
+        .field("car", &CalorieCounter::car);
 }
 
 }  // namespace game

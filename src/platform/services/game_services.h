@@ -44,15 +44,15 @@ public:
     // The identifiers issued for the game (configuration).
     virtual const GameServicesConfig& identifiers() const = 0;
 
-    // The active provider, or null before any activation.
-    static GameServicesClient* active();
-    // The provider for class-level calls: the active one, else the running engine's own client,
+    // The provider that engine's game activated, or null before any activation.
+    static GameServicesClient* active(Engine& e);
+    // The provider for class-level calls: the active one, else the engine's own client,
     // initialised and activated on the spot but not signed in, so that a level entered without
-    // the menu still records its achievements. Null only when no engine lives.
-    static GameServicesClient* activeOrDefault();
+    // the menu still records its achievements.
+    static GameServicesClient* activeOrDefault(Engine& e);
 
 protected:
-    static void setActive(GameServicesClient* c);
+    static void setActive(Engine& e, GameServicesClient* c);
 };
 
 // The engine's client: the local profile, made on first use on an object kept across loads.
@@ -60,8 +60,8 @@ GameServicesClient& gameServicesClient(Engine& e);
 
 // The achievement for winning level N (achievement N of the identifiers, levels 1 to 4), empty
 // for any other level or without a provider.
-std::string levelAchievementId(int level);
-// Unlocks that achievement on the provider for class-level calls; nothing for a level without one.
-void unlockLevelAchievement(int level);
+std::string levelAchievementId(Engine& e, int level);
+// Unlocks that achievement on the engine's provider; nothing for a level without one.
+void unlockLevelAchievement(Engine& e, int level);
 
 }  // namespace engine

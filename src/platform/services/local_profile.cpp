@@ -17,22 +17,26 @@
 namespace engine {
 
 namespace {
-GameServicesClient* g_active = nullptr;
 const char* kObjectName = "GameServices";
+// The provider an engine's game activated.
+struct ActiveGameServices {
+    GameServicesClient* client = nullptr;
+};
 }  // namespace
 
-GameServicesClient* GameServicesClient::active() { return g_active; }
+GameServicesClient* GameServicesClient::active(Engine& e) {
+    const ActiveGameServices* a = e.findService<ActiveGameServices>();
+    return a ? a->client : nullptr;
+}
 
-GameServicesClient* GameServicesClient::activeOrDefault() {
-    if (g_active) return g_active;
-    Engine* e = Engine::current();
-    if (!e) return nullptr;
-    GameServicesClient& c = gameServicesClient(*e);
+GameServicesClient* GameServicesClient::activeOrDefault(Engine& e) {
+    if (GameServicesClient* c = active(e)) return c;
+    GameServicesClient& c = gameServicesClient(e);
     c.initialize(GameServicesClientConfig::defaults());
     c.activate();
     return &c;
 }
-void GameServicesClient::setActive(GameServicesClient* c) { g_active = c; }
+void GameServicesClient::setActive(Engine& e, GameServicesClient* c) { e.service<ActiveGameServices>().client = c; }
 
 GameServicesClient& gameServicesClient(Engine& e) {
     if (SceneObject* o = e.findAny(kObjectName))
@@ -42,17 +46,17 @@ GameServicesClient& gameServicesClient(Engine& e) {
     return *o->addComponent<LocalProfile>();
 }
 
-std::string levelAchievementId(int level) {
-    const auto* c = GameServicesClient::activeOrDefault();
+std::string levelAchievementId(Engine& e, int level) {
+    const auto* c = GameServicesClient::activeOrDefault(e);
     if (!c || level < 1 || level > 4) return {};
     const auto& a = c->identifiers().achievements;
     return static_cast<size_t>(level) <= a.size() ? a[static_cast<size_t>(level) - 1].id : std::string();
 }
 
-void unlockLevelAchievement(int level) {
-    const std::string id = levelAchievementId(level);
+void unlockLevelAchievement(Engine& e, int level) {
+    const std::string id = levelAchievementId(e, level);
     if (id.empty()) return;
-    if (auto* c = GameServicesClient::activeOrDefault()) c->reportProgress(id, 100.0, [](bool) {});
+    if (auto* c = GameServicesClient::activeOrDefault(e)) c->reportProgress(id, 100.0, [](bool) {});
 }
 
 std::string systemUserName() {
@@ -79,7 +83,7 @@ std::string localPlayerId(const std::string& userName) {
 LocalProfile::LocalProfile() = default;
 
 LocalProfile::~LocalProfile() {
-    if (g_active == this) g_active = nullptr;
+    if (handleTable() && active(engine()) == this) setActive(engine(), nullptr);
 }
 
 void LocalProfile::initialize(const GameServicesClientConfig&) {
@@ -91,7 +95,7 @@ void LocalProfile::initialize(const GameServicesClientConfig&) {
     openDatabase();
 }
 
-void LocalProfile::activate() { setActive(this); }
+void LocalProfile::activate() { setActive(engine(), this); }
 
 void LocalProfile::openDatabase() {
     if (m_dbTried) return;
