@@ -27,8 +27,8 @@ const char* kindName(FieldKind k) {
         case FieldKind::Float: return "number";
         case FieldKind::String: return "string";
         case FieldKind::Text: return "text";
-        case FieldKind::Vec2: return "[x, y]";
-        case FieldKind::Vec3: return "[x, y, z]";
+        case FieldKind::Vector2: return "[x, y]";
+        case FieldKind::Vector3: return "[x, y, z]";
         case FieldKind::Color: return "colour";
         case FieldKind::Enum: return "enum";
         case FieldKind::Object: return "object reference";

@@ -593,8 +593,8 @@ private:
                 else if (m_opt.strings)
                     if (const std::string p = m_opt.strings->problemWith(v.get<std::string>(), m_opt.textsNeedKeys); !p.empty()) issue(o.path, label, p);
                 break;
-            case FieldKind::Vec2: if (!numArray(v, 2)) expect(("[x, y] of numbers" + within).c_str()); break;
-            case FieldKind::Vec3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect(("[x, y, z] of numbers" + km).c_str()); break;
+            case FieldKind::Vector2: if (!numArray(v, 2)) expect(("[x, y] of numbers" + within).c_str()); break;
+            case FieldKind::Vector3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect(("[x, y, z] of numbers" + km).c_str()); break;
             case FieldKind::Color: if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\""); break;
             case FieldKind::Enum: {
                 if (v.is_number_integer()) {
@@ -819,8 +819,8 @@ void build(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made) {
                     case FieldKind::String:
                     case FieldKind::Texture:
                     case FieldKind::Clip: fv.str = v.get<std::string>(); break;
-                    case FieldKind::Vec2: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), 0, 0); break;
-                    case FieldKind::Vec3: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 0); break;
+                    case FieldKind::Vector2: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), 0, 0); break;
+                    case FieldKind::Vector3: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 0); break;
                     case FieldKind::Color: {
                         const Color col = parseColor(v);
                         fv.vec = Vec4(col.r, col.g, col.b, col.a);

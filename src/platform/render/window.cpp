@@ -15,7 +15,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/input/key_positions.h"
 #include "platform/render/app_icon.h"
 #include "platform/store/user_settings.h"

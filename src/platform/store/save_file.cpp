@@ -19,7 +19,7 @@
 #include "platform/core/notices.h"
 #include "platform/store/save_db.h"
 #include "platform/store/save_folder.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace engine {
 

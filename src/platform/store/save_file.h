@@ -10,7 +10,7 @@
 
 #include "platform/core/system.h"
 #include "platform/core/threads.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace engine {
 

@@ -329,8 +329,8 @@ void UiSystem::deliverFocus() {
         // that opened the pause panel must not close it, nor the Esc or P that closed it pause
         // again. A pedal held through the pause rides on.
         auto focusKey = [&](const std::string& k) {
-            auto in = [&](const auto& list) { return std::find(std::begin(list), std::end(list), k) != std::end(list); };
-            return in(kDirectionKeys) || in(kConfirmKeys) || in(kCancelKeys);
+            auto listed = [&](const auto& list) { return std::find(std::begin(list), std::end(list), k) != std::end(list); };
+            return listed(kDirectionKeys) || listed(kConfirmKeys) || listed(kCancelKeys);
         };
         auto boundToCandidate = [&](const std::string& k) {
             return std::any_of(candidates.begin(), candidates.end(), [&](Button* b) { return boundTo(*b, k); });
