@@ -113,28 +113,38 @@ TEST_F(RealFlow, WinLevelOneThenBuyLevelTwoAndAnUpgrade) {
 // parse of the level's objects included, not only the slices of the file.
 TEST_F(RealFlow, TheLoadingPercentageRisesStepByStepToTheLevel) {
     auto& scenes = h.engine().scenes();
-    ASSERT_TRUE(scenes.loadNow(scenes.buildList()[0], 0));
-    h.frame();
-    tap("StartButon");
-    std::vector<int> seen;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (scenes.loadedIndex() != 1 && std::chrono::steady_clock::now() < end) {
-        const std::string t = h.engine().findAny("LoadingText")->getComponent<engine::Text>()->text();
-        if (t.rfind("LOADING ", 0) == 0) {
-            const int percent = std::stoi(t.substr(8));
-            if (seen.empty() || seen.back() != percent) seen.push_back(percent);
-        }
+    // The parse runs on a worker while the frames go on, so whether a frame falls between two
+    // of its steps is the machine's to decide: a loaded one may run the whole parse while the
+    // frames wait for a core. Its steps are looked for over a few loads, as many as it takes to
+    // see one; every load must rise and end at 100.
+    constexpr int kLoads = 5;
+    int parseSteps = 0;
+    std::string readouts;
+    for (int load = 0; load < kLoads && parseSteps == 0; ++load) {
+        ASSERT_TRUE(scenes.loadNow(scenes.buildList()[0], 0));
         h.frame();
+        tap("StartButon");
+        std::vector<int> seen;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (scenes.loadedIndex() != 1 && std::chrono::steady_clock::now() < end) {
+            const std::string t = h.engine().findAny("LoadingText")->getComponent<engine::Text>()->text();
+            if (t.rfind("LOADING ", 0) == 0) {
+                const int percent = std::stoi(t.substr(8));
+                if (seen.empty() || seen.back() != percent) seen.push_back(percent);
+            }
+            h.frame();
+        }
+        ASSERT_EQ(scenes.loadedIndex(), 1);
+        ASSERT_FALSE(seen.empty());
+        std::string readout;
+        for (int p : seen) readout += std::to_string(p) + " ";
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << readout;
+        EXPECT_EQ(seen.back(), 100) << readout;
+        // Past the file's reading (a third) the parse shows its own steps.
+        parseSteps += static_cast<int>(std::count_if(seen.begin(), seen.end(), [](int p) { return p > 34 && p < 100; }));
+        readouts += "load " + std::to_string(load + 1) + ": " + readout + "\n";
     }
-    ASSERT_EQ(scenes.loadedIndex(), 1);
-    ASSERT_FALSE(seen.empty());
-    std::string readout;
-    for (int p : seen) readout += std::to_string(p) + " ";
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << readout;
-    EXPECT_EQ(seen.back(), 100) << readout;
-    // Past the file's reading (a third) the parse shows its own steps; how many a frame sees
-    // depends on the machine, one at least while a level's parse takes several frames' time.
-    EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](int p) { return p > 34 && p < 100; }), 1) << readout;
+    EXPECT_GE(parseSteps, 1) << "no step of the parse seen in " << kLoads << " loads\n" << readouts;
 }
 
 

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -85,12 +86,19 @@ double at(const Rows& r, const char* k) {
     return it == r.end() ? 0 : it->second;
 }
 
+// This run's progress over the seed: coins earned on a ride, energy drinks bought in the garage
+// (a level started from an empty store hands out boosts, so boosts do not tell a ride's progress).
+double gained(const Rows& r, bool menu) { return menu ? at(r, "LiczbaBoostow") : at(r, "Coinpoints") - 70; }
+
 // The game as a child process: its output through a pipe (a file-size limit must not stop it).
 struct Game {
     pid_t pid = -1;
     int out = -1;
-    std::string output;
+    std::string output;  // whole once wait() has returned; while it runs, through printed()
     std::thread reader;
+    std::mutex outputMu;
+    int status = 0;
+    bool reaped = false;
 
     Game(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
          long fileSizeLimit = -1) {
@@ -120,13 +128,27 @@ struct Game {
         reader = std::thread([this] {
             char buf[4096];
             ssize_t n;
-            while ((n = read(out, buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+            while ((n = read(out, buf, sizeof buf)) > 0) {
+                std::lock_guard<std::mutex> l(outputMu);
+                output.append(buf, static_cast<size_t>(n));
+            }
         });
+    }
+    // What the running game has printed so far, and whether that holds `text`.
+    std::string soFar() {
+        std::lock_guard<std::mutex> l(outputMu);
+        return output;
+    }
+    bool printed(const std::string& text) { return soFar().find(text) != std::string::npos; }
+    // Whether the game has ended (it is reaped then, and wait() only collects it).
+    bool ended() {
+        if (!reaped && waitpid(pid, &status, WNOHANG) == pid) reaped = true;
+        return reaped;
     }
     // Exit code, or -signal when a signal ended it.
     int wait() {
-        int status = 0;
-        waitpid(pid, &status, 0);
+        if (!reaped) waitpid(pid, &status, 0);
+        reaped = true;
         reader.join();
         close(out);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
@@ -151,15 +173,29 @@ struct Game {
 
 void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
+// Waits for `what` to hold, looking every 20 ms, at most `limit` seconds of wall time (a bound
+// for a loaded machine only: a sound game gets there in a few seconds); whether it held.
+bool waitUntil(const std::function<bool()>& what, double limit = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    for (;;) {
+        if (what()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        sleepSeconds(0.02);
+    }
+}
+
 // Game seconds of a ride of level 1 with the bot and of the garage buying drinks; the runs a fault
-// must outlast, or a signal must reach, are open-ended instead (a ride goes at about 90 s of game
-// a second on a fast machine, the menu at about 1500, and faster with every speed-up).
+// must outlast, or a signal must reach, are open-ended instead (a ride goes at hundreds of game
+// seconds a second on a fast machine, the menu at thousands, and faster with every speed-up).
 constexpr double kRideSeconds = 200;
 constexpr double kMenuSeconds = 6000;
-// A run that only ends when it is told to (SIGTERM), and how long after a fault is lifted that
-// comes: past the save's retry.
+// A run that only ends when it is told to (SIGTERM): once the save holds what is awaited.
 constexpr double kOpenEnded = 1e6;
-constexpr double kRetryWait = 4.5;
+// Game seconds of the garage played in a window, at a player's pace: the save retries on the
+// clock, every 3 s, and a headless garage plays all of its script in less than that (its game
+// seconds run thousands of times faster than the clock), so purchases meant to come after a
+// fault went would all come while it lasts. In a window a game second takes a second or more.
+constexpr double kWindowMenuSeconds = 600;
 
 class SaveFaults : public ::testing::Test {
 protected:
@@ -167,12 +203,17 @@ protected:
         base = fs::temp_directory_path() / ("rowerek_faults_" + std::to_string(getpid()));
         fs::remove_all(base);
         fs::create_directories(base);
-        std::string buys = R"([{"t": 0.5, "press": "PartsButton"}, {"t": 0.55, "release": "PartsButton"},
-                              {"t": 0.8, "press": "TractionUp"}, {"t": 0.85, "release": "TractionUp"})";
-        for (double t = 1.0; t < kMenuSeconds - 10; t += 20)
-            buys += ", {\"t\": " + std::to_string(t) + ", \"press\": \"BuyEnergyButton\"}, {\"t\": " +
-                    std::to_string(t + 0.05) + ", \"release\": \"BuyEnergyButton\"}";
-        menuScript = e2e::tempFile("buy_energy.json", buys + "]");
+        // The traction upgrade, then an energy drink every `every` seconds of the script.
+        auto buys = [](double every, double until) {
+            std::string s = R"([{"t": 0.5, "press": "PartsButton"}, {"t": 0.55, "release": "PartsButton"},
+                               {"t": 0.8, "press": "TractionUp"}, {"t": 0.85, "release": "TractionUp"})";
+            for (double t = 1.0; t < until - 10; t += every)
+                s += ", {\"t\": " + std::to_string(t) + ", \"press\": \"BuyEnergyButton\"}, {\"t\": " +
+                     std::to_string(t + 0.05) + ", \"release\": \"BuyEnergyButton\"}";
+            return s + "]";
+        };
+        menuScript = e2e::tempFile("buy_energy.json", buys(20, kMenuSeconds));
+        windowMenuScript = e2e::tempFile("buy_energy_window.json", buys(0.5, kWindowMenuSeconds));
         rideScript = e2e::tempFile("ride.json", "[]");
     }
     void TearDown() override { fs::remove_all(base); }
@@ -183,12 +224,18 @@ protected:
         exec(dir + "/progress.db", kSeed);
         return dir;
     }
-    // A ride of level 1 with the bot, or the garage buying energy drinks every 20 s of game time.
-    std::vector<std::string> args(const std::string& dir, bool menu, double seconds) const {
-        std::vector<std::string> a{"--headless", "--data-dir", dir, "--report", "-", "--seconds", std::to_string(seconds)};
-        if (menu) a.insert(a.end(), {"--level", "0", "--script", menuScript});
+    // A ride of level 1 with the bot, or the garage buying energy drinks every 20 s of game time;
+    // in a window (`window`, see windowEnv), the garage buys one every half second.
+    std::vector<std::string> args(const std::string& dir, bool menu, double seconds, bool window = false) const {
+        std::vector<std::string> a{"--data-dir", dir, "--report", "-", "--seconds", std::to_string(seconds)};
+        if (!window) a.insert(a.begin(), "--headless");
+        if (menu) a.insert(a.end(), {"--level", "0", "--script", window ? windowMenuScript : menuScript});
         else a.insert(a.end(), {"--level", "1", "--autopilot", "--script", rideScript});
         return a;
+    }
+    // A small window nobody sees, drawn on two threads.
+    static void windowEnv(std::vector<std::pair<std::string, std::string>>& env) {
+        env.insert(env.end(), {{"SDL_VIDEODRIVER", "offscreen"}, {"LP_NUM_THREADS", "2"}, {"ROWEREK_WINDOW_SIZE", "320x240"}});
     }
 
     // Sound, nothing set aside, no coin made or lost, the seeded purchases kept, and nothing of
@@ -223,7 +270,7 @@ protected:
     }
 
     fs::path base;
-    std::string menuScript, rideScript;
+    std::string menuScript, windowMenuScript, rideScript;
     int checked = 0;
 };
 
@@ -268,11 +315,16 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
         const char* what;
         bool menu;
         double seconds;
-        // Sets the fault up before the start; returns what ends it (run `liftAfter` seconds in),
-        // or nothing when it holds for the whole run.
+        // Sets the fault up before the start and returns what ends it, or for a fault that comes
+        // during the run (`duringRun`) what brings it. That is run `liftAfter` seconds after the
+        // game met the fault (said it cannot use the save), or after the file first holds this
+        // run's progress for one that comes during the run; after the run when the fault holds
+        // for the whole run.
         std::function<std::function<void(Game&)>(const std::string& dir, std::vector<std::pair<std::string, std::string>>& env, long& fsize)> fault;
         double liftAfter;
         bool wholeRun;
+        bool duringRun = false;
+        bool window = false;  // played at a player's pace (see kWindowMenuSeconds)
     };
     const std::string flag = (base / "fault-on").string();
     auto shim = [&](const char* mode) {
@@ -309,15 +361,15 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
         {"read-only for 1.5 s", false, kRideSeconds, shim("readonly"), 1.5, false},
         {"read-only for the whole run", false, 30, shim("readonly"), 0, true},
         {"unreadable for 1.5 s", false, kRideSeconds, shim("noaccess"), 1.5, false},
-        {"unreadable for 1.5 s, in the garage", true, kMenuSeconds, shim("noaccess"), 1.5, false},
+        {"unreadable for 1.5 s, in the garage", true, kWindowMenuSeconds, shim("noaccess"), 1.5, false, false, true},
         {"full for 1.5 s", false, kRideSeconds, full, 1.5, false},
         {"full for the whole run", true, 400, full, 0, true},
         {"removed during a ride", false, kRideSeconds,
-         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 1.0,
-         false},
+         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 0,
+         false, true},
         {"removed during purchases", true, kMenuSeconds,
-         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 0.8,
-         false},
+         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 0,
+         false, true},
     };
     int faults = 0;
     for (const Case& c : cases) {
@@ -332,15 +384,25 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
         std::vector<std::pair<std::string, std::string>> env;
         long fsize = -1;
         auto lift = c.fault(dir, env, fsize);
-        // A fault that lifts: the run goes on however fast the machine plays it, until it has had
-        // time to write again after the lift (the save retries every few seconds), and is then
-        // ended as a player's closing would.
-        Game g(args(dir, c.menu, c.wholeRun ? c.seconds : kOpenEnded), env, fsize);
+        if (c.window) windowEnv(env);
+        // A fault that lifts: the run goes on until the game has met the fault, the fault has
+        // lasted its time, and the game has written this run's progress again on its own (the
+        // save retries every few seconds); then it is ended as a player's closing would. Each
+        // step waits for what it needs, however fast or loaded the machine.
+        Game g(args(dir, c.menu, c.wholeRun ? c.seconds : kOpenEnded, c.window), env, fsize);
         if (!c.wholeRun) {
+            auto inFile = [&] {
+                bool sound = false;
+                const Rows r = readSave(dir, &sound);
+                return sound && gained(r, c.menu) > 0;
+            };
+            const bool met = waitUntil([&] { return g.ended() || (c.duringRun ? inFile() : g.printed("save: cannot ")); });
+            EXPECT_TRUE(met && !g.ended()) << "the game did not meet the fault\n" << g.soFar();
             sleepSeconds(c.liftAfter);
             lift(g);
-            sleepSeconds(kRetryWait);
-            kill(g.pid, SIGTERM);
+            EXPECT_TRUE(waitUntil([&] { return g.ended() || inFile(); }) && !g.ended())
+                << "this run's progress was not saved after the fault went (only a closing's last attempt might)";
+            if (!g.ended()) kill(g.pid, SIGTERM);
         }
         const int code = g.wait();
         if (c.wholeRun) lift(g);
@@ -359,8 +421,7 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
             expectAllSaved(dir, g);
             expectSound(dir, c.menu, before);
             bool sound = false;
-            EXPECT_GT(at(readSave(dir, &sound), "Coinpoints") + at(readSave(dir, &sound), "LiczbaBoostow"), 70)
-                << "this run's progress went on top of the save";
+            EXPECT_GT(gained(readSave(dir, &sound), c.menu), 0) << "this run's progress went on top of the save";
         }
     }
     fs::remove(flag);
