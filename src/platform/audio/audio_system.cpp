@@ -54,7 +54,6 @@ AudioRegistry& audioRegistry() {
 struct AudioSystem::Impl {
     Engine* engine = nullptr;
     AudioOptions opt;
-    float master = 1;
     float musicGain = 1, effectsGain = 1;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
@@ -179,7 +178,6 @@ bool AudioSystem::Impl::open() {
     // Distance fade and doppler are computed per source by us, so OpenAL only pans and mixes.
     alDistanceModel(AL_NONE);
     alDopplerFactor(0.0f);
-    alListenerf(AL_GAIN, master);
     if (!opt.captureWav.empty()) {
         if (!wav.open(opt.captureWav, opt.sampleRate, 2, opt.captureFloat)) {
             logWarn("audio: cannot write the capture file " + opt.captureWav);
@@ -421,12 +419,6 @@ bool AudioSystem::finishCapture() {
 }
 int AudioSystem::sampleRate() const { return m_impl->opt.sampleRate; }
 
-void AudioSystem::setMasterVolume(float v) {
-    m_impl->master = std::isfinite(v) ? clamp01(v) : 0.0f;
-    if (m_impl->context) alListenerf(AL_GAIN, m_impl->master);
-}
-
-float AudioSystem::masterVolume() const { return m_impl->master; }
 void AudioSystem::setMusicVolume(float v) { m_impl->musicGain = std::isfinite(v) ? clamp01(v) : 0.0f; }
 void AudioSystem::setEffectsVolume(float v) { m_impl->effectsGain = std::isfinite(v) ? clamp01(v) : 0.0f; }
 float AudioSystem::musicVolume() const { return m_impl->musicGain; }
@@ -449,7 +441,6 @@ std::vector<float> AudioSystem::renderMix(int frames) {
 }
 
 const std::vector<float>& AudioSystem::mix() const { return m_impl->mix; }
-Vec3 AudioSystem::listenerPosition() const { return m_impl->listenerPos; }
 
 void AudioSystem::endFrame() {
     Impl& m = *m_impl;

@@ -41,7 +41,6 @@ enum class FieldKind {
     Object, ObjectList, Component, ComponentList,
     Texture, TextureList, Clip, Event, Gradient, Vec3List, FloatList, StringList,
 };
-const char* kindName(FieldKind k);
 
 // A field value after the loader has converted and resolved it.
 struct FieldValue {

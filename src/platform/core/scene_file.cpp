@@ -930,9 +930,4 @@ void instantiateScene(Engine& e, const SceneDesc& d, int buildIndex) {
     build(e, d, made);
 }
 
-void instantiateInto(Engine& e, const SceneDesc& d) {
-    std::vector<SceneObject*> made;
-    build(e, d, made);
-}
-
 }  // namespace engine

@@ -183,8 +183,6 @@ WheelHit WheelCollider::hit() const {
     return h;
 }
 
-float WheelCollider::rpm() const { return m_omega * 60.0f / (2.0f * 3.14159265f); }
-
 void WheelCollider::onEnable() {
     if (PhysicsWorld* w = PhysicsWorld::of(engine())) {
         auto& list = w->impl().wheelComps;
