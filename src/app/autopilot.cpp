@@ -159,9 +159,8 @@ void Autopilot::hold(engine::ObjRef& button, const char* handler, bool down, boo
     if (!b) return;
     // A press that did not take (the panel binds to the vehicle a second after the start) is
     // let go and made again, as a player would tap a pedal that did not answer.
-    if (down && b->isPressed() && !engaged) b->release();
+    if (b->isPressed() && (!down || !engaged)) b->release();
     else if (down && !b->isPressed()) b->press();
-    else if (!down && b->isPressed()) b->release();
 }
 
 void Autopilot::beginFrame() {

@@ -86,7 +86,7 @@ struct AudioSystem::Impl {
     void makeLong(const std::string& clip) {
         if (std::find(asked.begin(), asked.end(), clip) != asked.end()) return;
         asked.push_back(clip);
-        makers.emplace_back([clip](std::stop_token st) {
+        makers.emplace_back([clip](const std::stop_token& st) {
             if (!st.stop_requested()) ClipLibrary::global().get(clip);
         });
     }
@@ -374,7 +374,7 @@ AudioSystem::AudioSystem(Engine& e, const AudioOptions& opt) : m_impl(std::make_
     m_impl->opt = opt;
     if (m_impl->opt.sampleRate < 8000 || m_impl->opt.sampleRate > 192000) m_impl->opt.sampleRate = 44100;
     if (m_impl->open() && opt.warmClips) {
-        m_impl->warm = std::jthread([](std::stop_token st) { ClipLibrary::global().makeAll(st, kMakeOnFrameSeconds); });
+        m_impl->warm = std::jthread([](const std::stop_token& st) { ClipLibrary::global().makeAll(st, kMakeOnFrameSeconds); });
         // The music, which the menu and every level play, is made while the first scene loads
         // (the frame loop has not begun, so no frame waits for it), not in a scene's first frames.
         for (const ClipInfo& c : ClipLibrary::catalog())

@@ -107,7 +107,7 @@ void buildPatches(MeshData& m, int n, const std::vector<float>& h, const std::ve
                     const float coarse = w >= u ? ha + (hd - hc) * u + (hc - ha) * w : ha + (hb - ha) * u + (hd - hb) * w;
                     if (std::abs(coarse - H(i, j)) > kCoarseError) fine = true;
                 }
-            fineBlock[static_cast<size_t>(bj) * nb + bi] = fine;
+            fineBlock[static_cast<size_t>(bj) * nb + bi] = fine ? 1 : 0;
         }
     auto isFine = [&](int bi, int bj) { return fineBlock[static_cast<size_t>(bj) * nb + bi] != 0; };
     auto cell = [&](std::vector<std::uint32_t>& out, int i, int j) {
@@ -234,7 +234,7 @@ void TerrainBuilder::build() {
                 const float target = self.inverseTransformPoint(Vec3(world.x, roadY - 0.05f, world.z)).y;
                 const float w = d <= flattenWidth ? 1.0f : 1.0f - smooth01((d - flattenWidth) / std::max(blendWidth, 0.01f));
                 h = h + (target - h) * w;
-                nearRoad[static_cast<size_t>(j) * (n + 1) + i] = d <= flattenWidth + 3.0f;
+                nearRoad[static_cast<size_t>(j) * (n + 1) + i] = d <= flattenWidth + 3.0f ? 1 : 0;
                 roadDist[static_cast<size_t>(j) * (n + 1) + i] = d;
             }
             m_heights[static_cast<size_t>(j) * (n + 1) + i] = h;

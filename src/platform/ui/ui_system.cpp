@@ -392,6 +392,7 @@ int UiSystem::placeFocus(const std::vector<Button*>& candidates, std::vector<Rec
         for (size_t i : among)
             if (boundTo(*candidates[i], "return")) return static_cast<int>(i);
         std::vector<Rect> r;
+        r.reserve(among.size());
         for (size_t i : among) r.push_back(rects[i]);
         const int first = firstInReadingOrder(r);
         return first < 0 ? -1 : static_cast<int>(among[first]);
