@@ -81,8 +81,9 @@ struct GlWorld {
         o.vsync = false;
         window = engine::Window::create(o);
         if (!window) return;
-        engine::Screen::set(window->drawableWidth(), window->drawableHeight());
         harness = std::make_unique<testkit::Harness>();
+        harness->engine().screen().set(window->drawableWidth(), window->drawableHeight());
+        engine::Window::setFor(harness->engine(), window.get());
         engine::RendererOptions ro{window->gles()};
         if (std::getenv("BENCH_NO_SHADOWS")) ro.shadows = false;
         if (const char* v = std::getenv("BENCH_SHADOW_SIZE")) ro.shadowMapSize = std::atoi(v);

@@ -65,8 +65,8 @@ void buildHud(Engine& e) {
 }
 
 void BM_UiFrame(benchmark::State& state) {
-    Screen::set(1280, 720);
     Engine e;
+    e.screen().set(1280, 720);
     buildWorld(e, 2000);
     buildHud(e);
     auto ui = UiSystem::install(e);

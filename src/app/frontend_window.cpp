@@ -47,7 +47,7 @@ public:
         // A window the player sees opens as they left it, at the quality they chose; a scale
         // from the command line wins over the chosen quality.
         m_fixedScale = ro.renderScale > 0;
-        if (engine::UserSettings* us = engine::UserSettings::current(); us && !m_drawOnly) {
+        if (engine::UserSettings* us = m_engine.userSettings(); us && !m_drawOnly) {
             if (!opt.sizeGiven) {
                 wo.width = us->windowWidth();
                 wo.height = us->windowHeight();
@@ -61,6 +61,8 @@ public:
         if (ro.renderScale < 0.999f) wo.depthBits = 0;
         m_window = engine::Window::create(wo);
         if (!m_window) return false;
+        engine::Window::setFor(m_engine, m_window.get());
+        followWindowSize();
         ro.gles = m_window->gles();
         m_renderer = std::make_unique<engine::Renderer>(m_engine, ro);
         if (!m_renderer->init()) return false;
@@ -96,19 +98,22 @@ public:
         // Loading leaves megabytes of freed builder and parser memory that glibc keeps mapped.
         malloc_trim(0);
 #endif
+        // And the loaders' code, which the scene's first frames, where its memory peaks, do not run.
+        engine::Renderer::releaseCompilerCode();
     }
 
     float beginFrame() override {
         // A headless screenshot run keeps the fixed frame time, so it repeats exactly.
         const float dt = m_drawOnly ? 1.0f / 60.0f : m_window->waitFrame();
-        m_open = m_window->pollEvents(m_engine.input());
+        m_open = m_window->pollEvents(m_engine.input(), m_engine.userSettings());
+        followWindowSize();
         if (m_window->focusChanged() && !m_drawOnly) focusChanged(m_window->focused());
-        if (engine::UserSettings* us = engine::UserSettings::current(); us && !m_drawOnly && us->quality() != m_quality) {
+        if (engine::UserSettings* us = m_engine.userSettings(); us && !m_drawOnly && us->quality() != m_quality) {
             m_quality = us->quality();
             if (!m_fixedScale) m_renderer->setRenderScale(engine::qualityRenderScale(m_quality));
         }
-        if (m_cursorVisible != engine::Screen::cursorVisible()) {
-            m_cursorVisible = engine::Screen::cursorVisible();
+        if (m_cursorVisible != m_engine.screen().cursorVisible()) {
+            m_cursorVisible = m_engine.screen().cursorVisible();
             m_window->setCursorVisible(m_cursorVisible);
         }
         return dt;
@@ -121,7 +126,7 @@ public:
         const bool shot = f12 && !m_f12Held;
         m_f12Held = f12;
         if (shot) {
-            const engine::UserSettings* us = engine::UserSettings::current();
+            const engine::UserSettings* us = m_engine.userSettings();
             const std::string fallback = us && !us->path().empty() ? std::filesystem::path(us->path()).parent_path().string() : ".";
             engine::saveScreenshot(*m_renderer, fallback);
         }
@@ -156,13 +161,19 @@ public:
         m_ui = nullptr;
         if (m_renderer) m_engine.removeSystem(m_renderer.get());
         m_renderer.reset();
-        engine::Window::clearEventListeners();
+        if (m_window) {
+            m_window->clearEventListeners();
+            engine::Window::setFor(m_engine, nullptr);
+        }
         m_window.reset();
     }
 
     ~WindowFrontend() override { shutdown(); }
 
 private:
+    // The engine's screen is the window's drawable area.
+    void followWindowSize() { m_engine.screen().set(std::max(m_window->drawableWidth(), 1), std::max(m_window->drawableHeight(), 1)); }
+
     void attachUi() {
         engine::UiSystem* ui = engine::UiSystem::of(m_engine);
         if (!ui || ui == m_ui) return;

@@ -1,7 +1,13 @@
 #include "app/register_game.h"
 
+#include "controls/register_controls.h"
+#include "level/register_level.h"
+#include "menu/register_menu.h"
 #include "platform/core/registry.h"
 #include "platform/register_platform.h"
+#include "presentation/register_presentation.h"
+#include "progress/register_progress.h"
+#include "vehicle/register_vehicle.h"
 
 namespace game {
 

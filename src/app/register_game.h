@@ -1,15 +1,7 @@
 #pragma once
 
 namespace game {
-// Registers every component type of the engine layer and of the game with the registry.
+// Registers every component type of the engine layer and of the game with the registry: each
+// folder's own registration function, in a fixed order.
 void registerAll();
-// One registration function per game folder.
-void registerProgress();
-void registerVehicle();
-void registerControls();
-void registerLevel();
-void registerMenu();
-void registerPresentation();
-void registerCabinet();
-void registerVehicleSound();
 }  // namespace game

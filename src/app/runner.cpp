@@ -16,7 +16,6 @@
 #include "app/web_loop.h"
 #endif
 #include "app/register_game.h"
-#include "platform/render/model_library.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -90,7 +89,7 @@ nlohmann::json reportJson(engine::Engine& e, const RideWatch& watch, double wall
     j["vehicle"] = vehicle ? json(*vehicle) : json(nullptr);
     j["camera_gap_m"] = num("camera_gap_m");
     // The cabinet's credits live in the run-long holder, not in the save.
-    if (game::GlobalControl* g = game::GlobalControl::Instance.get()) j["credits"] = g->licznik;
+    if (game::GlobalControl* g = game::GlobalControl::instance(e)) j["credits"] = g->licznik;
     // Anything else the game reported (time left, upright ...).
     for (const auto& [k, v] : r.values()) {
         if (j.contains(k) || std::holds_alternative<std::monostate>(v)) continue;
@@ -132,6 +131,10 @@ bool rideDecided(engine::Engine& eng, const RideWatch& watch, int startIndex, do
 class Run {
 public:
     explicit Run(const RunOptions& opt) : m_opt(opt) {}
+    // The settings go before the engine that reads them.
+    ~Run() {
+        if (m_engine) m_engine->setUserSettings(nullptr);
+    }
 
     // Everything up to the first scene; an exit code when the run cannot go on, else -1.
     int start() {
@@ -206,7 +209,6 @@ private:
         engine::EngineConfig cfg;
         cfg.dataDir = m_opt.dataDir;
         m_engine = std::make_unique<engine::Engine>(cfg);
-        engine::ModelLibrary::global().setFolder(m_opt.dataDir + "/models");
     }
 
     // The scene the command line asks for (a level, a scene by name, else the menu); false, said
@@ -273,6 +275,7 @@ private:
         // cabinet's buttons are wired, not the player's to bind.
         m_userSettings = std::make_unique<engine::UserSettings>(
             (std::filesystem::path(m_save->path()).parent_path() / engine::UserSettings::kFileName).string());
+        eng.setUserSettings(m_userSettings.get());
         if (!opt.cabinet) m_userSettings->attachInput(&eng.input());
         // The words in the language asked for on the command line, else in the player's own; what
         // cannot be read (said in the log) reads in English.

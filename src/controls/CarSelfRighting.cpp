@@ -5,6 +5,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/overlay.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
@@ -137,5 +138,27 @@ void CarSelfRighting::Resetuj() {
 }
 
 void CarSelfRighting::ResetujUp() { blokadaright = false; }
+
+void CarSelfRighting::describe(engine::TypeBuilder<CarSelfRighting>& b) {
+    b.field("m_WaitTime", &CarSelfRighting::m_WaitTime)
+        .field("m_VelocityThreshold", &CarSelfRighting::m_VelocityThreshold)
+        .field("odnośnik", &CarSelfRighting::odnośnik)
+        .field("amage", &CarSelfRighting::amage)
+        .field("gameOver", &CarSelfRighting::gameOver)
+        .field("youWin", &CarSelfRighting::youWin)
+        .field("arrow", &CarSelfRighting::arrow)
+        .field("ResetButton", &CarSelfRighting::ResetButton)
+        .field("szybkosc", &CarSelfRighting::szybkosc)
+        .field("kaaacmera", &CarSelfRighting::kaaacmera)
+        .field("Miasto", &CarSelfRighting::Miasto)
+        .handler("Resetuj", &CarSelfRighting::Resetuj)
+        .handler("ResetujUp", &CarSelfRighting::ResetujUp)
+        .handler("RightCar", &CarSelfRighting::RightCar)
+        .handler("RightCarPos", &CarSelfRighting::RightCarPos)
+        .sequence("waitFunction", &CarSelfRighting::waitFunction)
+        .sequence("waitFunction2", &CarSelfRighting::waitFunction2)
+        .sequence("waitFunction3", &CarSelfRighting::waitFunction3)
+        .sequence("waitFunction4", &CarSelfRighting::waitFunction4);
+}
 
 }  // namespace game

@@ -13,6 +13,8 @@ namespace game {
 
 class CarSelfRighting : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<CarSelfRighting>& b);
+
     static constexpr double kResetWait = 4;       // seconds the overlay stays before the move
     static constexpr double kZoneResetWait = 8;   // the same for a restart zone
     static constexpr float kSlowSpeed = 7;        // displayed speed that counts as standing

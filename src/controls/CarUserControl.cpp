@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "vehicle/CarController.h"
 
@@ -40,6 +41,14 @@ engine::Sequence CarUserControl::waitsec6() {
     audio->playOneShot(hamulce2, 1.6f);
     co_await engine::waitSeconds(4);
     hasPlayed2 = 0;
+}
+
+void CarUserControl::describe(engine::TypeBuilder<CarUserControl>& b) {
+    b.clip("hamulce", &CarUserControl::hamulce)
+        .clip("hamulce2", &CarUserControl::hamulce2)
+        .field("kaaaamera", &CarUserControl::kaaaamera)
+        .sequence("waitsec5", &CarUserControl::waitsec5)
+        .sequence("waitsec6", &CarUserControl::waitsec6);
 }
 
 }  // namespace game

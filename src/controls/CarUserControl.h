@@ -15,6 +15,8 @@ class CarController;
 
 class CarUserControl : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<CarUserControl>& b);
+
     static constexpr float kTouchBrake = -9;  // the on-screen brake; the drive model clamps it to -1
     static constexpr float kPadBrake = -1;
 

@@ -4,6 +4,7 @@
 
 #include "controls/CarUserControl.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/text.h"
 #include "progress/keys.h"
@@ -97,6 +98,24 @@ void OblusgaGazu::Boost() {
     store().setInt(progress::key::LiczbaBoostow, LiczbaBoostow);
     showCount();
     if (LiczbaBoostow <= 0) BoostButton->setActive(false);
+}
+
+void OblusgaGazu::describe(engine::TypeBuilder<OblusgaGazu>& b) {
+    b.field("StrzalkaLewa", &OblusgaGazu::StrzalkaLewa)
+        .field("StrzalkaPrawa", &OblusgaGazu::StrzalkaPrawa)
+        .field("Hamulec1", &OblusgaGazu::Hamulec1)
+        .field("Hamulec2", &OblusgaGazu::Hamulec2)
+        .field("BoostButton", &OblusgaGazu::BoostButton)
+        .handler("Gaz", &OblusgaGazu::Gaz)
+        .handler("Koniecaz", &OblusgaGazu::Koniecaz)
+        .handler("Hamulec", &OblusgaGazu::Hamulec)
+        .handler("KoniecHamulec", &OblusgaGazu::KoniecHamulec)
+        .handler("Lewo", &OblusgaGazu::Lewo)
+        .handler("KoniecLewo", &OblusgaGazu::KoniecLewo)
+        .handler("Prawo", &OblusgaGazu::Prawo)
+        .handler("KoniecPrawo", &OblusgaGazu::KoniecPrawo)
+        .handler("Boost", &OblusgaGazu::Boost)
+        .sequence("Przydzielacz", &OblusgaGazu::Przydzielacz);
 }
 
 }  // namespace game

@@ -15,6 +15,8 @@ class CarUserControl;
 
 class OblusgaGazu : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<OblusgaGazu>& b);
+
     static constexpr double kBindDelay = 1.0;  // the vehicle is placed by the level start first
 
     engine::ObjRef player;

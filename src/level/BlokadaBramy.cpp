@@ -2,6 +2,7 @@
 #include "platform/core/strings.h"
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/store/settings_store.h"
 #include "progress/keys.h"
 
@@ -25,6 +26,16 @@ void BlokadaBramy::onTriggerEnter(const engine::TriggerContact& c) {
 void BlokadaBramy::onTriggerLeave(const engine::TriggerContact& c) {
     if (c.tag() != "PlayerCollider") return;
     if (BlokadaCanvas) BlokadaCanvas->setActive(false);
+}
+
+void BlokadaBramy::describe(engine::TypeBuilder<BlokadaBramy>& b) {
+    b.field("BlokadaCanvas", &BlokadaBramy::BlokadaCanvas)
+        .field("Coins", &BlokadaBramy::Coins)
+        .field("CoinstoUnlock", &BlokadaBramy::CoinstoUnlock)
+        .field("UnlockButton", &BlokadaBramy::UnlockButton)
+        .field("TooFewCoins", &BlokadaBramy::TooFewCoins)
+        .field("BlokadaText", &BlokadaBramy::BlokadaText)
+        .field("NumerBlokady", &BlokadaBramy::NumerBlokady);
 }
 
 }  // namespace game

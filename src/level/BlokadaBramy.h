@@ -9,6 +9,8 @@ namespace game {
 
 class BlokadaBramy : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<BlokadaBramy>& b);
+
     engine::ObjRef BlokadaCanvas;
     int Coins = 0;
     int CoinstoUnlock = 0;

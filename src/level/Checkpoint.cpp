@@ -1,6 +1,7 @@
 #include "level/Checkpoint.h"
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace game {
 
@@ -11,6 +12,12 @@ void Checkpoint::onTriggerEnter(const engine::TriggerContact&) { startSequence("
 engine::Sequence Checkpoint::waitsec() {
     co_await engine::waitSeconds(1);
     checkpoint->setActive(false);
+}
+
+void Checkpoint::describe(engine::TypeBuilder<Checkpoint>& b) {
+    b.field("checkpoint", &Checkpoint::checkpoint)
+        .field("check", &Checkpoint::check)
+        .sequence("waitsec", &Checkpoint::waitsec);
 }
 
 }  // namespace game

@@ -7,6 +7,8 @@ namespace game {
 
 class Checkpoint : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Checkpoint>& b);
+
     engine::ObjRef checkpoint;
     engine::ObjRef check;
 

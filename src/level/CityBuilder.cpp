@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -333,6 +334,25 @@ void CityBuilder::addLamp(const Vec3& p) {
     l->shadows = false;
     l->setEnabled(false);  // Latarnie lights them at dusk
     ++m_lamps;
+}
+
+void CityBuilder::describe(engine::TypeBuilder<CityBuilder>& b) {
+    b.field("blocksX", &CityBuilder::blocksX)
+        .field("blocksZ", &CityBuilder::blocksZ)
+        .field("blockSize", &CityBuilder::blockSize)
+        .field("streetWidth", &CityBuilder::streetWidth)
+        .field("pavementWidth", &CityBuilder::pavementWidth)
+        .field("pavementHeight", &CityBuilder::pavementHeight)
+        .field("seed", &CityBuilder::seed)
+        .field("parks", &CityBuilder::parks)
+        .field("square", &CityBuilder::square)
+        .field("alleys", &CityBuilder::alleys)
+        .field("alleyWidth", &CityBuilder::alleyWidth)
+        .field("minHeight", &CityBuilder::minHeight)
+        .field("maxHeight", &CityBuilder::maxHeight)
+        .field("buildingColours", &CityBuilder::buildingColours)
+        .field("lightSpacing", &CityBuilder::lightSpacing)
+        .field("groundMargin", &CityBuilder::groundMargin);
 }
 
 }  // namespace game

@@ -19,6 +19,8 @@ namespace game {
 
 class CityBuilder : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<CityBuilder>& b);
+
     int blocksX = 4;
     int blocksZ = 4;
     float blockSize = 40;

@@ -1,6 +1,7 @@
 #include "level/EnergyCanPicker.h"
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/store/settings_store.h"
 #include "progress/keys.h"
 
@@ -38,6 +39,19 @@ void EnergyCanPicker::addBoost() {
     BoostText = findWithTag("BoostText");
     IloscPuszek = BoostText->getComponent<engine::Text>();
     IloscPuszek->setText(std::to_string(LiczbaBoostow));
+}
+
+void EnergyCanPicker::describe(engine::TypeBuilder<EnergyCanPicker>& b) {
+    b.field("BoostButton", &EnergyCanPicker::BoostButton)
+        .field("BoostText", &EnergyCanPicker::BoostText)
+        .field("Puszka", &EnergyCanPicker::Puszka)
+        .field("IloscPuszek", &EnergyCanPicker::IloscPuszek)
+        .field("LiczbaBoostow", &EnergyCanPicker::LiczbaBoostow)
+        .field("blokada", &EnergyCanPicker::blokada)
+        .field("Coins", &EnergyCanPicker::Coins)
+        .field("Sklep", &EnergyCanPicker::Sklep)
+        .field("audioO", &EnergyCanPicker::audioO)
+        .handler("BuyCan", &EnergyCanPicker::BuyCan);
 }
 
 }  // namespace game

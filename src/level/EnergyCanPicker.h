@@ -10,6 +10,8 @@ namespace game {
 
 class EnergyCanPicker : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<EnergyCanPicker>& b);
+
     static constexpr int kPrice = 10;
 
     engine::ObjRef BoostButton;

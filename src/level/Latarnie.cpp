@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/light.h"
 #include "presentation/LightingManager.h"
 
@@ -38,6 +39,12 @@ void Latarnie::onFrame() {
     m_known = true;
     for (auto& l : m_lights)
         if (engine::Light* light = l.get()) light->setEnabled(night);
+}
+
+void Latarnie::describe(engine::TypeBuilder<Latarnie>& b) {
+    b.field("oswietlenie", &Latarnie::oswietlenie)
+        .field("zmrok", &Latarnie::zmrok)
+        .field("swit", &Latarnie::swit);
 }
 
 }  // namespace game

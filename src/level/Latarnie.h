@@ -16,6 +16,8 @@ class LightingManager;
 
 class Latarnie : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Latarnie>& b);
+
     engine::ObjRef oswietlenie;  // the object with the LightingManager; found in the scene when empty
     float zmrok = 20;            // lamps on from this hour
     float swit = 6;              // until this hour

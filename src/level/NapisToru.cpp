@@ -4,6 +4,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/overlay.h"
+#include "platform/core/registry.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
@@ -27,7 +28,7 @@ bool NapisToru::hidden(const engine::Vec3& eye, const engine::Vec3& at) const {
 
 void NapisToru::onOverlay(engine::Overlay& o) {
     if (!o.repaint()) return;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (!cam) return;
     const engine::Vec3 at = object().position() + engine::Vec3(0, height, 0);
     const engine::Vec3 s = cam->worldToScreen(at);
@@ -42,6 +43,13 @@ void NapisToru::onOverlay(engine::Overlay& o) {
     if (y - h / 2 < 170 * k) return;
     o.label({s.x - w / 2 + 2, y - h / 2 + 2, w, h}, text, {size, engine::Color(0, 0, 0, 0.8f), engine::TextAlign::MiddleCenter});
     o.label({s.x - w / 2, y - h / 2, w, h}, text, {size, color, engine::TextAlign::MiddleCenter});
+}
+
+void NapisToru::describe(engine::TypeBuilder<NapisToru>& b) {
+    b.text("text", &NapisToru::text)
+        .field("height", &NapisToru::height)
+        .field("range", &NapisToru::range)
+        .field("color", &NapisToru::color);
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@ namespace game {
 
 class NapisToru : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<NapisToru>& b);
+
     std::string text;
     float height = 6;        // metres above the object
     float range = 70;        // metres within which it shows

@@ -1,17 +1,18 @@
 #include "level/Poziomujemny.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "presentation/GlobalControl.h"
 
 namespace game {
 
-void Poziomujemny::SavePlayer() { GlobalControl::Instance->licznik = licznik; }
+void Poziomujemny::SavePlayer() { GlobalControl::require(engine()).licznik = licznik; }
 
 void Poziomujemny::onStart() {
     powiedzialo = 0;
     audio = object().getComponent<engine::AudioSource>();
-    licznik = GlobalControl::Instance->licznik;
+    licznik = GlobalControl::require(engine()).licznik;
 }
 
 void Poziomujemny::onFrame() {
@@ -53,6 +54,18 @@ engine::Sequence filmydoujemnego::filmikator() {
     film2->setActive(true);
     co_await engine::waitSeconds(60);
     aktywa = 0;
+}
+
+void Poziomujemny::describe(engine::TypeBuilder<Poziomujemny>& b) {
+    b.clip("insert", &Poziomujemny::insert)
+        .clip("wpadlo", &Poziomujemny::wpadlo)
+        .sequence("wrzucmonete", &Poziomujemny::wrzucmonete);
+}
+
+void filmydoujemnego::describe(engine::TypeBuilder<filmydoujemnego>& b) {
+    b.field("film1", &filmydoujemnego::film1)
+        .field("film2", &filmydoujemnego::film2)
+        .sequence("filmikator", &filmydoujemnego::filmikator);
 }
 
 }  // namespace game

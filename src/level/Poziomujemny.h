@@ -10,6 +10,8 @@ namespace game {
 
 class Poziomujemny : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Poziomujemny>& b);
+
     engine::ClipRef insert, wpadlo;
     engine::Ref<engine::AudioSource> audio;
     float powiedzialo = 0;
@@ -24,6 +26,8 @@ public:
 // Two attract films shown one after the other, in a cycle.
 class filmydoujemnego : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<filmydoujemnego>& b);
+
     engine::ObjRef film1, film2;
     float aktywa = 0;
     engine::Sequence filmikator();

@@ -6,6 +6,7 @@
 #include "level/WaypointProgressTracker.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "progress/keys.h"
 
 namespace game {
@@ -46,6 +47,21 @@ void ProgressRadialBehaviour::onFrame() {
 void ProgressRadialBehaviour::showFill(float v) {
     if (m_AttachedText) m_AttachedText->setTextLater([v] { return std::to_string(std::lround(v * 100)) + " %"; });
     m_Fill->setFillAmount(v);
+}
+
+void ProgressRadialBehaviour::describe(engine::TypeBuilder<ProgressRadialBehaviour>& b) {
+    b.field("m_Fill", &ProgressRadialBehaviour::m_Fill)
+        .field("m_Value", &ProgressRadialBehaviour::m_Value)
+        .field("player", &ProgressRadialBehaviour::player)
+        .field("TransitoryValue", &ProgressRadialBehaviour::TransitoryValue)
+        .field("m_AttachedText", &ProgressRadialBehaviour::m_AttachedText)
+        .field("warunek", &ProgressRadialBehaviour::warunek)
+        .field("przejechaneflofull", &ProgressRadialBehaviour::przejechaneflofull)
+        .field("nextlap", &ProgressRadialBehaviour::nextlap)
+        .field("endoftime", &ProgressRadialBehaviour::endoftime)
+        .field("ProgressSpeed", &ProgressRadialBehaviour::ProgressSpeed)
+        .field("TriggerOnComplete", &ProgressRadialBehaviour::TriggerOnComplete)
+        .field("OnCompleteMethods", &ProgressRadialBehaviour::OnCompleteMethods);
 }
 
 }  // namespace game

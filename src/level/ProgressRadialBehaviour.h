@@ -11,6 +11,8 @@ namespace game {
 
 class ProgressRadialBehaviour : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<ProgressRadialBehaviour>& b);
+
     engine::Ref<engine::Image> m_Fill;
     float m_Value = 0;
     engine::ObjRef player;

@@ -2,6 +2,7 @@
 
 #include "level/WaypointProgressTracker.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace game {
 
@@ -40,6 +41,23 @@ engine::Sequence Przejechanadrogacheck::waitsec3() {
     co_await engine::waitSeconds(1);
     check1->setActive(false);
     rutyna2 = 1;
+}
+
+void Przejechanadrogacheck::describe(engine::TypeBuilder<Przejechanadrogacheck>& b) {
+    b.field("checkpoint1", &Przejechanadrogacheck::checkpoint1)
+        .field("checkpoint2", &Przejechanadrogacheck::checkpoint2)
+        .field("checkpoint3", &Przejechanadrogacheck::checkpoint3)
+        .field("warunek1", &Przejechanadrogacheck::warunek1)
+        .field("warunek2", &Przejechanadrogacheck::warunek2)
+        .field("warunek3", &Przejechanadrogacheck::warunek3)
+        .field("player", &Przejechanadrogacheck::player)
+        .field("check1", &Przejechanadrogacheck::check1)
+        .field("rutyna", &Przejechanadrogacheck::rutyna)
+        .field("rutyna1", &Przejechanadrogacheck::rutyna1)
+        .field("rutyna2", &Przejechanadrogacheck::rutyna2)
+        .sequence("waitsec1", &Przejechanadrogacheck::waitsec1)
+        .sequence("waitsec2", &Przejechanadrogacheck::waitsec2)
+        .sequence("waitsec3", &Przejechanadrogacheck::waitsec3);
 }
 
 }  // namespace game

@@ -8,6 +8,8 @@ namespace game {
 
 class Przejechanadrogacheck : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Przejechanadrogacheck>& b);
+
     engine::ObjRef checkpoint1;
     engine::ObjRef checkpoint2;
     engine::ObjRef checkpoint3;

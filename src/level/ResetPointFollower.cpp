@@ -4,6 +4,7 @@
 
 #include "level/WaypointProgressTracker.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/route/route.h"
 
 namespace game {
@@ -26,6 +27,11 @@ void ResetPointFollower::onFrame() {
     if (glm::dot(along, along) < 1e-6f) along = engine::Vec3(0, 0, 1);
     object().setPosition(rp.position + engine::Vec3(0, height, 0));
     object().setRotation(engine::lookRotation(engine::safeNormalize(along), engine::kWorldUp));
+}
+
+void ResetPointFollower::describe(engine::TypeBuilder<ResetPointFollower>& b) {
+    b.field("behind", &ResetPointFollower::behind)
+        .field("height", &ResetPointFollower::height);
 }
 
 }  // namespace game

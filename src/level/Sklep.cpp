@@ -3,6 +3,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "progress/keys.h"
 
 namespace game {
@@ -24,6 +25,12 @@ void Sklep::onTriggerLeave(const engine::TriggerContact& c) {
     if (c.tag() != "PlayerCollider") return;
     if (ShopCanvas) ShopCanvas->setActive(false);
     engine().time().timeScale = 1;
+}
+
+void Sklep::describe(engine::TypeBuilder<Sklep>& b) {
+    b.field("ShopCanvas", &Sklep::ShopCanvas)
+        .field("ShopText", &Sklep::ShopText)
+        .field("RodzajSklepu", &Sklep::RodzajSklepu);
 }
 
 }  // namespace game

@@ -9,6 +9,8 @@ namespace game {
 
 class Sklep : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Sklep>& b);
+
     engine::ObjRef ShopCanvas;
     engine::Ref<engine::Text> ShopText;
     int RodzajSklepu = 0;

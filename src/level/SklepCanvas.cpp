@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "progress/keys.h"
 
 namespace game {
@@ -24,6 +25,13 @@ void SklepCanvas::Tak() {
 void SklepCanvas::Nie() {
     if (ShopCanvas) engine().time().timeScale = 1;
     ShopCanvas->setActive(false);
+}
+
+void SklepCanvas::describe(engine::TypeBuilder<SklepCanvas>& b) {
+    b.field("RodzajSklepu", &SklepCanvas::RodzajSklepu)
+        .field("ShopCanvas", &SklepCanvas::ShopCanvas)
+        .handler("Tak", &SklepCanvas::Tak)
+        .handler("Nie", &SklepCanvas::Nie);
 }
 
 }  // namespace game

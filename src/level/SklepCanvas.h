@@ -8,6 +8,8 @@ namespace game {
 
 class SklepCanvas : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<SklepCanvas>& b);
+
     int RodzajSklepu = 0;
     engine::ObjRef ShopCanvas;
 

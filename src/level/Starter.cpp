@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "progress/keys.h"
 
 namespace game {
@@ -58,6 +59,30 @@ void Starter::onFrame() {
         wlacznik = 2;
         starterek1->setActive(gogo->activeSelf());
     }
+}
+
+void Starter::describe(engine::TypeBuilder<Starter>& b) {
+    b.field("starterek", &Starter::starterek)
+        .field("gameOver", &Starter::gameOver)
+        .field("youWin", &Starter::youWin)
+        .field("starterek1", &Starter::starterek1)
+        .field("kamerka", &Starter::kamerka)
+        .field("gogo", &Starter::gogo)
+        .field("Pojazd", &Starter::Pojazd)
+        .field("m_Rigidbody", &Starter::m_Rigidbody)
+        .field("wlacznik", &Starter::wlacznik)
+        .field("Pojazd1", &Starter::Pojazd1)
+        .field("Pojazd2", &Starter::Pojazd2)
+        .field("Pojazd3", &Starter::Pojazd3)
+        .field("NumerPojazdu", &Starter::NumerPojazdu)
+        .field("Najazdowka", &Starter::Najazdowka)
+        .field("PozycjaNajazdowkiStart", &Starter::PozycjaNajazdowkiStart)
+        .field("PozycjaNajazdowkiGokart", &Starter::PozycjaNajazdowkiGokart)
+        .field("PozycjaNajazdowkiRower", &Starter::PozycjaNajazdowkiRower)
+        .field("GlownyStarter", &Starter::GlownyStarter)
+        .field("SklepGokardStarter", &Starter::SklepGokardStarter)
+        .field("SklepRowerStarter", &Starter::SklepRowerStarter)
+        .field("NumerStartera", &Starter::NumerStartera);
 }
 
 }  // namespace game

@@ -9,6 +9,8 @@ namespace game {
 
 class Starter : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Starter>& b);
+
     static constexpr const char* kCitySceneName = "Kasmo rowerPoziom5";
 
     engine::ObjRef starterek;

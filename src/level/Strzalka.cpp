@@ -1,6 +1,7 @@
 #include "level/Strzalka.h"
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace game {
 
@@ -9,6 +10,10 @@ void Strzalka::onFrame() {
     p.y = object().position().y;
     const engine::Vec3 d = p - object().position();
     if (glm::dot(d, d) > 0) object().setRotation(engine::lookRotation(d, engine::kWorldUp));
+}
+
+void Strzalka::describe(engine::TypeBuilder<Strzalka>& b) {
+    b.field("target", &Strzalka::target);
 }
 
 }  // namespace game

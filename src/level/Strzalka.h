@@ -7,6 +7,8 @@ namespace game {
 
 class Strzalka : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Strzalka>& b);
+
     engine::ObjRef target;
 
     void onFrame() override;

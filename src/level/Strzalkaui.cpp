@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_textures.h"
 
@@ -15,7 +16,7 @@ void Strzalkaui::onStart() {
 
 void Strzalkaui::onOverlay(engine::Overlay& o) {
     if (!o.repaint()) return;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (!cam) return;
     const engine::Vec3 s = cam->worldToScreen(target->position());
     // The camera counts y upwards from the bottom, the overlay downwards from the top.
@@ -24,6 +25,12 @@ void Strzalkaui::onOverlay(engine::Overlay& o) {
     o.pushRotation(angle, pivot);
     o.texture(rect, tex);
     o.popRotation();
+}
+
+void Strzalkaui::describe(engine::TypeBuilder<Strzalkaui>& b) {
+    b.field("tex", &Strzalkaui::tex)
+        .field("target", &Strzalkaui::target)
+        .field("pivot", &Strzalkaui::pivot);
 }
 
 }  // namespace game

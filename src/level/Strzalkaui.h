@@ -10,6 +10,8 @@ namespace game {
 
 class Strzalkaui : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Strzalkaui>& b);
+
     engine::TextureRef tex;
     engine::ObjRef target;
     engine::Vec2 pivot{0};

@@ -1,10 +1,12 @@
 #include "level/Timer.h"
 #include "platform/core/strings.h"
 
+#include "level/WaypointProgressTracker.h"
 #include "level/level_format.h"
 #include "menu/PlayGamesScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/screen.h"
 #include "presentation/GlobalControl.h"
 #include "progress/keys.h"
@@ -16,7 +18,7 @@ namespace key = progress::key;
 void Timer::onStart() { Refresh(); }
 
 void Timer::Refresh() {
-    engine::Screen::setNeverSleep(true);
+    engine().screen().setNeverSleep(true);
     showCoins();
     MonetyAnim->setActive(false);
     // A pause pressed in the very frame of the tick froze the game before this refresh: its
@@ -103,7 +105,7 @@ void Timer::WinGame() {
     if (checkpoint1->activeSelf() || checkpoint2->activeSelf() || checkpoint3->activeSelf()) return;
     if (!m_won) {
         progress::addCoins(store(), Wygrana);
-        PlayGamesScript::UnlockLevelAchievement(scenes().activeSceneName());
+        PlayGamesScript::UnlockLevelAchievement(engine(), scenes().activeSceneName());
     }
     showWin(Wygrana);
 }
@@ -190,7 +192,7 @@ void Timer::onFrame() {
     if (input().keyDown("joystick button 0")) {
         audio->playOneShot(monety, 0.7f);
         licznik += 1;
-        GlobalControl::addCredit();
+        GlobalControl::addCredit(engine());
     }
     // One statistics timer at a time: the marker stays active, and while the game-over screen is
     // paused every frame would start another that never ends.
@@ -245,5 +247,112 @@ void Timer::NextLevel() {
 
 void Timer::MinusMinute() { Minutes -= 1; }
 void Timer::MinusSeconds() { Seconds -= 1; }
+
+void Timer::describe(engine::TypeBuilder<Timer>& b) {
+    b.field("TimerText", &Timer::TimerText)
+        .field("CzekpointText", &Timer::CzekpointText)
+        .field("Minutes", &Timer::Minutes)
+        .field("easyMinutes", &Timer::easyMinutes)
+        .field("normalMinutes", &Timer::normalMinutes)
+        .field("Minutesup", &Timer::Minutesup)
+        .field("Minutesup1", &Timer::Minutesup1)
+        .field("Seconds", &Timer::Seconds)
+        .field("easySeconds", &Timer::easySeconds)
+        .field("normalSeconds", &Timer::normalSeconds)
+        .field("Zaliczone", &Timer::Zaliczone)
+        .field("gameOver", &Timer::gameOver)
+        .field("pausePanel", &Timer::pausePanel)
+        .field("youWin", &Timer::youWin)
+        .field("check", &Timer::check)
+        .field("checkpoint1", &Timer::checkpoint1)
+        .field("checkpoint2", &Timer::checkpoint2)
+        .field("checkpoint3", &Timer::checkpoint3)
+        .field("bonus", &Timer::bonus)
+        .field("endoftime", &Timer::endoftime)
+        .field("gameover", &Timer::gameover)
+        .field("fanfara", &Timer::fanfara)
+        .field("wybortrudnosci", &Timer::wybortrudnosci)
+        .field("licznik", &Timer::licznik)
+        .field("kontrolka", &Timer::kontrolka)
+        .field("yourstats", &Timer::yourstats)
+        .field("audio", &Timer::audio)
+        .field("monety", &Timer::monety)
+        .field("FreeTime", &Timer::FreeTime)
+        .field("Wygrana", &Timer::Wygrana)
+        .field("czasdodany", &Timer::czasdodany)
+        .field("Coins", &Timer::Coins)
+        .field("Cointext", &Timer::Cointext)
+        .field("MonetyAnim", &Timer::MonetyAnim)
+        .field("Nagrodacheck", &Timer::Nagrodacheck)
+        .field("Blokadacheck", &Timer::Blokadacheck)
+        .field("Miasto", &Timer::Miasto)
+        .field("BlokadaOdejmowaniaMiasto", &Timer::BlokadaOdejmowaniaMiasto)
+        .field("Arrow", &Timer::Arrow)
+        .field("BlokadaSzukaniaArrow", &Timer::BlokadaSzukaniaArrow)
+        .field("BlokadaDodaniaCzasu", &Timer::BlokadaDodaniaCzasu)
+        .field("AwardText", &Timer::AwardText)
+        .field("WinAwardText", &Timer::WinAwardText)
+        .field("WinNext", &Timer::WinNext)
+        .field("WinNextPrice", &Timer::WinNextPrice)
+        .field("nextLevelCost", &Timer::nextLevelCost)
+        .field("_WaypointProgressTracker", &Timer::_WaypointProgressTracker)
+        .field("Track1Minutes", &Timer::Track1Minutes)
+        .field("Track1Seconds", &Timer::Track1Seconds)
+        .field("Track1circuit", &Timer::Track1circuit)
+        .field("Track1dzielnik", &Timer::Track1dzielnik)
+        .field("Track1Start", &Timer::Track1Start)
+        .field("Track1Finish", &Timer::Track1Finish)
+        .field("WygranaTrack1", &Timer::WygranaTrack1)
+        .field("Track2Minutes", &Timer::Track2Minutes)
+        .field("Track2Seconds", &Timer::Track2Seconds)
+        .field("Track2circuit", &Timer::Track2circuit)
+        .field("Track2dzielnik", &Timer::Track2dzielnik)
+        .field("Track2Start", &Timer::Track2Start)
+        .field("Track2Finish", &Timer::Track2Finish)
+        .field("WygranaTrack2", &Timer::WygranaTrack2)
+        .field("Track2Blokada", &Timer::Track2Blokada)
+        .field("Track3Minutes", &Timer::Track3Minutes)
+        .field("Track3Seconds", &Timer::Track3Seconds)
+        .field("Track3circuit", &Timer::Track3circuit)
+        .field("Track3dzielnik", &Timer::Track3dzielnik)
+        .field("Track3Start", &Timer::Track3Start)
+        .field("Track3Finish", &Timer::Track3Finish)
+        .field("WygranaTrack3", &Timer::WygranaTrack3)
+        .field("Track3Blokada", &Timer::Track3Blokada)
+        .field("Track4Minutes", &Timer::Track4Minutes)
+        .field("Track4Seconds", &Timer::Track4Seconds)
+        .field("Track4circuit", &Timer::Track4circuit)
+        .field("Track4dzielnik", &Timer::Track4dzielnik)
+        .field("Track4Start", &Timer::Track4Start)
+        .field("Track4Finish", &Timer::Track4Finish)
+        .field("WygranaTrack4", &Timer::WygranaTrack4)
+        .field("Track4Blokada", &Timer::Track4Blokada)
+        .field("NumerBlokady", &Timer::NumerBlokady)
+        .field("CanvasBlokada", &Timer::CanvasBlokada)
+        .field("CoinstoUnlock", &Timer::CoinstoUnlock)
+        .field("CoinRewarded", &Timer::CoinRewarded)
+        .field("GetCoinButton", &Timer::GetCoinButton)
+        .handler("Refresh", &Timer::Refresh)
+        .handler("CountDown", &Timer::CountDown)
+        .handler("StopTimer", &Timer::StopTimer)
+        .handler("WinGame", &Timer::WinGame)
+        .handler("SavePlayer", &Timer::SavePlayer)
+        .handler("PauseGame", &Timer::PauseGame)
+        .handler("ContinueGame", &Timer::ContinueGame)
+        .handler("RestartGame", &Timer::RestartGame)
+        .handler("EndGame", &Timer::EndGame)
+        .handler("NextLevel", &Timer::NextLevel)
+        .handler("MinusMinute", &Timer::MinusMinute)
+        .handler("MinusSeconds", &Timer::MinusSeconds)
+        .handler("Unlock", &Timer::Unlock)
+        .handler("CloseGatePanel", &Timer::CloseGatePanel)
+        .handler("ShowDefaultAd", &Timer::ShowDefaultAd)
+        .handler("ShowDefaultAdQuit", &Timer::ShowDefaultAdQuit)
+        .handler("WatchRewardedAd", &Timer::WatchRewardedAd)
+        .sequence("Wait", &Timer::Wait)
+        .sequence("Checkdodaj", &Timer::Checkdodaj)
+        .sequence("waitsec", &Timer::waitsec)
+        .sequence("waitsec2", &Timer::waitsec2);
+}
 
 }  // namespace game

@@ -15,6 +15,8 @@ class WaypointProgressTracker;
 
 class Timer : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Timer>& b);
+
     // Clock and results.
     engine::Ref<engine::Text> TimerText;
     engine::Ref<engine::Text> CzekpointText;

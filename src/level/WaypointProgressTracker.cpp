@@ -8,6 +8,7 @@
 #include "level/level_format.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace game {
 
@@ -71,6 +72,26 @@ void WaypointProgressTracker::pointToPointStep(const engine::Vec3& pos) {
     progressPoint = circuit->getRoutePoint(progressDistance);
     const engine::Vec3 delta = progressPoint.position - pos;
     if (glm::dot(delta, progressPoint.direction) < 0) progressDistance += glm::length(delta);
+}
+
+void WaypointProgressTracker::describe(engine::TypeBuilder<WaypointProgressTracker>& b) {
+    b.field("circuit", &WaypointProgressTracker::circuit)
+        .field("lookAheadForTargetOffset", &WaypointProgressTracker::lookAheadForTargetOffset)
+        .field("lookAheadForTargetFactor", &WaypointProgressTracker::lookAheadForTargetFactor)
+        .field("lookAheadForSpeedOffset", &WaypointProgressTracker::lookAheadForSpeedOffset)
+        .field("lookAheadForSpeedFactor", &WaypointProgressTracker::lookAheadForSpeedFactor)
+        .enumField("progressStyle", &WaypointProgressTracker::progressStyle, {"SmoothAlongRoute", "PointToPoint"})
+        .field("pointToPointThreshold", &WaypointProgressTracker::pointToPointThreshold)
+        .field("target", &WaypointProgressTracker::target)
+        .field("progressDistance", &WaypointProgressTracker::progressDistance)
+        .field("progressNum", &WaypointProgressTracker::progressNum)
+        .field("lastPosition", &WaypointProgressTracker::lastPosition)
+        .field("speed", &WaypointProgressTracker::speed)
+        .field("postep", &WaypointProgressTracker::postep)
+        .field("dzielnikprogres", &WaypointProgressTracker::dzielnikprogres)
+        .field("postepinfo", &WaypointProgressTracker::postepinfo)
+        .field("TimerowyText", &WaypointProgressTracker::TimerowyText)
+        .field("Miasto", &WaypointProgressTracker::Miasto);
 }
 
 }  // namespace game

@@ -15,6 +15,8 @@ enum class ProgressStyle { SmoothAlongRoute = 0, PointToPoint = 1 };
 
 class WaypointProgressTracker : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<WaypointProgressTracker>& b);
+
     engine::Ref<engine::Route> circuit;
     float lookAheadForTargetOffset = 5;
     float lookAheadForTargetFactor = 0.1f;

@@ -10,6 +10,8 @@ namespace game {
 
 class YourStats : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<YourStats>& b);
+
     float kalorie = 0;
     engine::Ref<engine::Text> kaloriet;
     std::string kalories;

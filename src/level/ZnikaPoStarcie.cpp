@@ -1,6 +1,7 @@
 #include "level/ZnikaPoStarcie.h"
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -14,6 +15,10 @@ void ZnikaPoStarcie::onFrame() {
     bool covered = false;
     for (auto& p : panele) covered = covered || (p && p->activeSelf());
     if (auto* t = object().getComponent<engine::Text>()) t->setEnabled(!covered);
+}
+
+void ZnikaPoStarcie::describe(engine::TypeBuilder<ZnikaPoStarcie>& b) {
+    b.field("toru", &ZnikaPoStarcie::toru).field("panele", &ZnikaPoStarcie::panele);
 }
 
 }  // namespace game

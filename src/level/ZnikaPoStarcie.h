@@ -11,6 +11,8 @@ namespace game {
 
 class ZnikaPoStarcie : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<ZnikaPoStarcie>& b);
+
     std::vector<engine::ObjRef> toru;    // the tracks' start objects
     std::vector<engine::ObjRef> panele;  // optional: the panels it hides under
 

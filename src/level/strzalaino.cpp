@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace game {
 
@@ -17,6 +18,13 @@ void strzalaino::onFrame() {
     targetRotation = engine::lookRotation(-targetPoint, engine::kWorldUp);
     object().setRotation(engine::slerp(object().rotation(), targetRotation, time().deltaTime));
     kwadrat->setActive(engine::angleBetween(object().rotation(), auto_->rotation()) < 40);
+}
+
+void strzalaino::describe(engine::TypeBuilder<strzalaino>& b) {
+    b.field("target", &strzalaino::target)
+        .field("targetPoint", &strzalaino::targetPoint)
+        .field("auto", &strzalaino::auto_)
+        .field("kwadrat", &strzalaino::kwadrat);
 }
 
 }  // namespace game

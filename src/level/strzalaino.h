@@ -9,6 +9,8 @@ namespace game {
 
 class strzalaino : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<strzalaino>& b);
+
     engine::ObjRef target;
     engine::Vec3 targetPoint{0};
     engine::Quat targetRotation{1, 0, 0, 0};

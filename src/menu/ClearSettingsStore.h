@@ -6,6 +6,8 @@ namespace game {
 
 class ClearSettingsStore : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<ClearSettingsStore>& b);
+
     bool clear = false;   // erase every key
     bool social = false;  // "SocialLevel" = 35
     bool cash = false;    // "Coins" = 2000

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/ui/button.h"
 
 namespace game {
@@ -13,7 +14,7 @@ void DzwiekPrzyciskow::onStart() {
         for (engine::Button* b : o.getComponents<engine::Button>()) {
             if (!b->focusable) continue;
             engine::EventList clicked;
-            clicked.add({handle(), [](engine::Component& c) { static_cast<DzwiekPrzyciskow&>(c).Klik(); },
+            clicked.add({this, [](engine::Component& c) { static_cast<DzwiekPrzyciskow&>(c).Klik(); },
                          o.name() + "/DzwiekPrzyciskow.Klik"});
             for (const engine::EventList::Binding& e : b->onPress.bindings()) clicked.add(e);
             b->onPress = std::move(clicked);
@@ -23,6 +24,12 @@ void DzwiekPrzyciskow::onStart() {
 
 void DzwiekPrzyciskow::Klik() {
     if (engine::AudioSource* a = m_Audio.get(); a && !klik.empty()) a->playOneShot(klik, glosnosc);
+}
+
+void DzwiekPrzyciskow::describe(engine::TypeBuilder<DzwiekPrzyciskow>& b) {
+    b.clip("klik", &DzwiekPrzyciskow::klik)
+        .field("glosnosc", &DzwiekPrzyciskow::glosnosc)
+        .handler("Klik", &DzwiekPrzyciskow::Klik);
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@ namespace game {
 
 class DzwiekPrzyciskow : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<DzwiekPrzyciskow>& b);
+
     engine::ClipRef klik;
     float glosnosc = 0.7f;
 

@@ -22,6 +22,8 @@ namespace game {
 
 class MenuGlowne : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<MenuGlowne>& b);
+
     // Prices and amounts.
     int HelmetCost = 0;
     int BodyCost = 0;

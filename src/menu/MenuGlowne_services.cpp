@@ -8,10 +8,10 @@ namespace game {
 
 void MenuGlowne::UIButtonActivateLeaderboard() {
     // Submitted on every press, changed or not; the screen opens without waiting for the result.
-    PlayGamesScript::AddScoreToLeaderboard(PlayGamesScript::LeaderboardId(), static_cast<std::int64_t>(Coinpoints));
-    PlayGamesScript::ShowLeaderboardsUI();
+    PlayGamesScript::AddScoreToLeaderboard(engine(), PlayGamesScript::LeaderboardId(engine()), static_cast<std::int64_t>(Coinpoints));
+    PlayGamesScript::ShowLeaderboardsUI(engine());
 }
 
-void MenuGlowne::UIButtonShowAchievementsUI() { PlayGamesScript::ShowAchievementsUI(); }
+void MenuGlowne::UIButtonShowAchievementsUI() { PlayGamesScript::ShowAchievementsUI(engine()); }
 
 }  // namespace game

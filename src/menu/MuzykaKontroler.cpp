@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/store/settings_store.h"
 #include "progress/keys.h"
 
@@ -12,6 +13,11 @@ void MuzykaKontroler::onStart() {
     Muzyka = store().getInt(progress::key::Muzyka, 0);
     if (Muzyka == 0) m_MyAudioSource->setEnabled(true);
     else if (Muzyka == 1) m_MyAudioSource->setEnabled(false);
+}
+
+void MuzykaKontroler::describe(engine::TypeBuilder<MuzykaKontroler>& b) {
+    b.field("m_MyAudioSource", &MuzykaKontroler::m_MyAudioSource)
+        .field("Muzyka", &MuzykaKontroler::Muzyka);
 }
 
 }  // namespace game

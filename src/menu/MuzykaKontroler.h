@@ -12,6 +12,8 @@ namespace game {
 
 class MuzykaKontroler : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<MuzykaKontroler>& b);
+
     engine::Ref<engine::AudioSource> m_MyAudioSource;
     int Muzyka = 0;
 

@@ -1,6 +1,7 @@
 #include "menu/PlayGamesScript.h"
 
 #include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/services/game_services.h"
 
 namespace game {
@@ -10,14 +11,15 @@ void PlayGamesScript::onStart() {
     engine::GameServicesClient& client = engine::gameServicesClient(engine());
     client.initialize(config);
     client.activate();
-    // The callback may come after this scene is gone, so it holds nothing of it.
-    client.authenticate([](bool success) {
+    // The callback may come after this scene is gone, so it holds nothing of it; the engine
+    // outlives the client that calls it.
+    client.authenticate([e = &engine()](bool success) {
         if (!success) {
             engine::logInfo("Authentication failed");
             return;
         }
         engine::logInfo("Authentication successful");
-        const engine::GameServicesClient* c = engine::GameServicesClient::active();
+        const engine::GameServicesClient* c = engine::GameServicesClient::active(*e);
         if (!c) return;
         const engine::LocalPlayer& p = c->localUser();
         engine::logInfo("Username: " + p.userName + "\nUser ID: " + p.id + "\nIsUnderage: " + (p.underage ? "True" : "False"));
@@ -26,33 +28,33 @@ void PlayGamesScript::onStart() {
 
 void PlayGamesScript::SignIn() { engine::gameServicesClient(engine()).authenticate([](bool) {}); }
 
-void PlayGamesScript::UnlockAchievement(const std::string& id) {
-    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->reportProgress(id, 100.0, [](bool) {});
+void PlayGamesScript::UnlockAchievement(engine::Engine& e, const std::string& id) {
+    if (auto* c = engine::GameServicesClient::activeOrDefault(e)) c->reportProgress(id, 100.0, [](bool) {});
 }
 
-void PlayGamesScript::IncrementAchievement(const std::string& id, int stepsToIncrement) {
-    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->incrementAchievement(id, stepsToIncrement, [](bool) {});
+void PlayGamesScript::IncrementAchievement(engine::Engine& e, const std::string& id, int stepsToIncrement) {
+    if (auto* c = engine::GameServicesClient::activeOrDefault(e)) c->incrementAchievement(id, stepsToIncrement, [](bool) {});
 }
 
-void PlayGamesScript::AddScoreToLeaderboard(const std::string& leaderboardId, std::int64_t score) {
-    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->reportScore(score, leaderboardId, [](bool) {});
+void PlayGamesScript::AddScoreToLeaderboard(engine::Engine& e, const std::string& leaderboardId, std::int64_t score) {
+    if (auto* c = engine::GameServicesClient::activeOrDefault(e)) c->reportScore(score, leaderboardId, [](bool) {});
 }
 
-void PlayGamesScript::ShowLeaderboardsUI() {
-    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->showLeaderboardUI(c->identifiers().leaderboardId);
+void PlayGamesScript::ShowLeaderboardsUI(engine::Engine& e) {
+    if (auto* c = engine::GameServicesClient::activeOrDefault(e)) c->showLeaderboardUI(c->identifiers().leaderboardId);
 }
 
-void PlayGamesScript::ShowAchievementsUI() {
-    if (auto* c = engine::GameServicesClient::activeOrDefault()) c->showAchievementsUI();
+void PlayGamesScript::ShowAchievementsUI(engine::Engine& e) {
+    if (auto* c = engine::GameServicesClient::activeOrDefault(e)) c->showAchievementsUI();
 }
 
-std::string PlayGamesScript::LeaderboardId() {
-    const auto* c = engine::GameServicesClient::activeOrDefault();
+std::string PlayGamesScript::LeaderboardId(engine::Engine& e) {
+    const auto* c = engine::GameServicesClient::activeOrDefault(e);
     return c ? c->identifiers().leaderboardId : std::string();
 }
 
-std::string PlayGamesScript::AchievementId(int level) {
-    const auto* c = engine::GameServicesClient::activeOrDefault();
+std::string PlayGamesScript::AchievementId(engine::Engine& e, int level) {
+    const auto* c = engine::GameServicesClient::activeOrDefault(e);
     if (!c || level < 1 || level > 4) return {};
     const auto& a = c->identifiers().achievements;
     return static_cast<size_t>(level) <= a.size() ? a[level - 1].id : std::string();
@@ -65,9 +67,13 @@ int PlayGamesScript::LevelOfScene(std::string_view sceneName) {
     return digit >= '1' && digit <= '9' ? digit - '0' : 0;
 }
 
-void PlayGamesScript::UnlockLevelAchievement(std::string_view sceneName) {
-    const std::string id = AchievementId(LevelOfScene(sceneName));
-    if (!id.empty()) UnlockAchievement(id);
+void PlayGamesScript::UnlockLevelAchievement(engine::Engine& e, std::string_view sceneName) {
+    const std::string id = AchievementId(e, LevelOfScene(sceneName));
+    if (!id.empty()) UnlockAchievement(e, id);
+}
+
+void PlayGamesScript::describe(engine::TypeBuilder<PlayGamesScript>& b) {
+    b.handler("SignIn", &PlayGamesScript::SignIn);
 }
 
 }  // namespace game

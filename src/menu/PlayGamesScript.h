@@ -13,26 +13,29 @@ namespace game {
 
 class PlayGamesScript : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<PlayGamesScript>& b);
+
     void onStart() override;
     void SignIn();
 
-    static void UnlockAchievement(const std::string& id);
-    static void IncrementAchievement(const std::string& id, int stepsToIncrement);
-    static void AddScoreToLeaderboard(const std::string& leaderboardId, std::int64_t score);
-    static void ShowLeaderboardsUI();
-    static void ShowAchievementsUI();
+    // Each goes to the game services of the engine `e`.
+    static void UnlockAchievement(engine::Engine& e, const std::string& id);
+    static void IncrementAchievement(engine::Engine& e, const std::string& id, int stepsToIncrement);
+    static void AddScoreToLeaderboard(engine::Engine& e, const std::string& leaderboardId, std::int64_t score);
+    static void ShowLeaderboardsUI(engine::Engine& e);
+    static void ShowAchievementsUI(engine::Engine& e);
 
     // The identifiers of the configuration: the leaderboard, and the achievement for winning
     // level 1 to 4 (empty for any other level).
-    static std::string LeaderboardId();
-    static std::string AchievementId(int level);
+    static std::string LeaderboardId(engine::Engine& e);
+    static std::string AchievementId(engine::Engine& e, int level);
 
     // The level a scene is, by its name ("Kasmo rowerPoziom" and the level's number), 0 for
     // any other scene. The phone's and the cabinet's scene lists order the levels differently,
     // so a win is known by the scene ridden, never by its place in the list.
     static int LevelOfScene(std::string_view sceneName);
     // A won level's achievement: levels 1 to 4 have one, the city and other scenes none.
-    static void UnlockLevelAchievement(std::string_view sceneName);
+    static void UnlockLevelAchievement(engine::Engine& e, std::string_view sceneName);
 };
 
 }  // namespace game

@@ -14,7 +14,7 @@ namespace game {
 
 namespace {
 
-engine::UserSettings* settings() { return engine::UserSettings::current(); }
+engine::UserSettings* settings(engine::Engine& e) { return e.userSettings(); }
 
 void show(const engine::Ref<engine::Text>& t, const std::string& s) {
     if (t) t->setText(s);
@@ -65,7 +65,7 @@ std::string bindingLabel(const engine::Strings& strings, const std::string& name
 }
 
 void SettingsPanel::onFrame() {
-    const engine::UserSettings* s = settings();
+    const engine::UserSettings* s = settings(engine());
     if (!s) return;
     show(MusicVolumeText, percent(s->musicVolume()));
     show(EffectsVolumeText, percent(s->effectsVolume()));
@@ -74,23 +74,23 @@ void SettingsPanel::onFrame() {
 }
 
 void SettingsPanel::MusicVolumeDown() {
-    if (auto* s = settings()) s->setMusicVolume(stepped(s->musicVolume(), -kVolumeStep));
+    if (auto* s = settings(engine())) s->setMusicVolume(stepped(s->musicVolume(), -kVolumeStep));
 }
 void SettingsPanel::MusicVolumeUp() {
-    if (auto* s = settings()) s->setMusicVolume(stepped(s->musicVolume(), kVolumeStep));
+    if (auto* s = settings(engine())) s->setMusicVolume(stepped(s->musicVolume(), kVolumeStep));
 }
 void SettingsPanel::EffectsVolumeDown() {
-    if (auto* s = settings()) s->setEffectsVolume(stepped(s->effectsVolume(), -kVolumeStep));
+    if (auto* s = settings(engine())) s->setEffectsVolume(stepped(s->effectsVolume(), -kVolumeStep));
 }
 void SettingsPanel::EffectsVolumeUp() {
-    if (auto* s = settings()) s->setEffectsVolume(stepped(s->effectsVolume(), kVolumeStep));
+    if (auto* s = settings(engine())) s->setEffectsVolume(stepped(s->effectsVolume(), kVolumeStep));
 }
 void SettingsPanel::FullscreenToggle() {
-    if (auto* s = settings()) s->setFullscreen(!s->fullscreen());
+    if (auto* s = settings(engine())) s->setFullscreen(!s->fullscreen());
 }
 
 void SettingsPanel::stepQuality(int by) {
-    auto* s = settings();
+    auto* s = settings(engine());
     if (!s) return;
     const int q = (static_cast<int>(s->quality()) + by + 4) % 4;
     s->setQuality(static_cast<engine::Quality>(q));
@@ -99,7 +99,7 @@ void SettingsPanel::QualityPrevious() { stepQuality(-1); }
 void SettingsPanel::QualityNext() { stepQuality(1); }
 
 void SettingsPanel::DefaultBindings() {
-    if (auto* s = settings()) s->resetBindings();
+    if (auto* s = settings(engine())) s->resetBindings();
 }
 
 void SettingsPanel::ShowControls() {
@@ -120,7 +120,7 @@ void BindingButton::Rebind() {
 void BindingButton::onFrame() {
     engine::Text* t = label ? label.get() : object().getComponent<engine::Text>();
     if (!t) t = object().getComponentInChildren<engine::Text>();
-    engine::UserSettings* s = settings();
+    engine::UserSettings* s = settings(engine());
     engine::RideAction a{};
     if (!s || !actionOf(action, a)) {
         m_waiting = false;
@@ -139,10 +139,8 @@ void BindingButton::onFrame() {
     if (t) t->setText(m_waiting ? strings().text("common.wait") : bindingLabel(strings(), pad ? s->binding(a).pad : s->binding(a).key));
 }
 
-void registerSettingsPanel() {
+void SettingsPanel::describe(engine::TypeBuilder<SettingsPanel>& b) {
     using P = SettingsPanel;
-    auto& r = engine::Registry::global();
-    auto b = r.add<P>("SettingsPanel");
     b.field("MusicVolumeText", &P::MusicVolumeText)
         .field("EffectsVolumeText", &P::EffectsVolumeText)
         .field("FullscreenText", &P::FullscreenText)
@@ -162,8 +160,10 @@ void registerSettingsPanel() {
              {"ShowGeneral", &P::ShowGeneral},
          })
         b.handler(name, fn);
-    r.add<BindingButton>("BindingButton")
-        .field("action", &BindingButton::action)
+}
+
+void BindingButton::describe(engine::TypeBuilder<BindingButton>& b) {
+    b.field("action", &BindingButton::action)
         .field("pad", &BindingButton::pad)
         .field("label", &BindingButton::label)
         .handler("Rebind", &BindingButton::Rebind);

@@ -16,6 +16,8 @@ namespace game {
 
 class SettingsPanel : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<SettingsPanel>& b);
+
     static constexpr float kVolumeStep = 0.1f;
 
     engine::Ref<engine::Text> MusicVolumeText, EffectsVolumeText, FullscreenText, QualityText;  // optional
@@ -44,6 +46,8 @@ private:
 // it to its action; Esc cancels. Its label shows the binding.
 class BindingButton : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<BindingButton>& b);
+
     std::string action;  // "throttle", "brake", "left", "right", "boost", "reset", "pause"
     bool pad = false;    // binds a pad button instead of a key
     engine::Ref<engine::Text> label;  // optional: else the Text of the object or a child
@@ -61,7 +65,5 @@ private:
 // How a binding reads on its button: "W", "SPACE", "RT", "D-PAD LEFT", "-" when unbound. Keys
 // and pad buttons read as printed on them; the rest is in the player's language.
 std::string bindingLabel(const engine::Strings& strings, const std::string& name);
-
-void registerSettingsPanel();
 
 }  // namespace game

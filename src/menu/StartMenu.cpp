@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/input/input.h"
 #include "presentation/GlobalControl.h"
 #include "progress/keys.h"
@@ -18,7 +19,7 @@ void show(engine::ObjRef& o) { o->setActive(true); }
 void StartMenu::StartLevel() { scenes().loadScene(wybortrudnosci < 0 ? 6 : 2); }
 
 void StartMenu::SavePlayer() {
-    GlobalControl* g = GlobalControl::Instance.require();
+    GlobalControl* g = &GlobalControl::require(engine());
     g->licznik = licznik;
     g->wybortrudnosci = wybortrudnosci;
     g->przejechaneflofull = przejechaneflofull;
@@ -32,7 +33,7 @@ void StartMenu::onStart() {
     for (engine::ObjRef* o : {&instrukcjatlo, &kierownica, &hamulec, &pedaly, &przycisk, &przerzutki, &czasomierz, &film2, &film1}) hide(*o);
     wrzucone = -1;
     mute = 0;
-    GlobalControl* g = GlobalControl::Instance.require();
+    GlobalControl* g = &GlobalControl::require(engine());
     licznik = g->licznik;
     wybortrudnosci = g->wybortrudnosci;
     przejechaneflofull = g->przejechaneflofull;
@@ -121,6 +122,32 @@ engine::Sequence StartMenu::instrukcja() {
     show(czasomierz);
     co_await engine::waitSeconds(6);
     StartLevel();
+}
+
+void StartMenu::describe(engine::TypeBuilder<StartMenu>& b) {
+    b.field("start", &StartMenu::start)
+        .field("press", &StartMenu::press)
+        .field("wait", &StartMenu::wait)
+        .field("film1", &StartMenu::film1)
+        .field("film2", &StartMenu::film2)
+        .field("filmy", &StartMenu::filmy)
+        .field("instrukcjatlo", &StartMenu::instrukcjatlo)
+        .field("kierownica", &StartMenu::kierownica)
+        .field("hamulec", &StartMenu::hamulec)
+        .field("pedaly", &StartMenu::pedaly)
+        .field("przycisk", &StartMenu::przycisk)
+        .field("czasomierz", &StartMenu::czasomierz)
+        .field("przerzutki", &StartMenu::przerzutki)
+        .field("easyButton", &StartMenu::easyButton)
+        .field("normalButton", &StartMenu::normalButton)
+        .field("creditsText", &StartMenu::creditsText)
+        .clip("monety", &StartMenu::monety)
+        .clip("insert", &StartMenu::insert)
+        .clip("wybor", &StartMenu::wybor)
+        .handler("StartLevel", &StartMenu::StartLevel)
+        .handler("SavePlayer", &StartMenu::SavePlayer)
+        .sequence("instrukcja", &StartMenu::instrukcja)
+        .sequence("waitfilmc", &StartMenu::waitfilmc);
 }
 
 }  // namespace game

@@ -14,6 +14,8 @@ namespace game {
 
 class StartMenu : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<StartMenu>& b);
+
     engine::ObjRef start, press, wait, film1, film2, filmy, instrukcjatlo;
     engine::ObjRef kierownica, hamulec, pedaly, przycisk, czasomierz, przerzutki;
     engine::Ref<engine::Image> easyButton, normalButton;

@@ -12,6 +12,8 @@ namespace game {
 
 class Teksturator : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Teksturator>& b);
+
     std::vector<engine::TextureRef> textures;
     std::vector<engine::TextureRef> Bodytextures;
     engine::ObjRef Postac;

@@ -1,23 +1,36 @@
-#include "app/register_game.h"
+#include "menu/register_menu.h"
+
+#include "level/Poziomujemny.h"
 #include "menu/ClearSettingsStore.h"
 #include "menu/DzwiekPrzyciskow.h"
-#include "menu/register_menu_components.h"
+#include "menu/MenuGlowne.h"
+#include "menu/MuzykaKontroler.h"
+#include "menu/PlayGamesScript.h"
+#include "menu/SettingsPanel.h"
+#include "menu/StartMenu.h"
+#include "menu/Teksturator.h"
 #include "platform/core/registry.h"
 
 namespace game {
 
 void registerMenu() {
-    engine::Registry::global()
-        .add<ClearSettingsStore>("ClearSettingsStore")
-        .field("clear", &ClearSettingsStore::clear)
-        .field("social", &ClearSettingsStore::social)
-        .field("cash", &ClearSettingsStore::cash);
-    engine::Registry::global()
-        .add<DzwiekPrzyciskow>("DzwiekPrzyciskow")
-        .clip("klik", &DzwiekPrzyciskow::klik)
-        .field("glosnosc", &DzwiekPrzyciskow::glosnosc)
-        .handler("Klik", &DzwiekPrzyciskow::Klik);
-    registerMenuComponents();
+    auto& r = engine::Registry::global();
+    r.add<ClearSettingsStore>("ClearSettingsStore");
+    r.add<DzwiekPrzyciskow>("DzwiekPrzyciskow");
+    r.add<MenuGlowne>("MenuGlowne");
+    r.add<SettingsPanel>("SettingsPanel");
+    r.add<BindingButton>("BindingButton");
+    r.add<PlayGamesScript>("PlayGamesScript");
+    r.add<MuzykaKontroler>("MuzykaKontroler");
+    r.add<Teksturator>("Teksturator");
+}
+
+void registerCabinet() {
+    auto& r = engine::Registry::global();
+    r.add<StartMenu>("StartMenu");
+    r.add<Poziomujemny>("Poziomujemny");
+    r.add<filmydoujemnego>("filmydoujemnego");
+    r.add<poziom>("poziom");
 }
 
 }  // namespace game

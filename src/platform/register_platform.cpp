@@ -1,5 +1,12 @@
 #include "platform/register_platform.h"
 
+#include "platform/audio/register_audio.h"
+#include "platform/physics/register_physics.h"
+#include "platform/render/register_render.h"
+#include "platform/route/register_route.h"
+#include "platform/services/register_services.h"
+#include "platform/ui/register_ui.h"
+
 namespace engine {
 
 void registerPlatform() {

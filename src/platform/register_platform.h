@@ -1,13 +1,7 @@
 #pragma once
 
 namespace engine {
-// Registers the engine layer's own component types (colliders, lights, cameras, UI, audio ...).
+// Registers the engine layer's own component types (colliders, lights, cameras, UI, audio ...):
+// each platform part's registration function, in its own folder.
 void registerPlatform();
-// One registration function per platform part, each in its own folder.
-void registerPhysics();
-void registerRoute();
-void registerRender();
-void registerAudio();
-void registerUi();
-void registerServices();
 }  // namespace engine

@@ -8,6 +8,8 @@ namespace game {
 
 class AktywatorKamery : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<AktywatorKamery>& b);
+
     engine::ObjRef najazdowki;
     engine::Vec3 offsetnajazdu{0};
     engine::ObjRef aktywator;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 
 namespace game {
@@ -21,6 +22,21 @@ void AttractCamera::onFrame() {
     const engine::Vec3 eye = c + engine::Vec3(std::sin(a) * radius, height, std::cos(a) * radius);
     object().setPosition(eye);
     object().setRotation(engine::lookRotation(c - eye));
+}
+
+void AttractRider::describe(engine::TypeBuilder<AttractRider>& b) {
+    b.field("route", &AttractRider::route)
+        .field("speed", &AttractRider::speed)
+        .field("height", &AttractRider::height)
+        .field("distance", &AttractRider::distance);
+}
+
+void AttractCamera::describe(engine::TypeBuilder<AttractCamera>& b) {
+    b.field("target", &AttractCamera::target)
+        .field("radius", &AttractCamera::radius)
+        .field("height", &AttractCamera::height)
+        .field("degreesPerSecond", &AttractCamera::degreesPerSecond)
+        .field("angle", &AttractCamera::angle);
 }
 
 }  // namespace game

@@ -9,6 +9,8 @@ namespace game {
 
 class AttractRider : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<AttractRider>& b);
+
     engine::Ref<engine::Route> route;
     float speed = 8;    // metres per second
     float height = 0;   // above the route
@@ -19,6 +21,8 @@ public:
 // Keeps a camera on a target from a point that circles it slowly.
 class AttractCamera : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<AttractCamera>& b);
+
     engine::ObjRef target;
     float radius = 12;
     float height = 5;

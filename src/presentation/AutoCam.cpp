@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigid_body.h"
 
@@ -34,6 +35,16 @@ void AutoCam::onFrame() {
     object().setPosition(pos);
     const engine::Vec3 look = t->position() + engine::kWorldUp * m_LookHeight - pos;
     if (glm::dot(look, look) > 1e-6f) object().setRotation(engine::lookRotation(look, engine::kWorldUp));
+}
+
+void AutoCam::describe(engine::TypeBuilder<AutoCam>& b) {
+    b.field("m_Target", &AutoCam::m_Target)
+        .field("m_EvenSpeed", &AutoCam::m_EvenSpeed)
+        .field("m_DeltaSpeed", &AutoCam::m_DeltaSpeed)
+        .field("m_Distance", &AutoCam::m_Distance)
+        .field("m_Height", &AutoCam::m_Height)
+        .field("m_LookHeight", &AutoCam::m_LookHeight)
+        .field("m_MaxSpeed", &AutoCam::m_MaxSpeed);
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@ namespace game {
 
 class AutoCam : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<AutoCam>& b);
+
     static constexpr float kFastSpeed = 6;
 
     engine::ObjRef m_Target;  // the object tagged "Player" when not set

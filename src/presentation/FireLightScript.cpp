@@ -2,6 +2,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 
 namespace game {
@@ -12,6 +13,12 @@ void FireLightScript::onFrame() {
     // The light of fireLight's object is the one driven.
     engine::Light* l = fireLight->object().getComponent<engine::Light>();
     if (l) l->intensity = minIntensity + (maxIntensity - minIntensity) * n;
+}
+
+void FireLightScript::describe(engine::TypeBuilder<FireLightScript>& b) {
+    b.field("minIntensity", &FireLightScript::minIntensity)
+        .field("maxIntensity", &FireLightScript::maxIntensity)
+        .field("fireLight", &FireLightScript::fireLight);
 }
 
 }  // namespace game

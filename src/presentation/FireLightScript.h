@@ -8,6 +8,8 @@ namespace game {
 
 class FireLightScript : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<FireLightScript>& b);
+
     float minIntensity = 0.25f;
     float maxIntensity = 0.5f;
     engine::Ref<engine::Light> fireLight;

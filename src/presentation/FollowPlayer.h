@@ -8,6 +8,8 @@ namespace game {
 
 class FollowPlayer : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<FollowPlayer>& b);
+
     engine::Vec3 offset{0};  // in the vehicle's own axes
     void onStart() override { follow(); }
     void onFixedStep() override { follow(); }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/render/render_settings.h"
 
@@ -19,12 +20,12 @@ void LightingManager::onCreate() { currentExposure = 1.8f; }
 void LightingManager::onStart() {
     // Without a chosen sun take the scene's designated one, else the first directional light.
     if (DirectionalLight) return;
-    if (auto* rs = engine::RenderSettings::active())
+    if (auto* rs = engine::RenderSettings::active(engine()))
         if (engine::Light* sun = rs->sunLight()) {
             DirectionalLight = sun;
             return;
         }
-    for (engine::Light* l : engine::Light::all())
+    for (engine::Light* l : engine::Light::all(engine()))
         if (l->type == engine::LightType::Directional && !l->removed()) {
             DirectionalLight = l;
             return;
@@ -53,11 +54,11 @@ void LightingManager::onFrame() {
         if (Carlight && lightCar) lightCar->setEnabled(false);
         carfound = false;
     }
-    if (auto* rs = engine::RenderSettings::active()) rs->setSkyFloat("_Exposure", currentExposure);
+    if (auto* rs = engine::RenderSettings::active(engine())) rs->setSkyFloat("_Exposure", currentExposure);
 }
 
 void LightingManager::UpdateLighting(float p) {
-    engine::RenderSettings* rs = engine::RenderSettings::active();
+    engine::RenderSettings* rs = engine::RenderSettings::active(engine());
     if (rs) {
         rs->ambientColor = toColor(Preset->AmbientColor.evaluate(p));
         rs->fogColor = toColor(Preset->FogColor.evaluate(p));
@@ -66,6 +67,18 @@ void LightingManager::UpdateLighting(float p) {
         DirectionalLight->color = toColor(Preset->DirectionalColor.evaluate(p));
         DirectionalLight->object().setLocalEulerAngles({p * 360.0f - 90.0f, 170.0f, 0.0f});
     }
+}
+
+void LightingPreset::describe(engine::TypeBuilder<LightingPreset>& b) {
+    b.field("AmbientColor", &LightingPreset::AmbientColor)
+        .field("DirectionalColor", &LightingPreset::DirectionalColor)
+        .field("FogColor", &LightingPreset::FogColor);
+}
+
+void LightingManager::describe(engine::TypeBuilder<LightingManager>& b) {
+    b.field("DirectionalLight", &LightingManager::DirectionalLight)
+        .field("Preset", &LightingManager::Preset)
+        .field("TimeOfDay", &LightingManager::TimeOfDay);
 }
 
 }  // namespace game

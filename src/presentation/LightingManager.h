@@ -10,6 +10,8 @@ namespace game {
 
 class LightingManager : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LightingManager>& b);
+
     engine::Ref<engine::Light> DirectionalLight;
     engine::Ref<LightingPreset> Preset;
     float TimeOfDay = 0;

@@ -7,6 +7,8 @@ namespace game {
 
 class LightingPreset : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LightingPreset>& b);
+
     engine::Gradient AmbientColor;
     engine::Gradient DirectionalColor;
     engine::Gradient FogColor;

@@ -1,6 +1,8 @@
 #include "presentation/MoveCamera.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -13,7 +15,7 @@ void MoveCamera::onFrame() {
     engine::Input& in = input();
     // The input counts pixels from the top left; the drag offsets count y upwards.
     const engine::Vec2 m = in.mousePosition();
-    const Vec3 pointer{m.x, static_cast<float>(engine::Screen::height()) - m.y, 0};
+    const Vec3 pointer{m.x, static_cast<float>(engine().screen().height()) - m.y, 0};
     if (in.mouseButtonDown(0)) {
         mouseOrigin = pointer;
         isRotating = true;
@@ -32,11 +34,11 @@ void MoveCamera::onFrame() {
 
     auto offset = [&] {
         const Vec3 px = pointer - mouseOrigin;
-        if (engine::Camera* cam = engine::Camera::main()) {
+        if (engine::Camera* cam = engine::Camera::main(engine())) {
             const Vec3 a = cam->screenToViewport(px), o = cam->screenToViewport(Vec3(0));
             return a - o;
         }
-        return Vec3(px.x / engine::Screen::width(), px.y / engine::Screen::height(), 0);
+        return Vec3(px.x / engine().screen().width(), px.y / engine().screen().height(), 0);
     };
     engine::SceneObject& t = object();
     if (isRotating) {
@@ -52,6 +54,12 @@ void MoveCamera::onFrame() {
         const Vec3 d = offset();
         t.setPosition(t.position() + t.forward() * (d.y * zoomSpeed));
     }
+}
+
+void MoveCamera::describe(engine::TypeBuilder<MoveCamera>& b) {
+    b.field("turnSpeed", &MoveCamera::turnSpeed)
+        .field("panSpeed", &MoveCamera::panSpeed)
+        .field("zoomSpeed", &MoveCamera::zoomSpeed);
 }
 
 }  // namespace game

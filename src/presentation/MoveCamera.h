@@ -7,6 +7,8 @@ namespace game {
 
 class MoveCamera : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<MoveCamera>& b);
+
     float turnSpeed = 4;
     float panSpeed = 4;
     float zoomSpeed = 4;

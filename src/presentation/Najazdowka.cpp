@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace game {
 
@@ -24,6 +25,19 @@ void Najazdowka::onFixedStep() {
     // Repeated every step from here on, so the chase camera stays live for the rest of the level.
     kaamera->setActive(true);
     kaamera2->setActive(false);
+}
+
+void Najazdowka::describe(engine::TypeBuilder<Najazdowka>& b) {
+    b.field("smooth", &Najazdowka::smooth)
+        .field("gracz", &Najazdowka::gracz)
+        .field("kaamera", &Najazdowka::kaamera)
+        .field("kaamera2", &Najazdowka::kaamera2)
+        .field("trigerKamery", &Najazdowka::trigerKamery)
+        .field("trigerKamery2", &Najazdowka::trigerKamery2)
+        .field("trigerKamery3", &Najazdowka::trigerKamery3)
+        .field("intro", &Najazdowka::intro)
+        .field("dzialacz", &Najazdowka::dzialacz)
+        .sequence("waitsec", &Najazdowka::waitsec);
 }
 
 }  // namespace game

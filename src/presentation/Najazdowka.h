@@ -8,6 +8,8 @@ namespace game {
 
 class Najazdowka : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Najazdowka>& b);
+
     float smooth = 1.5f;
     engine::ObjRef gracz;
     engine::ObjRef kaamera;

@@ -7,6 +7,8 @@ namespace game {
 
 class Obrotnica : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Obrotnica>& b);
+
     float predkosc = 12;
     void onFrame() override;
 };

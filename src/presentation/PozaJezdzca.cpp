@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/physics/rigid_body.h"
 
 namespace game {
@@ -102,6 +103,22 @@ void PozaJezdzca::pose() {
             reach(*m_thigh[s], *m_shin[s], kShin, ankle, frame * kolana);
         }
     }
+}
+
+void PozaJezdzca::describe(engine::TypeBuilder<PozaJezdzca>& b) {
+    b.field("dlonL", &PozaJezdzca::dlonL)
+        .field("dlonP", &PozaJezdzca::dlonP)
+        .field("stopaL", &PozaJezdzca::stopaL)
+        .field("stopaP", &PozaJezdzca::stopaP)
+        .field("korba", &PozaJezdzca::korba)
+        .field("promienKola", &PozaJezdzca::promienKola)
+        .field("przelozenie", &PozaJezdzca::przelozenie)
+        .field("pochylenie", &PozaJezdzca::pochylenie)
+        .field("przechylenie", &PozaJezdzca::przechylenie)
+        .field("uniesienieStopy", &PozaJezdzca::uniesienieStopy)
+        .field("cofniecieStopy", &PozaJezdzca::cofniecieStopy)
+        .field("kolana", &PozaJezdzca::kolana)
+        .field("lokcie", &PozaJezdzca::lokcie);
 }
 
 }  // namespace game

@@ -13,6 +13,8 @@ namespace game {
 
 class PozaJezdzca : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<PozaJezdzca>& b);
+
     engine::ObjRef dlonL, dlonP;    // grip targets (optional)
     engine::ObjRef stopaL, stopaP;  // pedal / foot-rest targets (optional)
     engine::ObjRef korba;           // crank turned from the speed (optional)

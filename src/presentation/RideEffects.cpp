@@ -8,6 +8,7 @@
 #include "level/Timer.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/skid_effect.h"
@@ -206,7 +207,7 @@ void RideEffects::pickups(Particles& p, float dt) {
 
 void RideEffects::boost(Particles& p, float dt) {
     const bool on = m_car && m_car->boost;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (cam != m_fovCamera.get()) {
         // Another view took over: the old one goes back to its own field of view.
         if (engine::Camera* old = m_fovCamera.get()) old->fieldOfView = m_baseFov;
@@ -248,7 +249,7 @@ void RideEffects::win(Particles& p, float dt) {
     if (won && !m_won) m_winLeft = 2.5f;
     m_won = won;
     if (m_winLeft <= 0) return;
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (!cam) return;
     // A shower in front of the camera for a couple of seconds.
     const engine::SceneObject& co = cam->object();
@@ -287,6 +288,12 @@ void RideEffects::onTriggerEnter(const engine::TriggerContact& c) {
         m_celebrated.emplace_back(c.other);
         confetti(*p, c.other->position() + Vec3(0, 2.5f, 0), 140, Vec3(1.5f, 0.6f, 1.5f), 5.0f);
     }
+}
+
+void RideEffects::describe(engine::TypeBuilder<RideEffects>& b) {
+    b.field("knockSpeed", &RideEffects::knockSpeed)
+        .field("dustSpeed", &RideEffects::dustSpeed)
+        .field("boostFov", &RideEffects::boostFov);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "presentation/SwitchView.h"
 
 #include "platform/core/overlay.h"
+#include "platform/core/registry.h"
 
 namespace game {
 
@@ -21,6 +22,15 @@ void SwitchView::onOverlay(engine::Overlay& o) {
             (*views[k])->setEnabled(true);
         }
     }
+}
+
+void SwitchView::describe(engine::TypeBuilder<SwitchView>& b) {
+    b.field("mainCam", &SwitchView::mainCam)
+        .field("subCam01", &SwitchView::subCam01)
+        .field("subCam02", &SwitchView::subCam02)
+        .field("pos", &SwitchView::pos)
+        .field("size", &SwitchView::size)
+        .handler("DisableCam", &SwitchView::DisableCam);
 }
 
 }  // namespace game

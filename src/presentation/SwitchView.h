@@ -9,6 +9,8 @@ namespace game {
 
 class SwitchView : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<SwitchView>& b);
+
     engine::Ref<engine::Camera> mainCam, subCam01, subCam02;
     engine::Vec2 pos{0, 0};
     engine::Vec2 size{0.1f, 0.05f};

@@ -7,6 +7,8 @@ namespace game {
 
 class TrigerKamery : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<TrigerKamery>& b);
+
     engine::ObjRef trigerKamery;
 
     void onTriggerEnter(const engine::TriggerContact& c) override;

@@ -7,6 +7,8 @@ namespace game {
 
 class TrigerKamery2 : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<TrigerKamery2>& b);
+
     engine::ObjRef trigerKamery2;
 
     void onTriggerEnter(const engine::TriggerContact& c) override;

@@ -1,6 +1,7 @@
 #include "presentation/Uderzenie.h"
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace game {
 
@@ -13,6 +14,10 @@ void Uderzenie::onTriggerEnter(const engine::TriggerContact& c) {
 
 void Uderzenie::onTriggerLeave(const engine::TriggerContact& c) {
     if (c.tag() == "Pospieszacz") gogo->setActive(false);
+}
+
+void Uderzenie::describe(engine::TypeBuilder<Uderzenie>& b) {
+    b.clip("impact", &Uderzenie::impact).field("gogo", &Uderzenie::gogo);
 }
 
 }  // namespace game

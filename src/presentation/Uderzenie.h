@@ -9,6 +9,8 @@ namespace game {
 
 class Uderzenie : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<Uderzenie>& b);
+
     engine::Ref<engine::AudioSource> audio;
     engine::ClipRef impact;
     engine::ObjRef gogo;

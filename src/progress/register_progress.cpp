@@ -1,5 +1,4 @@
-#include "app/register_game.h"
-#include "platform/core/registry.h"
+#include "progress/register_progress.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "vehicle/CameraMoja.h"
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 
 namespace game {
@@ -54,6 +55,10 @@ void CameraMoja::follow(float t) {
         object().setPosition(t >= 1 ? anchor->position() : engine::lerp(object().position(), anchor->position(), t));
     if (engine::SceneObject* p = player.get())
         object().setRotation(p->rotation() * engine::fromEuler(engine::Vec3(kTiltDown, 0, 0)));
+}
+
+void CameraMoja::describe(engine::TypeBuilder<CameraMoja>& b) {
+    b.field("sooth", &CameraMoja::sooth);
 }
 
 }  // namespace game

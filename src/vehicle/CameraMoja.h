@@ -12,6 +12,8 @@ namespace game {
 
 class CameraMoja : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<CameraMoja>& b);
+
     static constexpr float kTiltDown = 21;  // degrees about the vehicle's sideways axis
 
     engine::ObjRef player;

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
+#include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "vehicle/CarController.h"
 
@@ -64,7 +65,7 @@ void CarAudio::onStart() {
 }
 
 void CarAudio::onFrame() {
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(engine());
     if (!cam) throw engine::MissingReference("no main camera");
     const engine::Vec3 d = cam->object().position() - object().position();
     const float d2 = glm::dot(d, d);
@@ -123,6 +124,26 @@ void CarAudio::onFrame() {
         loud(m_wolno, 10 * A);
     }
     for (AudioSource* s : {m_HighAccel.get(), m_LowAccel.get(), m_HighDecel.get(), m_LowDecel.get()}) s->setDopplerLevel(doppler);
+}
+
+void CarAudio::describe(engine::TypeBuilder<CarAudio>& b) {
+    b.enumField("engineSoundStyle", &CarAudio::engineSoundStyle, {"Simple", "FourChannel"})
+        .clip("lowAccelClip", &CarAudio::lowAccelClip)
+        .clip("lowDecelClip", &CarAudio::lowDecelClip)
+        .clip("highAccelClip", &CarAudio::highAccelClip)
+        .clip("highDecelClip", &CarAudio::highDecelClip)
+        .clip("szum", &CarAudio::szum)
+        .clip("wolno", &CarAudio::wolno)
+        .field("pitchMultiplier", &CarAudio::pitchMultiplier)
+        .field("lowPitchMin", &CarAudio::lowPitchMin)
+        .field("lowPitchMax", &CarAudio::lowPitchMax)
+        .field("highPitchMultiplier", &CarAudio::highPitchMultiplier)
+        .field("wolnoPitchMultiplier", &CarAudio::wolnoPitchMultiplier)
+        .field("maxRolloffDistance", &CarAudio::maxRolloffDistance)
+        .field("dopplerLevel", &CarAudio::dopplerLevel)
+        .field("useDoppler", &CarAudio::useDoppler)
+        .field("glosnosc", &CarAudio::glosnosc)
+        .field("pelnaGlosnoscOd", &CarAudio::pelnaGlosnoscOd);
 }
 
 }  // namespace game

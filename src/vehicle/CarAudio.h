@@ -15,6 +15,8 @@ enum class EngineAudioOptions { Simple = 0, FourChannel = 1 };
 
 class CarAudio : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<CarAudio>& b);
+
     EngineAudioOptions engineSoundStyle = EngineAudioOptions::FourChannel;
     engine::ClipRef lowAccelClip, lowDecelClip, highAccelClip, highDecelClip, szum, wolno;
     float pitchMultiplier = 0.8f;

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/skid_effect.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/text.h"
 #include "progress/keys.h"
 
 namespace game {
@@ -308,6 +310,53 @@ void CarController::attitudeHold() {
         if (engine::RigidBody* rb = m_Rigidbody.get()) rb->teleport(object().position(), q);
         else object().setRotation(q);
     }
+}
+
+void CarController::describe(engine::TypeBuilder<CarController>& b) {
+    b.enumField("m_CarDriveType", &CarController::m_CarDriveType, {"FrontWheelDrive", "RearWheelDrive", "FourWheelDrive"})
+        .field("m_WheelColliders", &CarController::m_WheelColliders)
+        .field("m_WheelMeshes", &CarController::m_WheelMeshes)
+        .field("m_WheelEffects", &CarController::m_WheelEffects)
+        .field("m_CentreOfMassOffset", &CarController::m_CentreOfMassOffset)
+        .field("m_SteerHelper", &CarController::m_SteerHelper)
+        .field("m_TractionControl", &CarController::m_TractionControl)
+        .field("m_FullTorqueOverAllWheels", &CarController::m_FullTorqueOverAllWheels)
+        .field("m_ReverseTorque", &CarController::m_ReverseTorque)
+        .field("m_MaxHandbrakeTorque", &CarController::m_MaxHandbrakeTorque)
+        .field("m_Downforce", &CarController::m_Downforce)
+        .enumField("m_SpeedType", &CarController::m_SpeedType, {"MPH", "KPH"})
+        .field("m_Topspeed", &CarController::m_Topspeed)
+        .field("m_ReverseTopspeed", &CarController::m_ReverseTopspeed)
+        .field("m_RevRangeBoundary", &CarController::m_RevRangeBoundary)
+        .field("m_SlipLimit", &CarController::m_SlipLimit)
+        .field("m_BrakeTorque", &CarController::m_BrakeTorque)
+        .field("kilometry", &CarController::kilometry)
+        .field("smoothTime", &CarController::smoothTime)
+        .field("przyspieszkierownicy", &CarController::przyspieszkierownicy)
+        .field("oslabieniekierownicy", &CarController::oslabieniekierownicy)
+        .field("przyspieszenie1ster", &CarController::przyspieszenie1ster)
+        .field("przyspieszenie2", &CarController::przyspieszenie2)
+        .field("masay", &CarController::masay)
+        .field("masaz", &CarController::masaz)
+        .field("posit0", &CarController::posit0)
+        .field("posit1", &CarController::posit1)
+        .field("posit2", &CarController::posit2)
+        .field("kaaamera", &CarController::kaaamera)
+        .field("m_MaximumSteerAngle", &CarController::m_MaximumSteerAngle)
+        .field("PredkoscText", &CarController::PredkoscText)
+        .field("Koza", &CarController::Koza)
+        .clip("hamowanie", &CarController::hamowanie)
+        .clip("amortyzatory", &CarController::amortyzatory)
+        .clip("ihaha", &CarController::ihaha)
+        .field("bonusskok", &CarController::bonusskok)
+        .field("BoostMgla", &CarController::BoostMgla)
+        .handler("Gaz", &CarController::Gaz)
+        .handler("Koniecaz", &CarController::Koniecaz)
+        .handler("SavePlayer", &CarController::SavePlayer)
+        .sequence("Boost", &CarController::Boost)
+        .sequence("waitsec3", &CarController::waitsec3)
+        .sequence("waitsec4", &CarController::waitsec4)
+        .sequence("waitsec5", &CarController::waitsec5);
 }
 
 }  // namespace game

@@ -26,6 +26,8 @@ enum class SpeedType { MPH = 0, KPH = 1 };
 
 class CarController : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<CarController>& b);
+
     static constexpr int NoOfGears = 5;
     static constexpr float kMph = 2.23693629f;  // m/s to miles per hour
     static constexpr float kKph = 3.6f;         // m/s to kilometres per hour

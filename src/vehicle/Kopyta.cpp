@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "vehicle/CarController.h"
 
 namespace game {
@@ -43,6 +44,14 @@ void Kopyta::onFrame() {
         if (!passed(last, phase, f)) continue;
         audio->playOneShot(m_Krok++ % 2 ? kopyto2 : kopyto1, scale);
     }
+}
+
+void Kopyta::describe(engine::TypeBuilder<Kopyta>& b) {
+    b.field("Koza", &Kopyta::Koza)
+        .clip("kopyto1", &Kopyta::kopyto1)
+        .clip("kopyto2", &Kopyta::kopyto2)
+        .field("glosnosc", &Kopyta::glosnosc)
+        .field("glosnoscStep", &Kopyta::glosnoscStep);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
@@ -31,6 +32,14 @@ void LicznikKalorii::onFixedStep() {
     if (moving) kcal += kcalNaMinute * dt / 60.0f;
     spalone += kcal;
     c.kalorie += kcal;
+}
+
+void LicznikKalorii::describe(engine::TypeBuilder<LicznikKalorii>& b) {
+    b.field("wydajnosc", &LicznikKalorii::wydajnosc)
+        .field("mocMaks", &LicznikKalorii::mocMaks)
+        .field("kcalNaMinute", &LicznikKalorii::kcalNaMinute)
+        .field("progRuchu", &LicznikKalorii::progRuchu)
+        .field("car", &LicznikKalorii::car);
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@ class CarController;
 
 class LicznikKalorii : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<LicznikKalorii>& b);
+
     static constexpr float kJoulesPerKcal = 4184.0f;
 
     float wydajnosc = 0.25f;       // share of the food energy that reaches the pedals (or legs)

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
 
@@ -30,6 +31,10 @@ void ModelPostaci::onCreate() {
     // Helmet over the head: its own material.
     appendMesh(m, engine::makeSphere(0.135f * h), at({0, 0.85f * h, 0.21f * h}), true);
     r->setMesh(std::move(m));
+}
+
+void ModelPostaci::describe(engine::TypeBuilder<ModelPostaci>& b) {
+    b.field("wzrost", &ModelPostaci::wzrost).field("siedzi", &ModelPostaci::siedzi);
 }
 
 }  // namespace game

@@ -8,6 +8,8 @@ namespace game {
 
 class ModelPostaci : public engine::Component {
 public:
+    static void describe(engine::TypeBuilder<ModelPostaci>& b);
+
     float wzrost = 1.0f;      // height of the seated figure, metres
     bool siedzi = true;       // legs bent forward to the pedals
 

@@ -53,5 +53,5 @@ TEST(ModelGenerators, WriteExactlyTheCommittedModels) {
         ASSERT_TRUE(fs::exists(out / f.path().filename())) << f.path().filename() << " is not written by tools/art/make_models.py";
         EXPECT_TRUE(read(out / f.path().filename()) == read(f.path())) << f.path().filename() << " differs from its generator's output; run tools/art/make_models.py";
     }
-    EXPECT_EQ(files, 5);  // bicycle, gokart, goat, rider and the scenery props
+    EXPECT_EQ(files, 6);  // bicycle, gokart, goat, rider, the scenery props and the city street props
 }

@@ -116,7 +116,7 @@ protected:
     // Everything wrong with what the screen shows now, one line each.
     std::vector<std::string> faults(const std::string& screen) {
         std::vector<std::string> out;
-        const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+        const float W = static_cast<float>(h.engine().screen().width()), H = static_cast<float>(h.engine().screen().height());
         const float s = ui->scale();
         std::vector<Box> boxes;
         for (const auto& e : ui->layout()) {
@@ -189,12 +189,12 @@ protected:
         if (show) show();
         h.frame();
         for (const Size& size : kSizes) {
-            Screen::set(size.w, size.h);
+            h.engine().screen().set(size.w, size.h);
             h.frame();
             const std::string name = screen + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
             for (const std::string& f : faults(name)) ADD_FAILURE() << f;
         }
-        Screen::set(1280, 720);
+        h.engine().screen().set(1280, 720);
         if (hide) hide();
         h.frame();
     }

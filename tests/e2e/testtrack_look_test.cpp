@@ -135,7 +135,7 @@ TEST(TestTrackLook, ARideFramesTheRiderLowInTheMiddleUnderTheSkyWithTheSpeedShow
 
     // The bicycle, seen from behind by the chase camera, sits in the lower middle of the frame
     // and covers what is behind it.
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(t.h.engine());
     ASSERT_TRUE(cam);
     engine::SceneObject* bike = t.h.obj("Rower");
     ASSERT_TRUE(bike);

@@ -42,7 +42,7 @@ std::string gateScene() {
 
 TEST(CityVisits, AGateOpenedInOneVisitIsOpenInTheNext) {
     testkit::Harness h;
-    FakeServices services;
+    FakeServices services{h.engine()};
     h.store().setInt("Coins", 250);
     ASSERT_TRUE(h.load(gateScene(), 5));
     h.frame();
@@ -67,7 +67,7 @@ TEST(CityVisits, AGateOpenedInOneVisitIsOpenInTheNext) {
 
 TEST(CityVisits, AnOpenGateIsNeverSoldAgain) {
     testkit::Harness h;
-    FakeServices services;
+    FakeServices services{h.engine()};
     h.store().setInt("Coins", 450);
     ASSERT_TRUE(h.load(gateScene(), 5));
     h.frame();

@@ -44,14 +44,14 @@ inline void setActive(testkit::Harness& h, const std::string& name, bool on) { h
 // A game-services provider that records the achievements reported at 100 %.
 class FakeServices : public engine::GameServicesClient {
 public:
-    FakeServices() {
+    explicit FakeServices(engine::Engine& e) : m_engine(e) {
         for (int n = 1; n <= 4; ++n) m_ids.achievements.push_back({"level" + std::to_string(n), "", 1});
-        setActive(this);
+        setActive(m_engine, this);
     }
-    ~FakeServices() override { setActive(nullptr); }
+    ~FakeServices() override { setActive(m_engine, nullptr); }
     std::vector<std::string> achievements;
     void initialize(const engine::GameServicesClientConfig&) override {}
-    void activate() override { setActive(this); }
+    void activate() override { setActive(m_engine, this); }
     void authenticate(engine::ResultCallback done) override { done(true); }
     bool authenticated() const override { return true; }
     const engine::LocalPlayer& localUser() const override { return m_player; }
@@ -65,6 +65,7 @@ public:
     const engine::GameServicesConfig& identifiers() const override { return m_ids; }
 
 private:
+    engine::Engine& m_engine;
     engine::GameServicesConfig m_ids;
     engine::LocalPlayer m_player;
 };

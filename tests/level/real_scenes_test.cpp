@@ -36,7 +36,7 @@ protected:
 
     testkit::PhysicsHarness h;
     std::unique_ptr<engine::UiSystem> ui = engine::UiSystem::install(h.engine());
-    FakeServices services;
+    FakeServices services{h.engine()};
     game::Timer* timer = nullptr;
 };
 

@@ -52,7 +52,7 @@ protected:
         tracker = h.comp<game::WaypointProgressTracker>("Rider");
     }
     testkit::Harness h;
-    FakeServices services;
+    FakeServices services{h.engine()};
     game::Timer* timer = nullptr;
     game::WaypointProgressTracker* tracker = nullptr;
 };

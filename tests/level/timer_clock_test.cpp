@@ -28,7 +28,7 @@ protected:
     int coins() { return h.store().getInt("Coins"); }
 
     testkit::Harness h;
-    FakeServices services;
+    FakeServices services{h.engine()};
     game::Timer* timer = nullptr;
 };
 

@@ -39,10 +39,8 @@ std::vector<std::string> cabinetList() {
 class Cabinet : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlobalControl::Instance = nullptr;
         h.engine().scenes().setBuildList(cabinetList());
     }
-    void TearDown() override { GlobalControl::Instance = nullptr; }
     void tap(const std::string& key) {
         h.input().setKey(key, true);
         h.frame();
@@ -80,7 +78,7 @@ TEST_F(Cabinet, TwoCoinsAndStartRunTheInstructionsThenLoadTheEasyLevel) {
     EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
     h.seconds(0.6);
     EXPECT_EQ(h.engine().scenes().loadedIndex(), 2);  // no stick: the easy level
-    EXPECT_FLOAT_EQ(GlobalControl::Instance->licznik, 1);  // the credit left is carried on
+    EXPECT_FLOAT_EQ(GlobalControl::require(h.engine()).licznik, 1);  // the credit left is carried on
 }
 
 // The title screen is where every cabinet ride starts; the phone's menu never runs there.
@@ -97,7 +95,6 @@ TEST_F(Cabinet, TheTitleScreenGivesAFreshSaveTheMenusFirstRunValues) {
 }
 
 TEST_F(Cabinet, StickLeftThenRightChoosesNormalWithOneBeepPerPush) {
-    GlobalControl::Instance = nullptr;
     loadIndex(1);
     h.frame();
     tap("joystick button 0");
@@ -153,7 +150,7 @@ TEST_F(Cabinet, WaitingScreenPromptsAtMostOnceASecondAndNotAfterACoin) {
     tap("a");
     EXPECT_EQ(sounds("Waiting", "insert_coin"), 2);
     EXPECT_EQ(h.engine().scenes().loadedIndex(), 0);
-    GlobalControl::Instance->licznik = 1;
+    GlobalControl::require(h.engine()).licznik = 1;
     loadIndex(0);
     h.frame();
     EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
@@ -182,7 +179,7 @@ TEST_F(Cabinet, ACoinInsertedDuringARideIsACredit) {
     ASSERT_TRUE(h.load(leveltest::scene(leveltest::clockObjects(R"("Minutes":5)"), "Kasmo rowerPoziom1"), 2));
     h.frame();
     tap("joystick button 0");
-    EXPECT_FLOAT_EQ(GlobalControl::Instance->licznik, 1);
+    EXPECT_FLOAT_EQ(GlobalControl::require(h.engine()).licznik, 1);
     // Back at the waiting screen the credit takes the player straight to the title, ready to start.
     loadIndex(0);
     h.frame(2);
@@ -203,7 +200,7 @@ class CabinetAchievements : public Cabinet, public ::testing::WithParamInterface
 // The cabinet lists its levels in an order of its own: a win unlocks the level ridden.
 TEST_P(CabinetAchievements, FollowTheLevelRiddenNotItsPlaceInTheList) {
     const RiddenLevel r = GetParam();
-    leveltest::FakeServices services;
+    leveltest::FakeServices services{h.engine()};
     ASSERT_TRUE(h.load(leveltest::scene(leveltest::clockObjects(R"("Minutes":5,"Wygrana":5)"), r.sceneName), r.cabinetIndex));
     for (const char* cp : {"CP1", "CP2", "CP3"}) h.obj(cp)->setActive(false);
     h.frame();

@@ -16,10 +16,10 @@ namespace {
 // Records what reaches the provider.
 class RecordingServices : public engine::GameServicesClient {
 public:
-    RecordingServices() { ids.leaderboardId = "board-x"; }
-    ~RecordingServices() override { setActive(nullptr); }
+    explicit RecordingServices(engine::Engine& e) : engine(e) { ids.leaderboardId = "board-x"; }
+    ~RecordingServices() override { setActive(engine, nullptr); }
     void initialize(const engine::GameServicesClientConfig&) override {}
-    void activate() override { setActive(this); }
+    void activate() override { setActive(engine, this); }
     void authenticate(engine::ResultCallback) override {}
     bool authenticated() const override { return true; }
     const engine::LocalPlayer& localUser() const override { return player; }
@@ -30,6 +30,7 @@ public:
     void showAchievementsUI() override { ++achievementScreens; }
     const engine::GameServicesConfig& identifiers() const override { return ids; }
 
+    engine::Engine& engine;
     engine::GameServicesConfig ids;
     engine::LocalPlayer player;
     std::vector<std::pair<std::string, double>> progress;
@@ -46,7 +47,7 @@ TEST(Leaderboard, EveryPressSubmitsTheLifetimeCoins) {
     h.store().setInt("Coins", 15);
     ASSERT_TRUE(h.load(menuScene()));
     h.frame();
-    RecordingServices rec;
+    RecordingServices rec(h.engine());
     rec.activate();
     call(h, "UIButtonActivateLeaderboard");
     call(h, "UIButtonActivateLeaderboard");
@@ -61,12 +62,13 @@ TEST(Leaderboard, EveryPressSubmitsTheLifetimeCoins) {
 }
 
 TEST(Achievements, WinningALevelTwiceReportsItTwice) {
-    RecordingServices rec;
+    testkit::Harness h;
+    RecordingServices rec(h.engine());
     rec.ids.achievements = {{"a1", "", 1}, {"a2", "", 1}, {"a3", "", 1}, {"a4", "", 1}};
     rec.activate();
     for (int level : {2, 2, 5}) {
-        const std::string id = game::PlayGamesScript::AchievementId(level);
-        if (!id.empty()) game::PlayGamesScript::UnlockAchievement(id);
+        const std::string id = game::PlayGamesScript::AchievementId(h.engine(), level);
+        if (!id.empty()) game::PlayGamesScript::UnlockAchievement(h.engine(), id);
     }
     using P = std::pair<std::string, double>;
     EXPECT_EQ(rec.progress, (std::vector<P>{{"a2", 100.0}, {"a2", 100.0}}));

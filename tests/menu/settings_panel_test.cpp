@@ -44,6 +44,7 @@ std::string text(testkit::Harness& h, const std::string& n) { return h.comp<Text
 TEST(SettingsPanel, VolumeButtonsMoveTheMusicAndEffectsGainsApart) {
     testkit::Harness h;
     UserSettings s;
+    h.engine().setUserSettings(&s);
     AudioOptions o;
     o.device = false;
     auto audio = AudioSystem::install(h.engine(), o);
@@ -68,6 +69,7 @@ TEST(SettingsPanel, VolumeButtonsMoveTheMusicAndEffectsGainsApart) {
 TEST(SettingsPanel, QualityCyclesAndFullscreenToggles) {
     testkit::Harness h;
     UserSettings s;
+    h.engine().setUserSettings(&s);
     ASSERT_TRUE(h.load(kScene));
     h.frame();
     EXPECT_EQ(text(h, "QualityLabel"), "AUTO");
@@ -86,6 +88,7 @@ TEST(SettingsPanel, ABindingButtonTakesTheNextKeyAndEscCancels) {
     testkit::Harness h;
     auto ui = UiSystem::install(h.engine());
     UserSettings s;
+    h.engine().setUserSettings(&s);
     s.attachInput(&h.input());
     ASSERT_TRUE(h.load(kScene));
     call(h, "Panel", "SettingsPanel", "ShowControls");

@@ -84,6 +84,7 @@ TEST_F(Mix, MusicAndEffectsVolumesScaleOnlyTheirOwnSounds) {
     ASSERT_GT(motorAlone, 0.005);
 
     UserSettings settings;
+    h.engine().setUserSettings(&settings);
     settings.setMusicVolume(0.0f);
     settings.setEffectsVolume(0.5f);
     EXPECT_NEAR(audiotest::rms(settleAndRender(0.5)) / motorAlone, 0.5, 0.05);

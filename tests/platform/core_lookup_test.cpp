@@ -25,7 +25,7 @@ void registerLookupTypes() {
     if (done) return;
     done = true;
     Registry::global().add<Base>("LookupBase");
-    Registry::global().add<Derived>("LookupDerived");
+    Registry::global().add<Derived, Base>("LookupDerived");
     Registry::global().add<Unrelated>("LookupUnrelated");
 }
 

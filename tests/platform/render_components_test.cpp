@@ -22,11 +22,10 @@ namespace {
 
 TEST(RenderCamera, ProjectsWithTheOriginBottomLeft) {
     testkit::Harness h;
-    Screen::set(1280, 720);
     ASSERT_TRUE(h.load(R"({"name": "c", "objects": [
       {"name": "Cam", "position": [0, 2, 0], "rotation": [0, 90, 0], "components": [{"type": "Camera"}]}]})"));
     h.frame();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(h.engine());
     ASSERT_NE(cam, nullptr);
     // Yawed 90 degrees the camera looks along +X; its right is -Z.
     const Vec3 ahead = cam->worldToScreen(Vec3(10, 2, 0));
@@ -52,10 +51,10 @@ TEST(RenderCamera, MainIsTheEnabledOne) {
       {"name": "A", "components": [{"type": "Camera"}]},
       {"name": "B", "components": [{"type": "Camera", "enabled": false}]}]})"));
     h.frame();
-    EXPECT_EQ(Camera::main(), h.comp<Camera>("A"));
+    EXPECT_EQ(Camera::main(h.engine()), h.comp<Camera>("A"));
     h.comp<Camera>("A")->setEnabled(false);
     h.comp<Camera>("B")->setEnabled(true);
-    EXPECT_EQ(Camera::main(), h.comp<Camera>("B"));
+    EXPECT_EQ(Camera::main(h.engine()), h.comp<Camera>("B"));
 }
 
 TEST(RenderAnimation, GoatLegsFollowSpeed) {
@@ -374,8 +373,9 @@ TEST(RenderAnimation, GallopKeepsStepWithTheGroundCovered) {
 
 namespace {
 
-// Ground layers: grass, dirt and rock picked by slope and by the road's edge, with colours far
-// enough apart that each vertex shows which layer won.
+// Ground layers: grass, dirt and rock picked by slope and by the road's edge. Each vertex carries
+// the layers' weights (rock, dirt), and a layer wins where its weight passes one half, as in
+// the terrain shader; the material hands the shader the three colours.
 TEST(RenderBuilders, TerrainLayersPutRockOnSteepsDirtOnTheVergeAndGrassOnTheFlat) {
     testkit::Harness h;
     ASSERT_TRUE(h.load(R"({"name": "b", "objects": [
@@ -400,13 +400,13 @@ TEST(RenderBuilders, TerrainLayersPutRockOnSteepsDirtOnTheVergeAndGrassOnTheFlat
         const float ny = mesh->normals[i].y, d = roadDist(p);
         if (ny < 0.72f && d > 30) {
             ++steep;
-            rocky += c.b > c.g && c.b > c.r;
+            rocky += c.r > 0.5f;
         } else if (d > 4.2f && d < 5.0f) {
             ++verge;
-            worn += c.r > c.g;
+            worn += c.g > 0.5f && c.r <= 0.5f;
         } else if (ny > 0.99f && d > 40) {
             ++flat;
-            green += c.g > c.r && c.g > c.b;
+            green += c.r <= 0.5f && c.g <= 0.5f;
         }
     }
     ASSERT_GT(steep, 20);
@@ -415,6 +415,11 @@ TEST(RenderBuilders, TerrainLayersPutRockOnSteepsDirtOnTheVergeAndGrassOnTheFlat
     EXPECT_GT(rocky, steep * 9 / 10);
     EXPECT_GT(worn, verge * 9 / 10);
     EXPECT_GT(green, flat * 3 / 4);  // bare patches of dirt break up some of the flat grass
+    const Material& mat = h.comp<MeshRenderer>("Ground")->materials()[0];
+    EXPECT_TRUE(mat.layered);
+    EXPECT_EQ(mat.grass.g, 1.0f);
+    EXPECT_EQ(mat.dirt.r, 1.0f);
+    EXPECT_EQ(mat.rock.b, 1.0f);
 }
 
 // The horizon ring: the middle left out for the playable ground, the hills rising outward,

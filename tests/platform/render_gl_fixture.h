@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         window = sharedWindow();
         if (!window) GTEST_SKIP() << "no OpenGL context can be created here (SDL offscreen/EGL unavailable)";
-        engine::Screen::set(window->drawableWidth(), window->drawableHeight());
+        h.engine().screen().set(window->drawableWidth(), window->drawableHeight());
         renderer = std::make_unique<engine::Renderer>(h.engine(), engine::RendererOptions{window->gles()});
         ASSERT_TRUE(renderer->init()) << "the shaders must compile on " << renderer->rendererName();
     }

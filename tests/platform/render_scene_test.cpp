@@ -43,7 +43,7 @@ TEST_F(RenderScene, BoxShowsAtTheCentreAndWhereTheCameraProjectsIt) {
     EXPECT_GT(glm::length(top - bottom), 0.1f);
     EXPECT_TRUE(reddish(f.at(f.width / 2, f.height / 2))) << str(f.at(f.width / 2, f.height / 2));
 
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(h.engine());
     ASSERT_NE(cam, nullptr);
     // A point on the box's upper front face, off the screen centre.
     const Vec3 p = cam->worldToScreen(Vec3(0.5f, 1.3f, -0.75f));
@@ -72,7 +72,7 @@ TEST_F(RenderScene, SkyBrightnessFollowsExposure) {
       {"name": "Sun", "rotation": [40, 170, 0], "components": [{"type": "Light", "lightType": "Directional"}]},
       {"name": "Settings", "components": [{"type": "RenderSettings", "sun": "Sun"}]}]})"));
     h.frame();
-    auto* rs = RenderSettings::active();
+    auto* rs = RenderSettings::active(h.engine());
     ASSERT_NE(rs, nullptr);
     rs->setSkyFloat("_Exposure", 0.3f);
     EXPECT_FLOAT_EQ(rs->getSkyFloat("_Exposure"), 0.3f);
@@ -142,9 +142,9 @@ TEST_F(RenderScene, LargeMeshIsDrawnOnlyWhereItIsInView) {
     const Frame f = draw();
     const std::int64_t total = 96 * 96 * 2;
     EXPECT_LT(renderer->stats().triangles, total / 2);
-    const Vec3 g = Camera::main()->worldToScreen(Vec3(-2.5f, 0, -2.5f));
+    const Vec3 g = Camera::main(h.engine())->worldToScreen(Vec3(-2.5f, 0, -2.5f));
     EXPECT_TRUE(greenish(f.at(static_cast<int>(g.x), static_cast<int>(g.y)))) << str(f.at(static_cast<int>(g.x), static_cast<int>(g.y)));
-    const Vec3 far = Camera::main()->worldToScreen(Vec3(30, 0, 120));
+    const Vec3 far = Camera::main(h.engine())->worldToScreen(Vec3(30, 0, 120));
     ASSERT_GT(far.z, 0);
     EXPECT_TRUE(greenish(f.at(static_cast<int>(far.x), static_cast<int>(far.y)))) << str(f.at(static_cast<int>(far.x), static_cast<int>(far.y)));
 }

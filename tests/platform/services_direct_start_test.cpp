@@ -38,12 +38,12 @@ TEST(DirectStart, AchievementsAndScoresAreStoredWithoutAnySignIn) {
         save->attachTo(h.engine());
         ASSERT_TRUE(h.load(R"({"name":"Level","objects":[{"name":"Road"}]})", 1));
         h.frame();
-        ASSERT_EQ(engine::GameServicesClient::active(), nullptr);
+        ASSERT_EQ(engine::GameServicesClient::active(h.engine()), nullptr);
         testkit::LogCapture log;
-        PlayGamesScript::UnlockAchievement(PlayGamesScript::AchievementId(1));
-        PlayGamesScript::AddScoreToLeaderboard(PlayGamesScript::LeaderboardId(), 42);
+        PlayGamesScript::UnlockAchievement(h.engine(), PlayGamesScript::AchievementId(h.engine(), 1));
+        PlayGamesScript::AddScoreToLeaderboard(h.engine(), PlayGamesScript::LeaderboardId(h.engine()), 42);
         h.frame(2);
-        auto* profile = dynamic_cast<engine::LocalProfile*>(engine::GameServicesClient::active());
+        auto* profile = dynamic_cast<engine::LocalProfile*>(engine::GameServicesClient::active(h.engine()));
         ASSERT_NE(profile, nullptr);
         EXPECT_TRUE(profile->db().achievement(ids.achievements[0].id).unlocked);
         EXPECT_FALSE(profile->db().achievement(ids.achievements[1].id).unlocked);
@@ -60,7 +60,7 @@ TEST(DirectStart, TheMenuSignsInAsUsualAfterALevelStartedTheClient) {
     ::setenv("ROWEREK_PLAYER_NAME", "ala", 1);
     testkit::Harness h;
     ASSERT_TRUE(h.load(R"({"name":"Level","objects":[]})", 1));
-    PlayGamesScript::UnlockAchievement(PlayGamesScript::AchievementId(2));
+    PlayGamesScript::UnlockAchievement(h.engine(), PlayGamesScript::AchievementId(h.engine(), 2));
     testkit::LogCapture log;
     ASSERT_TRUE(h.load(R"({"name":"Menu","objects":[{"name":"PlayGames","components":[{"type":"PlayGamesScript"}]}]})", 0));
     h.frame(3);
@@ -83,7 +83,7 @@ TEST(DirectStart, TheLevelsAdButtonsFindTheClientStarted) {
     }
     h.seconds(cfg.loadDelaySeconds + 0.1);
     timer->ShowDefaultAd();
-    auto* ads = dynamic_cast<engine::HouseAds*>(engine::AdsClient::current());
+    auto* ads = dynamic_cast<engine::HouseAds*>(&engine::adsClient(h.engine()));
     ASSERT_NE(ads, nullptr);
     EXPECT_EQ(ads->showing(), engine::HouseAds::Showing::Interstitial);
 }

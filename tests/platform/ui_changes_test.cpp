@@ -48,7 +48,7 @@ TEST_F(UiChanges, RectsFollowFieldsChangedBetweenFramesAndTheirParents) {
     EXPECT_EQ(ui.rectOf(*h.obj("Label")), (Rect{310, 240, 100, 20}));
     EXPECT_EQ(h.comp<UiRect>("Label")->screenRect(), (Rect{310, 240, 100, 20}));
 
-    Screen::set(2560, 1440);
+    h.engine().screen().set(2560, 1440);
     h.frame();
     EXPECT_EQ(ui.rectOf(*h.obj("Bar")), (Rect{600, 400, 800, 200}));
 }

@@ -36,12 +36,10 @@ class UiTest : public ::testing::Test {
 protected:
     UiTest() : ui(h.engine()) {
         registerPedal();
-        engine::Screen::set(1280, 720);
         h.engine().addSystem(&ui);
     }
     ~UiTest() override {
         h.engine().removeSystem(&ui);
-        engine::Screen::set(1280, 720);
     }
     // Loads objects after the pedal object the buttons call.
     bool load(const std::string& objects) {

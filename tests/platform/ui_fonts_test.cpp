@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,32 @@ TEST(UiFonts, TheAtlasHasTheLettersOfEveryScript) {
         EXPECT_TRUE(engine::missingTextGlyphs("ЛУГА ЁЖИК ЩЪЫЬЭЮЯ ёжик ЄІЇҐ", bold).empty());
         EXPECT_EQ(engine::missingTextGlyphs("日本 日", bold), (std::vector<std::uint32_t>{0x65E5, 0x672C}));
     }
+}
+
+// The atlas bakes the scripts of the game's languages and their neighbours, and beyond them only
+// what a strings file asks for: a Kazakh translation brings its own letters, no file brings the
+// rest of the Cyrillic block.
+TEST(UiFonts, TheAtlasBakesTheLettersTheStringsUse) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rowerek_glyphs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "strings");
+    auto has = [](const std::vector<std::uint32_t>& v, std::uint32_t c) { return std::binary_search(v.begin(), v.end(), c); };
+    const auto plain = engine::uiGlyphs(dir.string());
+    EXPECT_TRUE(std::is_sorted(plain.begin(), plain.end()));
+    for (std::uint32_t c : {0x41u, 0xE9u, 0x142u, 0x17Cu, 0x416u, 0x451u, 0x457u, 0x490u}) EXPECT_TRUE(has(plain, c)) << c;
+    for (std::uint32_t c : {0x4D8u, 0x4D9u, 0x492u, 0x4AFu}) EXPECT_FALSE(has(plain, c)) << c;
+    {
+        std::ofstream f(dir / "strings" / "kk.json");
+        f << R"({"menu": {"play": "Ә ә"}, "hud.gas": "Ғ ү"})";
+    }
+    {
+        std::ofstream f(dir / "strings" / "broken.json");
+        f << "{\"a\": \"Ҷ";  // does not parse: adds nothing
+    }
+    const auto kazakh = engine::uiGlyphs(dir.string());
+    for (std::uint32_t c : {0x4D8u, 0x4D9u, 0x492u, 0x4AFu, 0x416u}) EXPECT_TRUE(has(kazakh, c)) << c;
+    EXPECT_FALSE(has(kazakh, 0x4B6u));
+    EXPECT_EQ(kazakh.size(), plain.size() + 4);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

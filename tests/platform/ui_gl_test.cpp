@@ -16,7 +16,7 @@ class UiGl : public uitest::UiTest {
 protected:
     void SetUp() override {
         if (!shared().context()) GTEST_SKIP() << "no OpenGL here (" << why() << ")";
-        Screen::set(gl.width(), gl.height());
+        h.engine().screen().set(gl.width(), gl.height());
         ASSERT_TRUE(ui.initGraphics(gl.window(), gl.context()));
     }
     // One context for the whole program: GL drivers do not give everything back when a context

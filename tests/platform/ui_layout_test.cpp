@@ -28,7 +28,7 @@ TEST_F(UiLayout, RectsScaleWithTheScreenFromTheReferenceSize) {
     h.frame();
     const Rect bar = ui.rectOf(*h.obj("Bar")), coins = ui.rectOf(*h.obj("Coins")), gas = ui.rectOf(*h.obj("Gas"));
     const float fontAt720 = ui.commandsOf("Coins").at(0)->fontSize;
-    Screen::set(1920, 1080);
+    h.engine().screen().set(1920, 1080);
     h.frame();
     const float k = 1920.0f / 1280.0f;
     expectScaled(ui.rectOf(*h.obj("Bar")), bar, k);
@@ -50,7 +50,7 @@ TEST_F(UiLayout, OnAWideScreenCornersStayInTheirCornersAtTheHeightsScale) {
     ASSERT_TRUE(load(kHud));
     h.frame();
     const Rect gas720 = ui.rectOf(*h.obj("Gas"));
-    Screen::set(2560, 1080);  // 21:9
+    h.engine().screen().set(2560, 1080);  // 21:9
     h.frame();
     const Rect gas = ui.rectOf(*h.obj("Gas"));
     const float k = 1080.0f / 720.0f;

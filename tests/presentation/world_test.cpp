@@ -69,7 +69,7 @@ TEST(LightingManager, TheClockWrapsAndTheSunFollowsTheDay) {
     m->UpdateLighting(0.5f);
     const Vec3 dir = h.obj("Sun")->forward();
     EXPECT_NEAR(dir.y, -1, 1e-3);
-    EXPECT_NEAR(RenderSettings::active()->ambientColor.r, 1, 1e-4);
+    EXPECT_NEAR(RenderSettings::active(h.engine())->ambientColor.r, 1, 1e-4);
     m->UpdateLighting(0.0f);
     EXPECT_NEAR(h.obj("Sun")->forward().y, 1, 1e-3);  // midnight: straight up from below
 }
@@ -84,7 +84,7 @@ TEST(LightingManager, AfternoonExposureFallsUntilBelowTheFloor) {
     // Stops once below 0.2, after about 80 s.
     EXPECT_LT(m->currentExposure, 0.2f);
     EXPECT_GT(m->currentExposure, 0.2f - 0.02f * (1.0f / 60.0f) * 2);
-    EXPECT_NEAR(RenderSettings::active()->getSkyFloat("_Exposure"), m->currentExposure, 1e-6);
+    EXPECT_NEAR(RenderSettings::active(h.engine())->getSkyFloat("_Exposure"), m->currentExposure, 1e-6);
 }
 
 TEST(LightingManager, HeadlightAtNightWithOneLookUpPerNight) {
@@ -179,15 +179,14 @@ TEST(SwitchView, EachButtonLeavesExactlyItsViewEnabled) {
 }
 
 TEST(GlobalControl, TheFirstInstanceAndItsValuesSurviveLoads) {
-    game::GlobalControl::Instance = nullptr;
     testkit::Harness h;
     ASSERT_TRUE(h.load(R"({"name":"one","objects":[{"name":"Holder","components":[{"type":"GlobalControl","licznik":2}]}]})"));
-    game::GlobalControl* first = game::GlobalControl::Instance.get();
+    game::GlobalControl* first = game::GlobalControl::instance(h.engine());
     ASSERT_NE(first, nullptr);
     first->wybortrudnosci = -1;
     ASSERT_TRUE(h.load(R"({"name":"two","objects":[{"name":"Holder2","components":[{"type":"GlobalControl","licznik":9}]}]})"));
     h.frame();
-    EXPECT_EQ(game::GlobalControl::Instance.get(), first);
+    EXPECT_EQ(game::GlobalControl::instance(h.engine()), first);
     EXPECT_FLOAT_EQ(first->licznik, 2);
     EXPECT_FLOAT_EQ(first->wybortrudnosci, -1);
     EXPECT_EQ(h.obj("Holder2"), nullptr);  // the newcomer removed itself

@@ -140,10 +140,10 @@ TEST(ChaseCameraSound, TheKartsMotorIsStillHeardFarFromTheStart) {
     const engine::Vec3 start = kart->position();
     for (int frames = 0; frames < 60 * 90 && glm::length(kart->position() - start) < 560; ++frames) r.h.frame();
     ASSERT_GE(glm::length(kart->position() - start), 560) << "the ride gets far from the start";
-    EXPECT_EQ(&engine::Camera::main()->object(), r.chase());
+    EXPECT_EQ(&engine::Camera::main(r.h.engine())->object(), r.chase());
     engine::AudioListener* listening = nullptr;
-    for (engine::AudioListener* l : engine::audioRegistry().listeners)
-        if (!listening && &l->object().engine() == &r.h.engine() && l->isActiveAndEnabled()) listening = l;
+    for (engine::AudioListener* l : engine::AudioRegistry::of(r.h.engine()).listeners)
+        if (!listening && l->isActiveAndEnabled()) listening = l;
     ASSERT_TRUE(listening);
     EXPECT_EQ(&listening->object(), r.chase());
     EXPECT_LT(r.gap(), 8);

@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from glb import Mesh, Node, quat_euler, v_add, v_mul, write_glb  # noqa: E402
+from glb import Mesh, Node, quat_euler, v_add, v_dot, v_mul, v_norm, write_glb  # noqa: E402
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "models")
 
@@ -394,7 +394,112 @@ def props():
     return nodes, mats
 
 
-MODELS = {"bicycle": bicycle, "gokart": gokart, "goat": goat, "rider": rider, "props": props}
+# ---------------------------------------------------------------------------------------------
+# City street props, one file: each top node stands on the ground at its origin facing +Z.
+# Six shared materials; the city generator tints the paint per copy (car bodies, bins, signs),
+# so every copy of a kind is one instanced draw per material.
+# ---------------------------------------------------------------------------------------------
+C_PAINT, C_GLASS, C_DARK, C_METAL, C_WOOD, C_STRIPES = range(6)
+
+
+def extrude(m, mat, profile, half, uv_scale=0.5):
+    """A convex side profile [(z, y), ...] (counter-clockwise seen from +X) made solid from
+    x = -half to +half: two flat sides and a band of faces round the outline."""
+    n = len(profile)
+    cz = sum(p[0] for p in profile) / n
+    cy = sum(p[1] for p in profile) / n
+    for sx in (1, -1):
+        ids = [m.vert(mat, (sx * half, y, z), (sx, 0, 0), (z * uv_scale, y * uv_scale)) for z, y in profile]
+        for k in range(1, n - 1):
+            m.tri(mat, ids[0], ids[k], ids[k + 1], (sx, 0, 0))
+    for k in range(n):
+        (z0, y0), (z1, y1) = profile[k], profile[(k + 1) % n]
+        # Outward: away from the profile's middle.
+        out = (0, (y0 + y1) / 2 - cy, (z0 + z1) / 2 - cz)
+        d = (0, y1 - y0, z1 - z0)
+        nrm = v_norm((0, -d[2], d[1]))
+        if v_dot(nrm, out) < 0:
+            nrm = v_mul(nrm, -1)
+        a = m.vert(mat, (half, y0, z0), nrm, (0, 0))
+        b = m.vert(mat, (-half, y0, z0), nrm, (1, 0))
+        c = m.vert(mat, (-half, y1, z1), nrm, (1, 1))
+        e = m.vert(mat, (half, y1, z1), nrm, (0, 1))
+        m.tri(mat, a, b, c, nrm)
+        m.tri(mat, a, c, e, nrm)
+
+
+def city_props():
+    nodes = []
+    # Small hatchback, 4.1 m long and 1.76 m wide: a painted body, a glass house with a painted
+    # roof, dark bumpers and four wheels, pale lamps: four materials.
+    t = Mesh()
+    extrude(t, C_PAINT, [(-2.05, 0.3), (2.05, 0.3), (2.05, 0.62), (1.95, 0.8), (1.05, 0.93), (-1.85, 0.98), (-2.05, 0.86)], 0.88)
+    extrude(t, C_GLASS, [(-1.8, 0.96), (1.0, 0.92), (0.3, 1.38), (-1.55, 1.42)], 0.8)
+    t.box(C_PAINT, (0, 1.445, -0.62), (1.5, 0.06, 1.78))                                   # roof
+    for z in (2.07, -2.07):
+        t.box(C_DARK, (0, 0.38, z), (1.78, 0.16, 0.08))                                      # bumpers
+    for s in (1, -1):
+        t.box(C_METAL, (s * 0.62, 0.7, 2.03), (0.32, 0.12, 0.05))                            # head lamps
+        t.box(C_METAL, (s * 0.68, 0.78, -2.03), (0.24, 0.14, 0.05))                           # tail lamps
+        for z in (1.3, -1.3):
+            t.tube(C_DARK, (s * 0.74, 0.31, z), (s * 0.92, 0.31, z), 0.31, seg=10)          # wheels
+    nodes.append(Node("car", (0, 0, 0), t))
+    # Park bench, 1.8 m along X: wooden seat and back slats on two dark iron frames.
+    t = Mesh()
+    for k in range(3):
+        t.box(C_WOOD, (0, 0.45, -0.18 + k * 0.14), (1.8, 0.04, 0.11))
+    for k in range(2):
+        t.box(C_WOOD, (0, 0.62 + k * 0.16, -0.3), (1.8, 0.1, 0.035), rot=(-12, 0, 0))
+    for x in (0.75, -0.75):
+        t.box(C_DARK, (x, 0.22, 0.12), (0.06, 0.44, 0.06))
+        t.box(C_DARK, (x, 0.42, -0.3), (0.06, 0.84, 0.06), rot=(-10, 0, 0))
+        t.box(C_DARK, (x, 0.42, -0.06), (0.06, 0.05, 0.48))
+    nodes.append(Node("bench", (0, 0, 0), t))
+    # Litter bin on a post: a painted drum with a dark rim.
+    t = Mesh()
+    t.tube(C_DARK, (0, 0, 0), (0, 0.55, 0), 0.04, seg=5, caps=False)
+    t.tube(C_PAINT, (0, 0.4, 0), (0, 0.95, 0), 0.24, seg=8)
+    t.tube(C_DARK, (0, 0.93, 0), (0, 0.98, 0), 0.25, seg=8)
+    nodes.append(Node("bin", (0, 0, 0), t))
+    # Bollard: a dark post with a pale band.
+    t = Mesh()
+    t.tube(C_DARK, (0, 0, 0), (0, 0.9, 0), 0.1, seg=6)
+    t.tube(C_METAL, (0, 0.68, 0), (0, 0.78, 0), 0.105, seg=6, caps=False)
+    nodes.append(Node("bollard", (0, 0, 0), t))
+    # Street sign: a pole and a painted board facing +Z (the board takes the copy's colour).
+    t = Mesh()
+    t.tube(C_METAL, (0, 0, 0), (0, 2.6, 0), 0.045, seg=5, caps=False)
+    t.box(C_PAINT, (0, 2.35, 0.06), (0.62, 0.62, 0.04))
+    t.box(C_METAL, (0, 2.35, 0.035), (0.68, 0.68, 0.02))
+    nodes.append(Node("street_sign", (0, 0, 0), t))
+    # Bus shelter, 3.6 m along X and 1.5 m deep, open to +Z: a painted roof on four posts, a
+    # glass back and a bench inside.
+    t = Mesh()
+    for x in (1.75, -1.75):
+        for z in (0.65, -0.65):
+            t.box(C_METAL, (x, 1.2, z), (0.08, 2.4, 0.08))
+    t.box(C_PAINT, (0, 2.45, 0), (3.8, 0.12, 1.6))
+    t.box(C_GLASS, (0, 1.3, -0.68), (3.5, 2.0, 0.04))
+    for x in (1.75, -1.75):
+        t.box(C_GLASS, (x, 1.3, 0.0), (0.04, 2.0, 1.2))
+    t.box(C_WOOD, (0, 0.46, -0.45), (2.8, 0.06, 0.36))
+    t.box(C_METAL, (0, 0.22, -0.45), (2.6, 0.44, 0.06))
+    nodes.append(Node("bus_shelter", (0, 0, 0), t))
+    # Kiosk, 2.4 m square: a painted booth, a glass counter front (+Z), a striped awning.
+    t = Mesh()
+    t.box(C_PAINT, (0, 1.3, 0), (2.4, 2.6, 2.4))
+    t.box(C_GLASS, (0, 1.45, 1.21), (1.9, 0.9, 0.04))
+    t.box(C_DARK, (0, 0.95, 1.35), (2.0, 0.06, 0.3))
+    t.box(C_STRIPES, (0, 2.3, 1.55), (2.5, 0.06, 0.8), rot=(-14, 0, 0))
+    t.box(C_DARK, (0, 2.68, 0), (2.55, 0.16, 2.55))
+    nodes.append(Node("kiosk", (0, 0, 0), t))
+    mats = [mat("paint", (1, 1, 1), texture="white", roughness=0.35), mat("glass", (0.18, 0.24, 0.3), roughness=0.1),
+            mat("dark", (0.13, 0.13, 0.14)), mat("metal", (0.8, 0.8, 0.78), roughness=0.3, metallic=1),
+            mat("wood", (1, 1, 1), texture="wood"), mat("stripes", (1, 1, 1), texture="kerb")]
+    return nodes, mats
+
+
+MODELS = {"bicycle": bicycle, "gokart": gokart, "goat": goat, "rider": rider, "props": props, "city": city_props}
 
 
 def main():

@@ -6,6 +6,7 @@ to the repository's data/scenes); commit the output."""
 import json
 import math
 import os
+import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -168,6 +169,164 @@ def district(n, origin, out, price, colour, objects, wall_names):
     return pts
 
 
+# Street props come from data/models/city.glb (tools/art/make_models.py); every kind is one
+# shared mesh, so all copies of a kind are one instanced draw per material. Material order:
+# paint, glass, dark, metal, wood, stripes; only the paint is tinted per copy.
+CITY = "city.glb#"
+TREES = "props.glb#"
+CAR_PAINT = [[0.75, 0.12, 0.1], [0.12, 0.3, 0.7], [0.92, 0.92, 0.9], [0.15, 0.15, 0.17], [0.85, 0.65, 0.15], [0.25, 0.5, 0.3],
+             [0.55, 0.58, 0.62]]
+
+
+def prop(name, model, pos, yaw, paint=None, collider=None, scale=None, tints=None, shadows=True):
+    """A street prop; `collider` is the solid box [size, centre] around it, if any. Small ones
+    cast no shadow: a shadow pass draw each for a few pixels of shade."""
+    m = {"type": "MeshRenderer", "model": model}
+    if paint or tints:
+        cols = tints or [paint + [1]]
+        m["colors"] = [round(c, 3) for col in cols for c in col]
+    if not shadows:
+        m["castShadows"] = False
+    comps = [m]
+    if collider:
+        comps.append(scenegen.box_collider(collider[0], center=collider[1], nd=3))
+    return obj(name, pos, [0, round(yaw, 1), 0], comps=comps, scale=scale)
+
+
+def seg_dist(p, a, b):
+    ax, az, bx, bz = a[0], a[2], b[0], b[2]
+    dx, dz = bx - ax, bz - az
+    l2 = dx * dx + dz * dz
+    t = 0.0 if l2 < 1e-9 else max(0.0, min(1.0, ((p[0] - ax) * dx + (p[2] - az) * dz) / l2))
+    return math.hypot(p[0] - ax - dx * t, p[2] - az - dz * t)
+
+
+class Clearance:
+    """What the street props keep away from: the tracks' and the approach's lines, and the spots
+    where riders start, shop, collect or meet a gate."""
+
+    def __init__(self):
+        self.lines = []   # (points, closed)
+        self.spots = []   # (x, z, radius)
+
+    def line(self, pts, closed):
+        self.lines.append((pts, closed))
+
+    def spot(self, p, radius):
+        self.spots.append((p[0], p[2], radius))
+
+    def clear(self, p, reach, from_lines):
+        for x, z, r in self.spots:
+            if math.hypot(p[0] - x, p[2] - z) < r + reach:
+                return False
+        for pts, closed in self.lines:
+            n = len(pts)
+            for i in range(n if closed else n - 1):
+                if seg_dist(p, pts[i], pts[(i + 1) % n]) < from_lines + reach:
+                    return False
+        return True
+
+
+def street_props(objects, keep, rnd):
+    """Parked cars along the kerbs, trees, benches, bins, shelters and signs on the pavements of
+    every street of the grid, none on a track's line or near a start, shop, can or gate."""
+    half, pave = 6.0, 2.5
+    lamp_at = half + 18.0            # CityBuilder's one lamp per street side, see lightSpacing
+    kerb_car = half - 1.1            # a parked car's middle, from the street's centre line
+    tree_off = half + 0.6            # trees at the kerb, furniture nearer the houses
+    furn_off = half + pave - 0.7
+    count = {}
+
+    def add(kind, *args, **kw):
+        count[kind] = count.get(kind, 0) + 1
+        objects.append(prop("%s%d" % (kind, count[kind]), *args, **kw))
+
+    # Every street side between two crossings: (start, along, side) with `side` pointing from
+    # the centre line to that side's pavement.
+    sides = []
+    for i in range(BLOCKS + 1):
+        for j in range(BLOCKS):
+            for sd in (-1, 1):
+                sides.append(((i * PITCH, 0, j * PITCH), (0, 1), (sd, 0)))
+    for j in range(BLOCKS + 1):
+        for i in range(BLOCKS):
+            for sd in (-1, 1):
+                sides.append(((i * PITCH, 0, j * PITCH), (1, 0), (0, sd)))
+
+    def at(o, f, r, t, off, y=0.0):
+        return [o[0] + f[0] * t + r[0] * off, y, o[2] + f[1] * t + r[1] * off]
+
+    def yaw_of(v):
+        return math.degrees(math.atan2(v[0], v[1]))
+
+    for n, (o, f, r) in enumerate(sides):
+        along = yaw_of(f)
+        facing_street = yaw_of((-r[0], -r[1]))
+        # Cars nose to tail in the parking strip, a gap here and there.
+        t = half + 4.5
+        busy = 0.4 if n % 3 else 0.1
+        while t + 2.2 < PITCH - half - 4.0:
+            p = at(o, f, r, t + 2.1, kerb_car, 0.0)
+            if rnd.random() < busy and keep.clear(p, 2.3, 5.8):
+                flip = 180 if rnd.random() < 0.5 else 0
+                add("Auto", CITY + "car", p, along + flip + rnd.uniform(-2, 2), paint=rnd.choice(CAR_PAINT),
+                    collider=[[1.8, 1.4, 4.1], [0, 0.72, 0]])
+                t += 4.2 + rnd.uniform(0.6, 1.6)
+            else:
+                t += 3.0
+        # Trees at the kerb, clear of the lamp.
+        for t in (half + 7.0, PITCH - half - 7.0):
+            p = at(o, f, r, t, tree_off)
+            if abs(t - lamp_at) > 4 and keep.clear(p, 1.0, 3.5):
+                s = rnd.uniform(0.7, 0.9)
+                add("DrzewoUlica", TREES + "tree_round", [p[0], -0.1, p[2]], rnd.uniform(0, 360), scale=[s, s, s],
+                    tints=[[0.7, 0.6, 0.52, 1], [0.45 + rnd.uniform(0, 0.1), 0.72 + rnd.uniform(0, 0.1), 0.35, 1]],
+                    collider=[[0.45 / s, 3.0 / s, 0.45 / s], [0, 1.5 / s, 0]])
+        # One piece of furniture a side in the middle stretch: a bus shelter, a bench and a bin,
+        # or a kiosk; each turned to the street.
+        kind = n % 4
+        mid = PITCH / 2 + (4.0 if n % 2 else -4.0)
+        if abs(mid - lamp_at) < 3:
+            mid += 6.0
+        if kind == 0:
+            p = at(o, f, r, mid, half + pave - 0.8, 0.06)
+            if keep.clear(p, 2.0, 5.5):
+                add("Wiata", CITY + "bus_shelter", p, facing_street, paint=[0.2, 0.42, 0.3],
+                    collider=[[3.8, 2.5, 0.3], [0, 1.25, -0.65]])
+                q = at(o, f, r, mid + 3.2, half + 0.4)
+                if keep.clear(q, 0.5, 5.0):
+                    add("Znak", CITY + "street_sign", q, facing_street, paint=[0.15, 0.35, 0.8], collider=[[0.15, 2.6, 0.15], [0, 1.3, 0]], shadows=False)
+        elif kind in (1, 3):
+            p = at(o, f, r, mid, furn_off + 0.2, 0.06)
+            if keep.clear(p, 1.0, 5.5):
+                add("Lawka", CITY + "bench", p, facing_street, collider=[[1.8, 0.9, 0.6], [0, 0.45, -0.1]])
+            q = at(o, f, r, mid + 1.8, furn_off + 0.3, 0.06)
+            if keep.clear(q, 0.4, 5.5):
+                add("Kosz", CITY + "bin", q, 0, paint=[0.2, 0.45, 0.25], collider=[[0.5, 1.0, 0.5], [0, 0.5, 0]], shadows=False)
+        else:
+            p = at(o, f, r, mid, half + pave + 1.2, 0.06)
+            if keep.clear(p, 1.8, 6.0):
+                add("Budka", CITY + "kiosk", p, facing_street, paint=rnd.choice([[0.9, 0.8, 0.3], [0.85, 0.35, 0.25], [0.35, 0.6, 0.85]]),
+                    collider=[[2.4, 2.6, 2.4], [0, 1.3, 0]])
+    # Bollards on every other crossing's corners, a sign on the others'.
+    for i in range(BLOCKS + 1):
+        for j in range(BLOCKS + 1):
+            for sx in (-1, 1):
+                for sz in (-1, 1):
+                    cx, cz = i * PITCH + sx * (half + 0.35), j * PITCH + sz * (half + 0.35)
+                    if (i + j) % 2:
+                        for (dx, dz) in ((sx * 1.4, 0), (0, sz * 1.4)):
+                            p = [cx + dx, 0.06, cz + dz]
+                            if keep.clear(p, 0.2, 5.0):
+                                add("Slupek", CITY + "bollard", p, 0, collider=[[0.22, 0.9, 0.22], [0, 0.45, 0]], shadows=False)
+                    else:
+                        p = [cx + sx * 0.5, 0.06, cz + sz * 0.5]
+                        if keep.clear(p, 0.3, 5.0):
+                            add("ZnakRog", CITY + "street_sign", p, yaw_of((-sx, -sz)), paint=[0.9, 0.9, 0.92],
+                                collider=[[0.15, 2.6, 0.15], [0, 1.3, 0]], shadows=False)
+    return count
+
+
 def gradient(keys):
     return [[round(k[0], 3)] + [round(c, 3) for c in k[1:]] for k in keys]
 
@@ -226,11 +385,12 @@ def main():
                                          "spatialBlend": 0.0}, {"type": "MuzykaKontroler"}]))
     # Grass under the whole map, the grid on top of it.
     # Drawn by a flat terrain (tiled grass, dirt in patches) and a ring of hills round it out to the
-    # haze, so no edge of the world is in view; the box only collides.
-    ground = {"type": "TerrainBuilder", "height": 0, "seed": 5, "noiseScale": 0.01, "texture": "ground", "metresPerTile": 6,
-              "collider": False, "layers": True, "grassColor": [0.5, 0.74, 0.3], "dirtColor": [0.6, 0.48, 0.34], "rockColor": [0.58, 0.56, 0.53]}
+    # haze, so no edge of the world is in view; the box only collides. The colours stay dark
+    # enough that the afternoon sun does not wash the grain out of the grass.
+    ground = {"type": "TerrainBuilder", "height": 0, "seed": 5, "noiseScale": 0.01, "texture": "ground", "metresPerTile": 10,
+              "collider": False, "layers": True, "grassColor": [0.36, 0.54, 0.22], "dirtColor": [0.5, 0.4, 0.29], "rockColor": [0.5, 0.48, 0.46]}
     objects.append(obj("Ziemia", [104, -0.5, 104], comps=[box([900, 1, 900])], children=[
-        obj("ZiemiaWidok", [0, 0.48, 0], comps=[dict(ground, size=900, resolution=36)]),
+        obj("ZiemiaWidok", [0, 0.48, 0], comps=[dict(ground, size=900, resolution=64)]),
         obj("Horyzont", [0, 0.4, 0], comps=[dict(ground, size=2340, resolution=52, hole=810, rise=60)])]))
     objects.append(obj("StrefaRestartuDno", [104, -40, 104], comps=[box([2000, 20, 2000], trigger=True), {"type": "RestartCollider"}]))
     objects.append(obj("Miasto", comps=[
@@ -344,6 +504,28 @@ def main():
                            comps=obstacle([1.1, 1.1, 1.1]) + [mesh("box", [1.1, 1.1, 1.1], texture="wood", color=[0.85, 0.6, 0.35])]))
     objects.append(obj("Pospieszacz1", [104, 1.5, 30], tag="Pospieszacz", comps=[box([12, 3, 30], trigger=True)]))
     objects.append(obj("Pospieszacz2", [60, 1.5, 52], [0, 90, 0], tag="Pospieszacz", comps=[box([12, 3, 30], trigger=True)]))
+
+    # Parked cars, street trees and furniture, clear of every track, start, shop, can and gate.
+    keep = Clearance()
+    for pts in (t1, t2, t3, t4):
+        keep.line(pts, True)
+    keep.line([[20, 0, 0], [45, 0, 0], [70, 0, 0], [90, 0, 0]], False)
+    for p in ([20, 0, 0], [153, 0, 66], [49, 0, 166]):
+        keep.spot(p, 10)
+    for p in ([163.3, 0, 78], [59.3, 0, 182], [78, 0, 111.3]):
+        keep.spot(p, 6)
+    for p in cans:
+        keep.spot(p, 3)
+    for p in crates:
+        keep.spot(p, 2.5)
+    for x in (30, 10):  # the start and finish arches' posts
+        for z in (-6.8, 6.8):
+            keep.spot([x, 0, z], 2)
+    keep.spot([30, 0, -7.5], 2)
+    for mouth, street in (((EDGE, 0, 130), (208, 0, 130)), ((130, 0, EDGE), (130, 0, 208)), ((-8.5, 0, 78), (0, 0, 78))):
+        keep.spot(mouth, 12)
+        keep.spot(street, 12)
+    street_props(objects, keep, random.Random(5))
 
     # The clock in city mode: held until a track starts, then that track's budget.
     objects.append(obj("CP1"))

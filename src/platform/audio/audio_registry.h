@@ -1,6 +1,8 @@
 #pragma once
-// Every live source and listener, so the mixer finds them without walking the scene.
+// Every live source and listener of one engine, so its mixer finds them without walking the scene.
 #include <vector>
+
+#include "platform/core/engine.h"
 
 namespace engine {
 
@@ -8,9 +10,9 @@ class AudioSource;
 class AudioListener;
 
 struct AudioRegistry {
+    static AudioRegistry& of(Engine& e) { return e.service<AudioRegistry>(); }
     std::vector<AudioSource*> sources;
     std::vector<AudioListener*> listeners;
 };
-AudioRegistry& audioRegistry();
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace engine {
 
@@ -26,12 +27,17 @@ void warnUnknownClip(const std::string& name) {
 
 }  // namespace
 
-AudioSource::AudioSource() { audioRegistry().sources.push_back(this); }
+AudioSource::AudioSource() = default;
 
 AudioSource::~AudioSource() {
-    if (m_voice.source)
-        if (AudioSystem* sys = AudioSystem::active()) sys->releaseVoice(*this);
-    std::erase(audioRegistry().sources, this);
+    if (m_voice.source && hasObject())
+        if (AudioSystem* sys = AudioSystem::of(engine())) sys->releaseVoice(*this);
+    if (m_registry) std::erase(m_registry->sources, this);
+}
+
+void AudioSource::onAttached() {
+    m_registry = &AudioRegistry::of(engine());
+    m_registry->sources.push_back(this);
 }
 
 double AudioSource::clockNow() const {
@@ -146,7 +152,7 @@ void AudioSource::playOneShot(const ClipRef& c, float volumeScale) {
     ++m_oneShotCount;
     m_oneShotLog.push_back(shot);
     if (m_oneShotLog.size() > kOneShotLogSize) m_oneShotLog.pop_front();
-    if (AudioSystem::active() && AudioSystem::active()->hasDevice()) {
+    if (AudioSystem* sys = hasObject() ? AudioSystem::of(engine()) : nullptr; sys && sys->hasDevice()) {
         m_pending.push_back(std::move(shot));
         // A source that is never mixed must not hoard them.
         if (m_pending.size() > 64) m_pending.pop_front();
@@ -195,7 +201,25 @@ void AudioSource::onDisable() {
     }
 }
 
-AudioListener::AudioListener() { audioRegistry().listeners.push_back(this); }
-AudioListener::~AudioListener() { std::erase(audioRegistry().listeners, this); }
+AudioListener::AudioListener() = default;
+AudioListener::~AudioListener() {
+    if (m_registry) std::erase(m_registry->listeners, this);
+}
+void AudioListener::onAttached() {
+    m_registry = &AudioRegistry::of(engine());
+    m_registry->listeners.push_back(this);
+}
+
+void AudioSource::describe(TypeBuilder<AudioSource>& b) {
+    b.clip("clip", &AudioSource::m_clip)
+        .field("loop", &AudioSource::m_loop)
+        .field("volume", &AudioSource::m_volume)
+        .field("pitch", &AudioSource::m_pitch)
+        .field("playOnAwake", &AudioSource::m_playOnAwake)
+        .field("spatialBlend", &AudioSource::m_spatialBlend)
+        .field("minDistance", &AudioSource::m_minDistance)
+        .field("maxDistance", &AudioSource::m_maxDistance)
+        .field("dopplerLevel", &AudioSource::m_dopplerLevel);
+}
 
 }  // namespace engine

@@ -17,10 +17,12 @@
 
 namespace engine {
 
-void registerAudio();
+struct AudioRegistry;
 
 class AudioSource : public Component {
 public:
+    static void describe(TypeBuilder<AudioSource>& b);
+
     static constexpr float kMaxPitch = 8.0f;
     static constexpr float kMaxOneShotScale = 4.0f;
     static constexpr size_t kOneShotLogSize = 256;
@@ -97,12 +99,13 @@ public:
     std::deque<OneShot>& pendingOneShots() { return m_pending; }
 
 private:
-    friend void registerAudio();
+    void onAttached() override;
     double clockNow() const;
     bool hasObject() const;
     void rebase();  // folds the elapsed clock into m_time before a rate or state change
     void settle() const;  // ends a finished non-looping clip
 
+    AudioRegistry* m_registry = nullptr;  // its engine's
     ClipRef m_clip;
     bool m_loop = false;
     float m_volume = 1;
@@ -133,6 +136,10 @@ class AudioListener : public Component {
 public:
     AudioListener();
     ~AudioListener() override;
+    void onAttached() override;
+
+private:
+    AudioRegistry* m_registry = nullptr;
 };
 
 }  // namespace engine

@@ -26,7 +26,8 @@ namespace engine {
 
 namespace {
 
-AudioSystem* g_active = nullptr;
+// OpenAL's current context belongs to the process: one audio system at a time holds the device.
+AudioSystem* g_deviceHolder = nullptr;
 
 constexpr int kMaxShotVoices = 32;
 // Clips up to this long are quick enough to make on the frame that first wants them.
@@ -45,11 +46,6 @@ Vec3 velocityOf(const Vec3& now, Vec3& last, bool& hasLast, float dt) {
 }
 
 }  // namespace
-
-AudioRegistry& audioRegistry() {
-    static AudioRegistry r;
-    return r;
-}
 
 struct AudioSystem::Impl {
     Engine* engine = nullptr;
@@ -114,9 +110,6 @@ struct AudioSystem::Impl {
     void updateShots();
     void freeShot(Shot& sh);
     void render(int frames, std::vector<float>& out);
-    bool mine(const AudioSource* s) const {
-        return s->handle().index != 0 && &s->object().engine() == engine;
-    }
 };
 
 bool AudioSystem::Impl::openLoopback() {
@@ -236,8 +229,8 @@ ALuint AudioSystem::Impl::buffer(const std::string& clip) {
 
 void AudioSystem::Impl::placeListener(float dt) {
     SceneObject* o = nullptr;
-    for (AudioListener* l : audioRegistry().listeners)
-        if (l->handle().index != 0 && &l->object().engine() == engine && l->isActiveAndEnabled()) {
+    for (AudioListener* l : AudioRegistry::of(*engine).listeners)
+        if (l->isActiveAndEnabled()) {
             o = &l->object();
             break;
         }
@@ -383,17 +376,17 @@ AudioSystem::AudioSystem(Engine& e, const AudioOptions& opt) : m_impl(std::make_
 }
 
 std::unique_ptr<AudioSystem> AudioSystem::install(Engine& e, const AudioOptions& opt) {
-    if (g_active) {
+    if (g_deviceHolder) {
         logWarn("audio: a second audio system was asked for; the first one keeps the device");
         return nullptr;
     }
     std::unique_ptr<AudioSystem> s(new AudioSystem(e, opt));
     e.addSystem(s.get());
-    g_active = s.get();
+    g_deviceHolder = s.get();
     return s;
 }
 
-AudioSystem* AudioSystem::active() { return g_active; }
+AudioSystem* AudioSystem::of(Engine& e) { return e.system<AudioSystem>(); }
 
 AudioSystem::~AudioSystem() {
     m_impl->engine->removeSystem(this);
@@ -402,10 +395,10 @@ AudioSystem::~AudioSystem() {
         m_impl->warm.join();
     }
     m_impl->makers.clear();
-    for (AudioSource* s : audioRegistry().sources)
+    for (AudioSource* s : AudioRegistry::of(*m_impl->engine).sources)
         if (s->voice().source) releaseVoice(*s);
     m_impl->close();
-    if (g_active == this) g_active = nullptr;
+    if (g_deviceHolder == this) g_deviceHolder = nullptr;
 }
 
 bool AudioSystem::hasDevice() const { return m_impl->context != nullptr; }
@@ -429,7 +422,7 @@ float AudioSystem::busGain(const AudioSource& s) const {
 
 int AudioSystem::voicesInUse() const {
     int n = static_cast<int>(m_impl->shots.size());
-    for (AudioSource* s : audioRegistry().sources)
+    for (AudioSource* s : AudioRegistry::of(*m_impl->engine).sources)
         if (s->voice().source) ++n;
     return n;
 }
@@ -445,20 +438,20 @@ const std::vector<float>& AudioSystem::mix() const { return m_impl->mix; }
 void AudioSystem::endFrame() {
     Impl& m = *m_impl;
     ++m.frame;
-    if (const UserSettings* us = UserSettings::current()) {
+    if (const UserSettings* us = m.engine->userSettings()) {
         m.musicGain = us->musicVolume();
         m.effectsGain = us->effectsVolume();
     }
     if (!m.context) {
-        for (AudioSource* s : audioRegistry().sources) s->pendingOneShots().clear();
+        for (AudioSource* s : AudioRegistry::of(*m_impl->engine).sources) s->pendingOneShots().clear();
         return;
     }
     const float dt = m.engine->time().unscaledDeltaTime;
     m.placeListener(dt);
     // Sources may be created while we walk (none are, but a copy keeps the walk safe).
-    const std::vector<AudioSource*> sources = audioRegistry().sources;
+    const std::vector<AudioSource*> sources = AudioRegistry::of(*m_impl->engine).sources;
     for (AudioSource* s : sources)
-        if (m.mine(s) && !s->removed()) m.syncSource(*s, dt);
+        if (!s->removed()) m.syncSource(*s, dt);
     m.updateShots();
     if (m.loopback && (m.wav.isOpen() || m.opt.keepMix)) {
         m.sampleCarry += double(std::max(0.0f, dt)) * m.opt.sampleRate;
@@ -478,8 +471,8 @@ void AudioSystem::sceneLoaded() {
     // The scene's long clips are ready before its first frame: at this point a scene switch
     // waits at most for the rest of a synthesis begun at start-up.
     std::vector<std::string> named;
-    for (AudioSource* s : audioRegistry().sources)
-        if (m.mine(s) && ClipLibrary::length(s->clip().name) > kMakeOnFrameSeconds &&
+    for (AudioSource* s : AudioRegistry::of(*m_impl->engine).sources)
+        if (ClipLibrary::length(s->clip().name) > kMakeOnFrameSeconds &&
             std::find(named.begin(), named.end(), s->clip().name) == named.end())
             named.push_back(s->clip().name);
     for (const std::string& clip : named) m.prepareLong(clip);

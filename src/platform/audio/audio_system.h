@@ -33,8 +33,8 @@ class AudioSystem : public System {
 public:
     // Makes the system and adds it to the engine; it removes itself when destroyed.
     static std::unique_ptr<AudioSystem> install(Engine& e, const AudioOptions& opt);
-    // The running system, if any (one per process).
-    static AudioSystem* active();
+    // That engine's audio system, or null.
+    static AudioSystem* of(Engine& e);
 
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;

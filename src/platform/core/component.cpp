@@ -58,7 +58,7 @@ const std::string& TriggerContact::tag() const {
 
 Component::~Component() {
     m_sequences.clear();
-    HandleTable::global().remove(m_handle);
+    if (m_handleTable) m_handleTable->remove(m_handle);
 }
 
 Engine& Component::engine() const { return m_object->engine(); }
@@ -66,12 +66,17 @@ Engine& Component::engine() const { return m_object->engine(); }
 void Component::bind(SceneObject* o, std::string typeName) {
     m_object = o;
     refreshLive();
-    if (m_handle.index == 0) m_handle = HandleTable::global().add(this);
+    const bool arrives = o && m_handle.index == 0;
+    if (arrives) {
+        m_handleTable = &o->engine().handles();
+        m_handle = m_handleTable->add(this);
+    }
     if (m_typeId == 0) m_typeId = detail::typeIdFor(typeid(*this), nullptr);
     if (m_typeName.empty()) m_typeName = std::move(typeName);
     if (m_typeName.empty()) {
         if (const TypeInfo* t = Registry::global().findById(m_typeId)) m_typeName = t->name;
     }
+    if (arrives) onAttached();
 }
 
 void Component::setEnabled(bool e) {
@@ -140,6 +145,7 @@ void Component::startSequence(std::string name, Sequence s) {
     if (!s.valid()) return;
     // A sequence of an inactive object does not start, as it could never be resumed.
     if (!m_object || !m_object->activeInHierarchy() || m_removed) return;
+    s.promise().clock = &engine().sequenceClock();
     m_sequences.push_back({std::move(name), std::move(s), false});
     driveNew(m_sequences.back());
     if (m_resumeDepth == 0) sweepSequences();

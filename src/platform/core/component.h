@@ -21,6 +21,10 @@ class SettingsStore;
 class Strings;
 class SceneManager;
 struct Time;
+// Binds a component type's scene fields, handlers and sequences; each component class describes
+// itself with `static void describe(TypeBuilder<Self>&)` (platform/core/registry.h).
+template <class T>
+class TypeBuilder;
 
 // What a trigger hook learns about the other side.
 struct TriggerContact {
@@ -63,6 +67,8 @@ public:
     SceneObject& object() const { return *m_object; }
     Engine& engine() const;
     HandleId handle() const { return m_handle; }
+    // The handle table of this component's engine (null until it is on an object).
+    const HandleTable* handleTable() const { return m_handleTable; }
     const std::string& typeName() const { return m_typeName; }
     // The id of this component's own class, and whether it is (or derives from) the class `want`.
     TypeId typeId() const { return m_typeId; }
@@ -120,6 +126,9 @@ public:
 
     // Engine internals.
     void bind(SceneObject* o, std::string typeName);
+    // Once, when the component is put on its object: a type that the engine's systems keep lists
+    // of joins its engine's list here (and leaves it in its destructor).
+    virtual void onAttached() {}
     void setTypeId(TypeId id) { m_typeId = id; }
     void setHookMask(std::uint32_t m) { m_hooks = m; }
     std::uint32_t hookMask() const { return m_hooks; }
@@ -146,6 +155,7 @@ private:
 
     SceneObject* m_object = nullptr;
     HandleId m_handle;
+    HandleTable* m_handleTable = nullptr;
     std::string m_typeName;
     TypeId m_typeId = 0;
     std::uint32_t m_hooks = ~0u;
@@ -169,7 +179,8 @@ T* componentCast(Component* c) {
 }
 
 template <class T>
-Ref<T>::Ref(T* c) : m_id(c ? static_cast<Component*>(c)->handle() : HandleId{}) {}
+Ref<T>::Ref(T* c)
+    : m_table(c ? static_cast<Component*>(c)->handleTable() : nullptr), m_id(c ? static_cast<Component*>(c)->handle() : HandleId{}) {}
 
 // Which hooks a type overrides, decided at compile time.
 template <class T>

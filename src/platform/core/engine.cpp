@@ -8,21 +8,6 @@
 
 namespace engine {
 
-namespace {
-double g_clock = 0;
-long g_frame = 0;
-Engine* g_current = nullptr;
-}  // namespace
-
-Engine* Engine::current() { return g_current; }
-
-double sequenceClock() { return g_clock; }
-long sequenceFrame() { return g_frame; }
-void setSequenceClock(double t, long frame) {
-    g_clock = t;
-    g_frame = frame;
-}
-
 void reportHookFailure(Component* c, const char* hook, const char* what) {
     std::string line = "error in ";
     if (c) {
@@ -44,16 +29,15 @@ Engine::Engine(EngineConfig cfg) : m_cfg(std::move(cfg)) {
     m_scene->name = "";
     m_persistent.name = "persistent";
     if (!m_cfg.dataDir.empty()) m_strings.load(m_cfg.dataDir, m_cfg.language);
-    g_current = this;
 }
 
 Engine::~Engine() {
-    // Nothing torn down below may reach this engine as the current one.
-    if (g_current == this) g_current = nullptr;
     unloadScene();
     for (auto& o : m_persistent.objects) o->destroy();
     sweep();
     m_persistent.objects.clear();
+    // The services go after the objects that reach them, the last made first.
+    for (auto it = m_serviceOrder.rbegin(); it != m_serviceOrder.rend(); ++it) m_services[*it].reset();
 }
 
 SceneObject* Engine::createObject(std::string name) {
@@ -113,6 +97,11 @@ SceneObject* Engine::findAny(std::string_view name) const {
 void Engine::removeSystem(System* s) {
     std::erase(m_systems, s);
     m_systemCache.clear();
+}
+
+size_t Engine::nextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 size_t Engine::nextSystemSlot() {
@@ -242,7 +231,7 @@ void Engine::frame(float dt) {
     m_time.time += m_time.deltaTime;
     m_time.unscaledTime += dt;
     ++m_time.frameCount;
-    setSequenceClock(m_time.time, m_time.frameCount);
+    m_sequenceClock = {m_time.time, m_time.frameCount};
 
     for (System* s : m_systems) s->beginFrame();
     runStartPass();

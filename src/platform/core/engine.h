@@ -4,12 +4,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/core/report.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/screen.h"
+#include "platform/core/sequence.h"
 #include "platform/core/strings.h"
 #include "platform/core/system.h"
 #include "platform/core/time.h"
@@ -17,6 +22,8 @@
 #include "platform/store/settings_store.h"
 
 namespace engine {
+
+class UserSettings;
 
 struct EngineConfig {
     std::string dataDir;  // the game's data folder
@@ -34,9 +41,6 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     const EngineConfig& config() const { return m_cfg; }
-    // The engine of the running game (the last one made that still lives), for the game's few
-    // class-level calls that carry no component; null when none lives.
-    static Engine* current();
     Time& time() { return m_time; }
     const Time& time() const { return m_time; }
     Input& input() { return m_input; }
@@ -48,6 +52,40 @@ public:
     Strings& strings() { return m_strings; }
     const Strings& strings() const { return m_strings; }
     Scene& activeScene() { return *m_scene; }
+    // What handles of this engine's objects and components resolve through.
+    HandleTable& handles() { return m_handles; }
+    const HandleTable& handles() const { return m_handles; }
+    // The clock this engine's timed sequences wait on, read once at the start of each frame.
+    const SequenceClock& sequenceClock() const { return m_sequenceClock; }
+    // This engine's screen: its window's size (the frontend keeps it), or the headless default.
+    Screen& screen() { return m_screen; }
+    const Screen& screen() const { return m_screen; }
+    // The player's settings this engine runs with; null when the run has none (tests, tools).
+    UserSettings* userSettings() const { return m_userSettings; }
+    void setUserSettings(UserSettings* s) { m_userSettings = s; }
+
+    // Per-engine services: one T for this engine, made on first use (from the engine when T takes
+    // one) and torn down with the engine after its objects, so a component reaches what its
+    // engine holds (the renderer's lists, the model library) without any state of the process.
+    template <class T>
+    T& service() {
+        const size_t slot = serviceSlot<T>();
+        if (slot < m_services.size() && m_services[slot]) return static_cast<Holder<T>&>(*m_services[slot]).value;
+        if (m_services.size() <= slot) m_services.resize(slot + 1);
+        std::unique_ptr<Holder<T>> h;
+        if constexpr (std::is_constructible_v<T, Engine&>) h = std::make_unique<Holder<T>>(*this);
+        else h = std::make_unique<Holder<T>>();
+        T& t = h->value;
+        m_services[slot] = std::move(h);
+        m_serviceOrder.push_back(slot);
+        return t;
+    }
+    // The service if it was made, else null.
+    template <class T>
+    T* findService() const {
+        const size_t slot = serviceSlot<T>();
+        return slot < m_services.size() && m_services[slot] ? &static_cast<Holder<T>&>(*m_services[slot]).value : nullptr;
+    }
 
     // Objects.
     SceneObject* createObject(std::string name);
@@ -116,6 +154,21 @@ public:
     void componentWentLive() { ++m_liveVersion; }
 
 private:
+    struct HolderBase {
+        virtual ~HolderBase() = default;
+    };
+    template <class T>
+    struct Holder : HolderBase {
+        template <class... A>
+        explicit Holder(A&&... a) : value(std::forward<A>(a)...) {}
+        T value;
+    };
+    static size_t nextServiceSlot();
+    template <class T>
+    static size_t serviceSlot() {
+        static const size_t slot = nextServiceSlot();
+        return slot;
+    }
     struct CachedSystem {
         void* system = nullptr;
         bool known = false;
@@ -136,6 +189,13 @@ private:
     void destroyNow(SceneObject* o);
 
     EngineConfig m_cfg;
+    // Declared first so it outlives every object and component, which leave it as they go.
+    HandleTable m_handles;
+    std::vector<std::unique_ptr<HolderBase>> m_services;  // by slot
+    std::vector<size_t> m_serviceOrder;                    // made in this order, torn down in reverse
+    SequenceClock m_sequenceClock;
+    Screen m_screen;
+    UserSettings* m_userSettings = nullptr;
     Time m_time;
     Input m_input;
     SettingsStore m_ownStore;

@@ -1,13 +1,8 @@
 #include "platform/core/handle.h"
 
-#include "platform/core/object.h"
+#include "platform/core/engine.h"
 
 namespace engine {
-
-HandleTable& HandleTable::global() {
-    static HandleTable t;
-    return t;
-}
 
 HandleId HandleTable::add(void* p) {
     std::uint32_t idx;
@@ -31,7 +26,7 @@ void HandleTable::remove(HandleId id) {
     m_free.push_back(id.index);
 }
 
-ObjRef::ObjRef(SceneObject* o) : m_id(o ? o->handle() : HandleId{}) {}
+ObjRef::ObjRef(SceneObject* o) : m_table(o ? &o->engine().handles() : nullptr), m_id(o ? o->handle() : HandleId{}) {}
 
 SceneObject* ObjRef::require() const {
     SceneObject* p = get();

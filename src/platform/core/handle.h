@@ -23,7 +23,8 @@ struct HandleId {
     bool operator==(const HandleId&) const = default;
 };
 
-// One table for everything a handle can point at; slots are reused with a new generation.
+// One table for everything a handle of one engine can point at; slots are reused with a new
+// generation. Each engine has its own, so a handle never reaches into another engine's objects.
 class HandleTable {
 public:
     HandleId add(void* p);
@@ -33,7 +34,6 @@ public:
         const Slot& s = m_slots[id.index];
         return s.generation == id.generation ? s.ptr : nullptr;
     }
-    static HandleTable& global();
 
 private:
     struct Slot {
@@ -50,7 +50,7 @@ public:
     ObjRef() = default;
     ObjRef(std::nullptr_t) {}
     ObjRef(SceneObject* o);
-    SceneObject* get() const { return static_cast<SceneObject*>(HandleTable::global().get(m_id)); }
+    SceneObject* get() const { return m_table ? static_cast<SceneObject*>(m_table->get(m_id)) : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     SceneObject* operator->() const { return require(); }
     SceneObject& operator*() const { return *require(); }
@@ -59,6 +59,7 @@ public:
     HandleId id() const { return m_id; }
 
 private:
+    const HandleTable* m_table = nullptr;  // the table of the target's engine
     HandleId m_id;
 };
 
@@ -69,7 +70,7 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* c);
-    T* get() const { return static_cast<T*>(static_cast<Component*>(HandleTable::global().get(m_id))); }
+    T* get() const { return m_table ? static_cast<T*>(static_cast<Component*>(m_table->get(m_id))) : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return require(); }
     T& operator*() const { return *require(); }
@@ -81,6 +82,7 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
 
 private:
+    const HandleTable* m_table = nullptr;
     HandleId m_id;
 };
 

@@ -8,7 +8,7 @@ namespace engine {
 
 SceneObject::SceneObject(Engine& engine, Scene* scene, std::string name)
     : m_engine(&engine), m_scene(scene), m_name(std::move(name)) {
-    m_handle = HandleTable::global().add(this);
+    m_handle = engine.handles().add(this);
     m_nameId = internName(m_name);
     m_tagId = internName(m_tag);
 }
@@ -27,7 +27,7 @@ void SceneObject::setTag(std::string t) {
 
 SceneObject::~SceneObject() {
     m_components.clear();
-    HandleTable::global().remove(m_handle);
+    m_engine->handles().remove(m_handle);
 }
 
 void SceneObject::setActive(bool active) {

@@ -10,7 +10,7 @@ void EventList::invoke() const {
     // Copy first: a handler may change the list (a scene load, a rebinding).
     const auto copy = m_bindings;
     for (const Binding& b : copy) {
-        auto* c = static_cast<Component*>(HandleTable::global().get(b.component));
+        Component* c = b.component.get();
         if (!c || c->removed()) continue;
         try {
             b.call(*c);
@@ -42,12 +42,10 @@ bool Registry::isA(const std::string& typeName, std::type_index wanted) const {
     std::lock_guard<std::mutex> lock(m_isAMutex);
     const auto key = std::make_pair(typeName, wanted);
     if (auto it = m_isA.find(key); it != m_isA.end()) return it->second;
+    // Up the bases named at registration; a base that is not registered ends the walk.
     bool r = false;
-    const TypeInfo* want = findByType(wanted);
-    if (const TypeInfo* t = find(typeName); want && t && t->make) {
-        auto probe = t->make();
-        r = want->isA(probe.get());
-    }
+    for (const TypeInfo* t = find(typeName); t && !r; t = t->base == typeid(void) ? nullptr : findByType(t->base))
+        r = t->type == wanted || t->base == wanted;
     m_isA[key] = r;
     return r;
 }

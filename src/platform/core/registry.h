@@ -1,7 +1,8 @@
 #pragma once
 // The component registry: for each component type its factory, its fields with their kinds, its
 // button handlers and its named sequences. The scene loader, the checker and the tests share it.
-// Each subsystem has one explicit registration function; nothing registers itself statically.
+// Each class describes itself (`static void describe(TypeBuilder<T>&)`); each folder has one
+// explicit registration function listing its types; nothing registers itself statically.
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,7 +23,7 @@ namespace engine {
 class EventList {
 public:
     struct Binding {
-        HandleId component;
+        Ref<Component> component;
         std::function<void(Component&)> call;
         std::string label;  // "Object/Component.Handler", for messages
     };
@@ -71,13 +72,15 @@ struct FieldDesc {
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
+    std::type_index base = typeid(void);  // the registered class it derives from, void if none
     TypeId id = 0;
     std::function<std::unique_ptr<Component>()> make;
     std::uint32_t hooks = 0;
     std::vector<FieldDesc> fields;
     std::map<std::string, std::function<void(Component&)>> handlers;
     std::map<std::string, std::function<Sequence(Component&)>> sequences;
-    // Type test used for component references: does `c` have (or derive from) this type?
+    // Does the made component `c` have (or derive from) this type? (RTTI, for checks of the
+    // registrations; scene references ask `Registry::isA`, which makes no component.)
     std::function<bool(const Component*)> isA;
     const FieldDesc* field(const std::string& n) const {
         for (const auto& f : fields)
@@ -87,16 +90,164 @@ struct TypeInfo {
 };
 
 class Registry;
+template <class T>
+class TypeBuilder;
 
+// A component type that describes its own fields, hooks and handlers beside its class:
+// `static void describe(TypeBuilder<T>& b)`. A type without one has no scene fields.
+template <class T>
+concept DescribesItself = requires(TypeBuilder<T>& b) { T::describe(b); };
+
+// How a member of type M is bound to a scene field: the field's kind (which tells the scene
+// file's reader what to accept and what to say when the value does not fit, `kindName`), and how
+// a read value is stored into the member. One specialisation per member type; a member type
+// without one is refused when the field is bound.
+template <class M>
+struct FieldTraits {
+    static_assert(sizeof(M) == 0, "field type not supported by the registry: give it a FieldTraits");
+};
+
+namespace detail {
+// A field kind whose member is assigned one value of the read FieldValue.
+template <FieldKind K>
+struct Kind {
+    static constexpr FieldKind kind = K;
+    static void extra(FieldDesc&) {}
+};
+}  // namespace detail
+
+template <>
+struct FieldTraits<bool> : detail::Kind<FieldKind::Bool> {
+    static void store(bool& m, const FieldValue& v) { m = v.b; }
+};
+template <class M>
+    requires std::is_integral_v<M>
+struct FieldTraits<M> : detail::Kind<FieldKind::Int> {
+    static void store(M& m, const FieldValue& v) { m = static_cast<M>(v.num); }
+};
+template <class M>
+    requires std::is_floating_point_v<M>
+struct FieldTraits<M> : detail::Kind<FieldKind::Float> {
+    static void store(M& m, const FieldValue& v) { m = static_cast<M>(v.num); }
+};
+template <class M>
+    requires std::is_enum_v<M>
+struct FieldTraits<M> {
+    static_assert(sizeof(M) == 0, "bind enums with enumField, which names their values");
+};
+template <>
+struct FieldTraits<std::string> : detail::Kind<FieldKind::String> {
+    static void store(std::string& m, const FieldValue& v) { m = v.str; }
+};
+template <>
+struct FieldTraits<Vec2> : detail::Kind<FieldKind::Vec2> {
+    static void store(Vec2& m, const FieldValue& v) { m = Vec2(v.vec.x, v.vec.y); }
+};
+template <>
+struct FieldTraits<Vec3> : detail::Kind<FieldKind::Vec3> {
+    static void store(Vec3& m, const FieldValue& v) { m = Vec3(v.vec); }
+};
+template <>
+struct FieldTraits<Color> : detail::Kind<FieldKind::Color> {
+    static void store(Color& m, const FieldValue& v) { m = Color(v.vec.x, v.vec.y, v.vec.z, v.vec.w); }
+};
+template <>
+struct FieldTraits<ObjRef> : detail::Kind<FieldKind::Object> {
+    static void store(ObjRef& m, const FieldValue& v) { m = ObjRef(v.objects.empty() ? nullptr : v.objects[0]); }
+};
+template <>
+struct FieldTraits<std::vector<ObjRef>> : detail::Kind<FieldKind::ObjectList> {
+    static void store(std::vector<ObjRef>& m, const FieldValue& v) {
+        m.clear();
+        for (SceneObject* o : v.objects) m.push_back(ObjRef(o));
+    }
+};
+template <class U>
+struct FieldTraits<Ref<U>> {
+    static constexpr FieldKind kind = FieldKind::Component;
+    static void extra(FieldDesc& d) { d.refTypeId = typeid(U); }
+    static void store(Ref<U>& m, const FieldValue& v) { m = Ref<U>(v.components.empty() ? nullptr : dynamic_cast<U*>(v.components[0])); }
+};
+template <class U>
+struct FieldTraits<std::vector<Ref<U>>> {
+    static constexpr FieldKind kind = FieldKind::ComponentList;
+    static void extra(FieldDesc& d) { d.refTypeId = typeid(U); }
+    static void store(std::vector<Ref<U>>& m, const FieldValue& v) {
+        m.clear();
+        for (Component* x : v.components) m.push_back(Ref<U>(dynamic_cast<U*>(x)));
+    }
+};
+template <>
+struct FieldTraits<TextureRef> {
+    static constexpr FieldKind kind = FieldKind::Texture;
+    static void extra(FieldDesc& d) { d.assetKind = "texture"; }
+    static void store(TextureRef& m, const FieldValue& v) { m.name = v.str; }
+};
+template <>
+struct FieldTraits<ClipRef> {
+    static constexpr FieldKind kind = FieldKind::Clip;
+    static void extra(FieldDesc& d) { d.assetKind = "clip"; }
+    static void store(ClipRef& m, const FieldValue& v) { m.name = v.str; }
+};
+template <>
+struct FieldTraits<std::vector<TextureRef>> {
+    static constexpr FieldKind kind = FieldKind::TextureList;
+    static void extra(FieldDesc& d) { d.assetKind = "texture"; }
+    static void store(std::vector<TextureRef>& m, const FieldValue& v) {
+        m.clear();
+        for (const auto& s : v.strings) m.push_back(TextureRef{s});
+    }
+};
+template <>
+struct FieldTraits<EventList> : detail::Kind<FieldKind::Event> {
+    static void store(EventList& m, const FieldValue& v) {
+        m.clear();
+        for (const auto& b : v.events) m.add(b);
+    }
+};
+template <>
+struct FieldTraits<Gradient> : detail::Kind<FieldKind::Gradient> {
+    static void store(Gradient& m, const FieldValue& v) { m = v.gradient; }
+};
+template <>
+struct FieldTraits<std::vector<Vec3>> : detail::Kind<FieldKind::Vec3List> {
+    static void store(std::vector<Vec3>& m, const FieldValue& v) {
+        m.clear();
+        for (size_t i = 0; i + 2 < v.floats.size(); i += 3) m.push_back(Vec3(v.floats[i], v.floats[i + 1], v.floats[i + 2]));
+    }
+};
+template <>
+struct FieldTraits<std::vector<float>> : detail::Kind<FieldKind::FloatList> {
+    static void store(std::vector<float>& m, const FieldValue& v) { m = v.floats; }
+};
+template <>
+struct FieldTraits<std::vector<std::string>> : detail::Kind<FieldKind::StringList> {
+    static void store(std::vector<std::string>& m, const FieldValue& v) { m = v.strings; }
+};
+
+// Binds the fields, handlers and sequences of type T. Members may be T's own or those of a base
+// class of T.
 template <class T>
 class TypeBuilder {
 public:
     TypeBuilder(Registry& r, TypeInfo& t) : m_reg(r), m_t(t) {}
 
-    template <class M>
-    TypeBuilder& field(const std::string& name, M T::*member);
-    template <class E>
-    TypeBuilder& enumField(const std::string& name, E T::*member, std::vector<std::string> names) {
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& field(const std::string& name, M B::*member) {
+        using Traits = FieldTraits<M>;
+        FieldDesc d;
+        d.name = name;
+        d.kind = Traits::kind;
+        Traits::extra(d);
+        d.set = [member](Component& c, const FieldValue& v) { Traits::store(static_cast<T&>(c).*member, v); };
+        m_t.fields.push_back(std::move(d));
+        return *this;
+    }
+    template <class E, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& enumField(const std::string& name, E B::*member, std::vector<std::string> names) {
+        static_assert(std::is_enum_v<E>, "enumField binds an enum");
         FieldDesc d;
         d.name = name;
         d.kind = FieldKind::Enum;
@@ -105,11 +256,15 @@ public:
         m_t.fields.push_back(std::move(d));
         return *this;
     }
-    TypeBuilder& handler(const std::string& name, void (T::*fn)()) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& handler(const std::string& name, void (B::*fn)()) {
         m_t.handlers[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
-    TypeBuilder& sequence(const std::string& name, Sequence (T::*fn)()) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& sequence(const std::string& name, Sequence (B::*fn)()) {
         m_t.sequences[name] = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
         return *this;
     }
@@ -120,7 +275,9 @@ public:
     }
     // A string the player reads: a scene gives it as a key of the strings files ("@menu.play"),
     // resolved to the running language when the scene is built.
-    TypeBuilder& text(const std::string& name, std::string T::*m) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& text(const std::string& name, std::string B::*m) {
         FieldDesc d;
         d.name = name;
         d.kind = FieldKind::Text;
@@ -128,21 +285,19 @@ public:
         m_t.fields.push_back(std::move(d));
         return *this;
     }
-    // Asset kinds for texture and clip fields ("texture", "clip").
-    TypeBuilder& texture(const std::string& name, TextureRef T::*m) { return asset(name, m, "texture"); }
-    TypeBuilder& clip(const std::string& name, ClipRef T::*m) { return asset(name, m, "clip"); }
+    // Texture and clip fields, as `field` binds them.
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& texture(const std::string& name, TextureRef B::*m) {
+        return field(name, m);
+    }
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& clip(const std::string& name, ClipRef B::*m) {
+        return field(name, m);
+    }
 
 private:
-    template <class A>
-    TypeBuilder& asset(const std::string& name, A T::*m, const char* kind) {
-        FieldDesc d;
-        d.name = name;
-        d.kind = std::is_same_v<A, TextureRef> ? FieldKind::Texture : FieldKind::Clip;
-        d.assetKind = kind;
-        d.set = [m](Component& c, const FieldValue& v) { (static_cast<T&>(c).*m).name = v.str; };
-        m_t.fields.push_back(std::move(d));
-        return *this;
-    }
     Registry& m_reg;
     TypeInfo& m_t;
 };
@@ -151,11 +306,18 @@ class Registry {
 public:
     static Registry& global();
 
-    template <class T>
+    // Registers T under `name`. `Base` is the registered class T derives from (void: none but
+    // Component), so a reference to a Base accepts a T. A Base that describes itself gives T its
+    // description first, then T's own `describe` adds to it. No component is made.
+    template <class T, class Base = void>
     TypeBuilder<T> add(const std::string& name) {
+        static_assert(std::is_base_of_v<Component, T>, "a registered type is a component");
+        static_assert(std::is_void_v<Base> || (std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>),
+                      "the base of a registered type is a class it derives from");
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
         t->type = typeid(T);
+        if constexpr (!std::is_void_v<Base>) t->base = typeid(Base);
         t->id = typeIdOf<T>();
         t->hooks = hookMaskOf<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
@@ -171,7 +333,15 @@ public:
         if (m_byId.size() <= t->id) m_byId.resize(t->id + 1, nullptr);
         m_byId[t->id] = t.get();
         m_types[name] = std::move(t);
-        return TypeBuilder<T>(*this, ref);
+        if constexpr (!std::is_void_v<Base>) {
+            if constexpr (DescribesItself<Base>) {
+                TypeBuilder<Base> inherited(*this, ref);
+                Base::describe(inherited);
+            }
+        }
+        TypeBuilder<T> b(*this, ref);
+        if constexpr (DescribesItself<T>) T::describe(b);
+        return b;
     }
     const TypeInfo* find(const std::string& name) const {
         auto it = m_types.find(name);
@@ -190,10 +360,10 @@ public:
     // Makes a component of a registered type, with its hook mask set.
     std::unique_ptr<Component> make(const std::string& name) const;
 
-    // Whether components of a registered type are (or derive from) `wanted`. Scene files are read
-    // on a loader thread, where no component may be made, so the answers for every registered
-    // type are worked out once on the game thread (`freeze`, after registration); a type added
-    // later is probed on first use, which only tests do, on the game thread.
+    // Whether components of a registered type are (or derive from) `wanted`: the type itself or
+    // one of the bases named at registration. Scene files are read on a loader thread; `freeze`
+    // (after registration, on the game thread) settles the answers every reference field asks
+    // for, and later questions are answered from the registrations alone.
     bool isA(const std::string& typeName, std::type_index wanted) const;
     void freeze();
 
@@ -204,121 +374,5 @@ private:
     std::map<std::type_index, TypeInfo*> m_byType;
     std::vector<TypeInfo*> m_byId;
 };
-
-namespace detail {
-template <class X>
-struct IsRef : std::false_type {};
-template <class U>
-struct IsRef<Ref<U>> : std::true_type {
-    using type = U;
-};
-template <class X>
-struct IsRefVector : std::false_type {};
-template <class U>
-struct IsRefVector<std::vector<Ref<U>>> : std::true_type {
-    using type = U;
-};
-}  // namespace detail
-
-template <class T>
-template <class M>
-TypeBuilder<T>& TypeBuilder<T>::field(const std::string& name, M T::*member) {
-    FieldDesc d;
-    d.name = name;
-    auto& f = d.set;
-    if constexpr (std::is_same_v<M, bool>) {
-        d.kind = FieldKind::Bool;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = v.b; };
-    } else if constexpr (std::is_enum_v<M>) {
-        static_assert(sizeof(M) == 0, "use enumField for enums");
-    } else if constexpr (std::is_integral_v<M>) {
-        d.kind = FieldKind::Int;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = static_cast<M>(v.num); };
-    } else if constexpr (std::is_floating_point_v<M>) {
-        d.kind = FieldKind::Float;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = static_cast<M>(v.num); };
-    } else if constexpr (std::is_same_v<M, std::string>) {
-        d.kind = FieldKind::String;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = v.str; };
-    } else if constexpr (std::is_same_v<M, Vec2>) {
-        d.kind = FieldKind::Vec2;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = Vec2(v.vec.x, v.vec.y); };
-    } else if constexpr (std::is_same_v<M, Vec3>) {
-        d.kind = FieldKind::Vec3;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = Vec3(v.vec); };
-    } else if constexpr (std::is_same_v<M, Color>) {
-        d.kind = FieldKind::Color;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = Color(v.vec.x, v.vec.y, v.vec.z, v.vec.w); };
-    } else if constexpr (std::is_same_v<M, ObjRef>) {
-        d.kind = FieldKind::Object;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = ObjRef(v.objects.empty() ? nullptr : v.objects[0]); };
-    } else if constexpr (std::is_same_v<M, std::vector<ObjRef>>) {
-        d.kind = FieldKind::ObjectList;
-        f = [member](Component& c, const FieldValue& v) {
-            auto& out = static_cast<T&>(c).*member;
-            out.clear();
-            for (SceneObject* o : v.objects) out.push_back(ObjRef(o));
-        };
-    } else if constexpr (detail::IsRef<M>::value) {
-        using U = typename detail::IsRef<M>::type;
-        d.kind = FieldKind::Component;
-        d.refTypeId = typeid(U);
-        f = [member](Component& c, const FieldValue& v) {
-            static_cast<T&>(c).*member = M(v.components.empty() ? nullptr : dynamic_cast<U*>(v.components[0]));
-        };
-    } else if constexpr (detail::IsRefVector<M>::value) {
-        using U = typename detail::IsRefVector<M>::type;
-        d.kind = FieldKind::ComponentList;
-        d.refTypeId = typeid(U);
-        f = [member](Component& c, const FieldValue& v) {
-            auto& out = static_cast<T&>(c).*member;
-            out.clear();
-            for (Component* x : v.components) out.push_back(Ref<U>(dynamic_cast<U*>(x)));
-        };
-    } else if constexpr (std::is_same_v<M, TextureRef>) {
-        d.kind = FieldKind::Texture;
-        d.assetKind = "texture";
-        f = [member](Component& c, const FieldValue& v) { (static_cast<T&>(c).*member).name = v.str; };
-    } else if constexpr (std::is_same_v<M, ClipRef>) {
-        d.kind = FieldKind::Clip;
-        d.assetKind = "clip";
-        f = [member](Component& c, const FieldValue& v) { (static_cast<T&>(c).*member).name = v.str; };
-    } else if constexpr (std::is_same_v<M, std::vector<TextureRef>>) {
-        d.kind = FieldKind::TextureList;
-        d.assetKind = "texture";
-        f = [member](Component& c, const FieldValue& v) {
-            auto& out = static_cast<T&>(c).*member;
-            out.clear();
-            for (const auto& s : v.strings) out.push_back(TextureRef{s});
-        };
-    } else if constexpr (std::is_same_v<M, EventList>) {
-        d.kind = FieldKind::Event;
-        f = [member](Component& c, const FieldValue& v) {
-            auto& out = static_cast<T&>(c).*member;
-            out.clear();
-            for (const auto& b : v.events) out.add(b);
-        };
-    } else if constexpr (std::is_same_v<M, Gradient>) {
-        d.kind = FieldKind::Gradient;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = v.gradient; };
-    } else if constexpr (std::is_same_v<M, std::vector<Vec3>>) {
-        d.kind = FieldKind::Vec3List;
-        f = [member](Component& c, const FieldValue& v) {
-            auto& out = static_cast<T&>(c).*member;
-            out.clear();
-            for (size_t i = 0; i + 2 < v.floats.size(); i += 3) out.push_back(Vec3(v.floats[i], v.floats[i + 1], v.floats[i + 2]));
-        };
-    } else if constexpr (std::is_same_v<M, std::vector<float>>) {
-        d.kind = FieldKind::FloatList;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = v.floats; };
-    } else if constexpr (std::is_same_v<M, std::vector<std::string>>) {
-        d.kind = FieldKind::StringList;
-        f = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = v.strings; };
-    } else {
-        static_assert(sizeof(M) == 0, "field type not supported by the registry");
-    }
-    m_t.fields.push_back(std::move(d));
-    return *this;
-}
 
 }  // namespace engine

@@ -880,7 +880,7 @@ private:
             if (!target || !tt) continue;
             auto hit = tt->handlers.find(h["method"].get<std::string>());
             if (hit == tt->handlers.end()) continue;
-            fv.events.push_back({target->handle(), hit->second,
+            fv.events.push_back({target, hit->second,
                                  h["object"].get<std::string>() + "/" + h["component"].get<std::string>() + "." +
                                      h["method"].get<std::string>()});
         }

@@ -11,9 +11,18 @@ namespace engine {
 
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame };
 
+// The scaled game time and frame waits measure from: one per engine, set at the start of each
+// of its frames, so every wait of a frame reads the same clock.
+struct SequenceClock {
+    double time = 0;
+    long frame = 0;
+};
+
 class Sequence {
 public:
     struct promise_type {
+        // The clock of the engine whose component runs it, given before it first runs.
+        const SequenceClock* clock = nullptr;
         WaitKind wait = WaitKind::None;
         double resumeAt = 0;  // scaled game time, for WaitKind::Seconds
         long suspendedFrame = -1;  // a wait never ends in the frame it began
@@ -53,10 +62,10 @@ private:
     Handle m_h;
 };
 
-// The scaled game time that waits measure from; the engine sets it once per frame.
-double sequenceClock();
-long sequenceFrame();
-void setSequenceClock(double t, long frame);
+inline const SequenceClock& clockOf(Sequence::Handle h) {
+    static constexpr SequenceClock stopped{};
+    return h.promise().clock ? *h.promise().clock : stopped;
+}
 
 // co_await waitSeconds(0.2f): resumes at the first frame whose scaled game time has passed it.
 struct WaitSeconds {
@@ -64,8 +73,8 @@ struct WaitSeconds {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept {
         h.promise().wait = WaitKind::Seconds;
-        h.promise().resumeAt = sequenceClock() + seconds;
-        h.promise().suspendedFrame = sequenceFrame();
+        h.promise().resumeAt = clockOf(h).time + seconds;
+        h.promise().suspendedFrame = clockOf(h).frame;
     }
     void await_resume() const noexcept {}
 };
@@ -75,7 +84,7 @@ struct WaitNextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept {
         h.promise().wait = WaitKind::NextFrame;
-        h.promise().suspendedFrame = sequenceFrame();
+        h.promise().suspendedFrame = clockOf(h).frame;
     }
     void await_resume() const noexcept {}
 };

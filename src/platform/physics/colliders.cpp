@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics_internal.h"
 
 namespace engine {
@@ -289,5 +290,38 @@ ShapeCache* buildShape(Collider& c, bool onMovingBody) {
 }
 
 }  // namespace physics_detail
+
+void Collider::describe(TypeBuilder<Collider>& b) {
+    b.field("isTrigger", &Collider::isTrigger)
+        .field("center", &Collider::center)
+        .field("grip", &Collider::grip)
+        .field("rollingResistance", &Collider::rollingResistance)
+        .field("rollingDrag", &Collider::rollingDrag);
+}
+
+void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {
+    b.field("size", &BoxCollider::size);
+}
+
+void SphereCollider::describe(TypeBuilder<SphereCollider>& b) {
+    b.field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& b) {
+    b.field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("axis", &CapsuleCollider::axis);
+}
+
+void MeshCollider::describe(TypeBuilder<MeshCollider>& b) {
+    b.field("primitive", &MeshCollider::primitive).field("convex", &MeshCollider::convex);
+}
+
+void TerrainCollider::describe(TypeBuilder<TerrainCollider>& b) {
+    b.field("width", &TerrainCollider::width)
+        .field("depth", &TerrainCollider::depth)
+        .field("cellSize", &TerrainCollider::cellSize)
+        .field("heights", &TerrainCollider::heights);
+}
 
 }  // namespace engine

@@ -31,6 +31,8 @@ struct ShapeCache;
 
 class Collider : public Component {
 public:
+    static void describe(TypeBuilder<Collider>& b);
+
     bool isTrigger = false;
     Vec3 center{0};  // offset of the shape in the object's space
     // The ground this collider makes for wheels, flat so the scene data can set each value.
@@ -53,16 +55,22 @@ public:
 
 class BoxCollider : public Collider {
 public:
+    static void describe(TypeBuilder<BoxCollider>& b);
+
     Vec3 size{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
 public:
+    static void describe(TypeBuilder<SphereCollider>& b);
+
     float radius = 0.5f;
 };
 
 class CapsuleCollider : public Collider {
 public:
+    static void describe(TypeBuilder<CapsuleCollider>& b);
+
     float radius = 0.5f;
     float height = 2;  // end to end, caps included
     int axis = 1;      // 0 = X, 1 = Y, 2 = Z
@@ -70,6 +78,8 @@ public:
 
 class MeshCollider : public Collider {
 public:
+    static void describe(TypeBuilder<MeshCollider>& b);
+
     // A built-in shape when no mesh is given by code: "cube", "plane" (10 × 10 m, facing up), "quad".
     std::string primitive;
     // On a moving body a triangle mesh is replaced by its convex hull.
@@ -92,6 +102,8 @@ private:
 // triangles split from sample (x, z) to (x + 1, z + 1).
 class TerrainCollider : public Collider {
 public:
+    static void describe(TypeBuilder<TerrainCollider>& b);
+
     int width = 0;   // cells along X
     int depth = 0;   // cells along Z
     float cellSize = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics_internal.h"
 
 namespace engine {
@@ -91,6 +92,16 @@ void RigidBody::onDisable() {
         std::erase(w->impl().bodyComps, Ref<RigidBody>(this));
         w->markDirty();
     }
+}
+
+void RigidBody::describe(TypeBuilder<RigidBody>& b) {
+    b.field("mass", &RigidBody::mass)
+        .field("drag", &RigidBody::drag)
+        .field("angularDrag", &RigidBody::angularDrag)
+        .field("useGravity", &RigidBody::useGravity)
+        .field("isKinematic", &RigidBody::isKinematic)
+        .field("centerOfMass", &RigidBody::m_centerOfMass)
+        .field("maxSpeed", &RigidBody::maxSpeed);
 }
 
 }  // namespace engine

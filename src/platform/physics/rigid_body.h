@@ -13,6 +13,8 @@ struct BodyRec;
 
 class RigidBody : public Component {
 public:
+    static void describe(TypeBuilder<RigidBody>& b);
+
     float mass = 1;
     float drag = 0;            // linear damping, per second
     float angularDrag = 0.05f;

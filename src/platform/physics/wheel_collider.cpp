@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics_internal.h"
 
 namespace engine {
@@ -173,7 +174,7 @@ bool WheelCollider::getGroundHit(WheelHit& h) const {
         return false;
     }
     h = m_hit;
-    h.collider = dynamic_cast<Collider*>(static_cast<Component*>(HandleTable::global().get(m_groundCollider)));
+    h.collider = dynamic_cast<Collider*>(static_cast<Component*>(object().engine().handles().get(m_groundCollider)));
     return true;
 }
 
@@ -391,6 +392,31 @@ void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {
         if (c.hit) driveOnGround(*this, ch, c, h);
         else spinFree(*c.w, c, h);
     }
+}
+
+void WheelCollider::describe(TypeBuilder<WheelCollider>& b) {
+    b.field("radius", &WheelCollider::radius)
+        .field("mass", &WheelCollider::mass)
+        .field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .field("spring", &WheelCollider::spring)
+        .field("damper", &WheelCollider::damper)
+        .field("targetPosition", &WheelCollider::targetPosition)
+        .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .field("softGroundScale", &WheelCollider::softGroundScale)
+        .field("center", &WheelCollider::center)
+        .field("forwardExtremumSlip", &WheelCollider::forwardExtremumSlip)
+        .field("forwardExtremumValue", &WheelCollider::forwardExtremumValue)
+        .field("forwardAsymptoteSlip", &WheelCollider::forwardAsymptoteSlip)
+        .field("forwardAsymptoteValue", &WheelCollider::forwardAsymptoteValue)
+        .field("forwardStiffness", &WheelCollider::forwardStiffness)
+        .field("sidewaysExtremumSlip", &WheelCollider::sidewaysExtremumSlip)
+        .field("sidewaysExtremumValue", &WheelCollider::sidewaysExtremumValue)
+        .field("sidewaysAsymptoteSlip", &WheelCollider::sidewaysAsymptoteSlip)
+        .field("sidewaysAsymptoteValue", &WheelCollider::sidewaysAsymptoteValue)
+        .field("sidewaysStiffness", &WheelCollider::sidewaysStiffness)
+        .field("motorTorque", &WheelCollider::motorTorque)
+        .field("brakeTorque", &WheelCollider::brakeTorque)
+        .field("steerAngle", &WheelCollider::steerAngle);
 }
 
 }  // namespace engine

@@ -42,6 +42,8 @@ struct WheelHit {
 
 class WheelCollider : public Component {
 public:
+    static void describe(TypeBuilder<WheelCollider>& b);
+
     float radius = 0.5f;
     float mass = 20;                // of the wheel, for its spin inertia
     float suspensionDistance = 0.3f;

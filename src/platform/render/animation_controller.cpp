@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace engine {
 
@@ -48,6 +49,15 @@ void AnimationController::onFrame() {
         const float a = std::sin(m_phase + offset) * swingAngle * m_amount;
         o->setLocalRotation(m_legs[i].rest * angleAxis(a, kRight));
     }
+}
+
+void AnimationController::describe(TypeBuilder<AnimationController>& b) {
+    b.field("legs", &AnimationController::legs)
+        .field("speedParameter", &AnimationController::speedParameter)
+        .field("swingAngle", &AnimationController::swingAngle)
+        .field("stepsPerSecond", &AnimationController::stepsPerSecond)
+        .field("strideLength", &AnimationController::strideLength)
+        .field("gallop", &AnimationController::gallop);
 }
 
 }  // namespace engine

@@ -14,6 +14,8 @@ namespace engine {
 
 class AnimationController : public Component {
 public:
+    static void describe(TypeBuilder<AnimationController>& b);
+
     std::vector<std::string> legs;  // child object names, swung in alternating pairs
     std::string speedParameter = "Speed";
     float swingAngle = 25;      // degrees of leg swing at a walk; a run swings a little wider

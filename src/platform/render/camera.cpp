@@ -3,25 +3,27 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/core/screen.h"
-#include "platform/render/instance_list.h"
+#include "platform/render/render_lists.h"
 
 namespace engine {
 
-Camera::Camera() { InstanceList<Camera>::add(this); }
-Camera::~Camera() { InstanceList<Camera>::remove(this); }
-
-const std::vector<Camera*>& Camera::all() { return InstanceList<Camera>::items(); }
-
-Camera* Camera::main() {
-    Camera* best = nullptr;
-    for (Camera* c : all())
-        if (c->isActiveAndEnabled() && !c->object().destroyed() && (!best || c->depth > best->depth)) best = c;
-    return best;
+Camera::Camera() = default;
+Camera::~Camera() {
+    if (m_lists) std::erase(m_lists->cameras, this);
 }
 
+void Camera::onAttached() {
+    m_lists = &RenderLists::of(engine());
+    m_lists->cameras.push_back(this);
+}
+
+Camera* Camera::main(Engine& e) { return RenderLists::of(e).mainCamera(); }
+
 Vec4 Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const Screen& screen = object().engine().screen();
+    const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
     return Vec4(viewportRect.x * w, viewportRect.y * h, std::max(viewportRect.z * w, 1.0f), std::max(viewportRect.w * h, 1.0f));
 }
 
@@ -65,6 +67,15 @@ Vec3 Camera::screenToWorld(const Vec3& pixel) const {
     const float t = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
     const Vec3 dirLocal((vp.x * 2 - 1) * t * aspect(), (vp.y * 2 - 1) * t, 1);
     return object().position() + object().rotation() * (dirLocal * pixel.z);
+}
+
+void Camera::describe(TypeBuilder<Camera>& b) {
+    b.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip)
+        .field("clearColor", &Camera::clearColor)
+        .field("clearSky", &Camera::clearSky)
+        .field("depth", &Camera::depth);
 }
 
 }  // namespace engine

@@ -9,8 +9,12 @@
 
 namespace engine {
 
+class RenderLists;
+
 class Camera : public Component {
 public:
+    static void describe(TypeBuilder<Camera>& b);
+
     Camera();
     ~Camera() override;
 
@@ -22,8 +26,8 @@ public:
     float depth = 0;          // among several enabled cameras the highest is the main one
     Vec4 viewportRect{0, 0, 1, 1};  // x, y, width, height as fractions of the screen, from bottom-left
 
-    static Camera* main();
-    static const std::vector<Camera*>& all();
+    // The main camera of that engine, or null.
+    static Camera* main(Engine& e);
 
     // Pixels with the origin at the bottom-left: x right, y up; z is the distance in front of the
     // camera in world units (negative behind it).
@@ -41,7 +45,10 @@ public:
     // The viewport in pixels: x, y (bottom-left), width, height.
     Vec4 pixelRect() const;
 
+    void onAttached() override;
+
 private:
+    RenderLists* m_lists = nullptr;
 };
 
 }  // namespace engine

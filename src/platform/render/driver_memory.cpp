@@ -88,6 +88,48 @@ std::size_t releaseCodePages(std::initializer_list<std::string_view> parts) {
     return mapped;
 }
 
+std::size_t releaseReadOnlyFilePages() {
+    std::size_t released = 0;
+#if defined(__linux__)
+    struct Mapping {
+        std::uintptr_t begin = 0, end = 0;
+        bool candidate = false;
+        std::size_t rss = 0, anonymous = 0;
+    };
+    std::vector<Mapping> found;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t b = 0, e = 0;
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            std::sscanf(line.c_str(), "%zx-%zx", &b, &e) == 2 && line.find(' ') > line.find('-')) {
+            std::istringstream in(line);
+            std::string range, perms, offset, dev, inode, path;
+            in >> range >> perms >> offset >> dev >> inode;
+            std::getline(in >> std::ws, path);
+            Mapping m;
+            m.begin = b;
+            m.end = e;
+            // Private, read-only, backed by a file that is still there.
+            m.candidate = (perms == "r--p" || perms == "r-xp") && !path.empty() && path[0] == '/' &&
+                          path.find(" (deleted)") == std::string::npos && path.rfind("/dev/", 0) != 0 && e > b;
+            found.push_back(m);
+            continue;
+        }
+        if (found.empty()) continue;
+        if (line.rfind("Rss:", 0) == 0) found.back().rss = std::stoull(line.substr(4)) * 1024;
+        else if (line.rfind("Anonymous:", 0) == 0) found.back().anonymous = std::stoull(line.substr(10)) * 1024;
+    }
+    // A page copied on write (relocations written before the mapping was made read-only) is
+    // the only copy of what it holds: such a mapping stays as it is.
+    for (const Mapping& m : found)
+        if (m.candidate && m.anonymous == 0 && m.rss > 0 &&
+            madvise(reinterpret_cast<void*>(m.begin), m.end - m.begin, MADV_DONTNEED) == 0)
+            released += m.rss;
+#endif
+    return released;
+}
+
 std::size_t releaseCodePages(const std::string& part) { return releaseCodePages({std::string_view(part)}); }
 
 }  // namespace engine

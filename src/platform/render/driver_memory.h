@@ -19,5 +19,11 @@ std::size_t residentCodeBytes(const std::string& part);
 std::size_t releaseCodePages(const std::string& part);
 // The same for several libraries at once.
 std::size_t releaseCodePages(std::initializer_list<std::string_view> parts);
+// Drops our mapping of every read-only page of every mapped file (libraries' code and constant
+// data, the program's own) that is still the file's own: a mapping with a page changed in
+// memory (a library's relocated tables) is left whole. Start-up and loading run code that no
+// frame runs again; what a frame does run faults straight back in from the file cache. Returns
+// the resident bytes it let go of.
+std::size_t releaseReadOnlyFilePages();
 
 }  // namespace engine

@@ -8,10 +8,14 @@
 
 namespace engine {
 
+class RenderLists;
+
 enum class LightType { Directional, Point, Spot };
 
 class Light : public Component {
 public:
+    static void describe(TypeBuilder<Light>& b);
+
     Light();
     ~Light() override;
 
@@ -24,9 +28,13 @@ public:
 
     // Shines along the object's forward axis (directional and spot).
     Vec3 direction() const;
-    static const std::vector<Light*>& all();
+    // Every light of that engine, in the order they were made.
+    static const std::vector<Light*>& all(Engine& e);
+
+    void onAttached() override;
 
 private:
+    RenderLists* m_lists = nullptr;
 };
 
 }  // namespace engine

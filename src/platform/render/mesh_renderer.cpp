@@ -6,7 +6,8 @@
 #include <tuple>
 
 #include "platform/core/log.h"
-#include "platform/render/instance_list.h"
+#include "platform/core/registry.h"
+#include "platform/render/render_lists.h"
 #include "platform/render/model_library.h"
 #include "platform/render/primitives.h"
 
@@ -64,17 +65,24 @@ void boundsOf(const MeshData& m, Vec3& lo, Vec3& hi) {
 
 }  // namespace
 
-MeshRenderer::MeshRenderer() { InstanceList<MeshRenderer>::add(this); }
-MeshRenderer::~MeshRenderer() { InstanceList<MeshRenderer>::remove(this); }
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return InstanceList<MeshRenderer>::items(); }
+MeshRenderer::MeshRenderer() = default;
+MeshRenderer::~MeshRenderer() {
+    if (m_lists) std::erase(m_lists->meshes, this);
+}
+void MeshRenderer::onAttached() {
+    m_lists = &RenderLists::of(engine());
+    m_lists->meshes.push_back(this);
+}
 
 void MeshRenderer::onCreate() { materials(); }
+
+ModelLibrary& MeshRenderer::models() const { return handleTable() ? ModelLibrary::of(engine()) : ModelLibrary::global(); }
 
 std::vector<Material>& MeshRenderer::materials() {
     if (!m_materialsBuilt) {
         m_materialsBuilt = true;
         std::shared_ptr<const Model> fromModel;
-        if (!model.empty()) ModelLibrary::global().mesh(model, &fromModel, nullptr);
+        if (!model.empty()) models().mesh(model, &fromModel, nullptr);
         const size_t own = fromModel ? fromModel->materials.size() : 0;
         const size_t n = std::max<size_t>({1, textures.size(), colors.size() / 4, own});
         m_materials.assign(n, Material{});
@@ -119,7 +127,7 @@ bool MeshRenderer::resolveModel() const {
     m_builtModel = model;
     m_builtPrimitive.clear();
     std::string error;
-    if (auto mesh = ModelLibrary::global().mesh(model, nullptr, &error)) {
+    if (auto mesh = models().mesh(model, nullptr, &error)) {
         m_meshId = modelMeshId(mesh);
         m_mesh = std::move(mesh);
         m_far = nullptr;
@@ -181,6 +189,21 @@ void MeshRenderer::localBounds(Vec3& lo, Vec3& hi) const {
     resolve();
     lo = m_lo;
     hi = m_hi;
+}
+
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& b) {
+    b.field("model", &MeshRenderer::model)
+        .checked([](const std::string& ref) { return ModelLibrary::global().problem(ref); })
+        .field("primitive", &MeshRenderer::primitive)
+        .field("size", &MeshRenderer::size)
+        .field("segments", &MeshRenderer::segments)
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("receiveShadows", &MeshRenderer::receiveShadows)
+        .field("texture", &MeshRenderer::texture)
+        .field("color", &MeshRenderer::color)
+        .field("textures", &MeshRenderer::textures)
+        .field("colors", &MeshRenderer::colors)
+        .enumField("blend", &MeshRenderer::blend, {"Opaque", "Alpha", "Additive"});
 }
 
 }  // namespace engine

@@ -15,6 +15,9 @@
 
 namespace engine {
 
+class ModelLibrary;
+class RenderLists;
+
 // How a material meets what lies behind it. Opaque ones with an alpha below 1 are blended too.
 enum class Blend : std::uint8_t { Opaque, Alpha, Additive };
 
@@ -23,10 +26,16 @@ struct Material {
     Color color = Color::white();
     Vec2 tiling{1, 1};
     Blend blend = Blend::Opaque;  // see-through materials are drawn after the sky, back to front
+    // Ground layers (a terrain's): the vertex colours weigh rock, dirt, dry grass and meadow
+    // shade, and the terrain shader blends these three colours by them per pixel.
+    bool layered = false;
+    Color grass, dirt, rock;
 };
 
 class MeshRenderer : public Component {
 public:
+    static void describe(TypeBuilder<MeshRenderer>& b);
+
     MeshRenderer();
     ~MeshRenderer() override;
 
@@ -71,9 +80,12 @@ public:
     void releaseMesh() const;
 
     void onCreate() override;
-    static const std::vector<MeshRenderer*>& all();
+    void onAttached() override;
 
 private:
+    // Its engine's models (the checks' library while it is on no object).
+    ModelLibrary& models() const;
+    RenderLists* m_lists = nullptr;
     void resolve() const;
     mutable std::vector<Material> m_materials;
     mutable bool m_materialsBuilt = false;

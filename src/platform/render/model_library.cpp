@@ -1,5 +1,7 @@
 #include "platform/render/model_library.h"
 
+#include "platform/core/engine.h"
+
 #include <tiny_gltf.h>
 
 #include <cstring>
@@ -160,6 +162,12 @@ Gather emptyGather(std::size_t materials) {
 }
 
 }  // namespace
+
+ModelLibrary::ModelLibrary(Engine& e) {
+    if (!e.config().dataDir.empty()) m_folder = e.config().dataDir + "/models";
+}
+
+ModelLibrary& ModelLibrary::of(Engine& e) { return e.service<ModelLibrary>(); }
 
 ModelLibrary& ModelLibrary::global() {
     static ModelLibrary lib;

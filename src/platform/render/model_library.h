@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Engine;
+
 struct Model {
     // Sub-mesh i of every part takes material i (empty ranges where a part does not use it), so
     // a scene's textures/colors lists index the same materials on each part.
@@ -27,6 +29,13 @@ struct Model {
 
 class ModelLibrary {
 public:
+    ModelLibrary() = default;
+    // An engine's own library reads the models of its data folder.
+    explicit ModelLibrary(Engine& e);
+    // The library of that engine (its mesh renderers draw from it).
+    static ModelLibrary& of(Engine& e);
+    // The library of the scene checks (`rowerek check`, a `model` field's test), which run
+    // without an engine; no engine reads it.
     static ModelLibrary& global();
     // The folder model names are relative to (the data folder's models/).
     void setFolder(const std::string& folder);

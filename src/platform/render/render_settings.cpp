@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
-#include "platform/render/instance_list.h"
+#include "platform/core/registry.h"
+#include "platform/render/render_lists.h"
 #include "platform/render/light.h"
 
 namespace engine {
@@ -12,8 +13,14 @@ namespace {
 bool isExposure(std::string_view n) { return n == "_Exposure" || n == "exposure"; }
 }  // namespace
 
-Sky::Sky() { InstanceList<Sky>::add(this); }
-Sky::~Sky() { InstanceList<Sky>::remove(this); }
+Sky::Sky() = default;
+Sky::~Sky() {
+    if (m_lists) std::erase(m_lists->skies, this);
+}
+void Sky::onAttached() {
+    m_lists = &RenderLists::of(engine());
+    m_lists->skies.push_back(this);
+}
 
 void Sky::setFloat(std::string_view name, float v) {
     if (isExposure(name)) exposure = v;
@@ -26,12 +33,10 @@ float Sky::getFloat(std::string_view name, float fallback) const {
     return it == m_floats.end() ? fallback : it->second;
 }
 
-Sky* Sky::active() {
-    if (RenderSettings* rs = RenderSettings::active())
+Sky* Sky::active(Engine& e) {
+    if (RenderSettings* rs = RenderSettings::active(e))
         if (Sky* s = rs->skyComponent()) return s;
-    for (Sky* s : InstanceList<Sky>::items())
-        if (s->isActiveAndEnabled()) return s;
-    return nullptr;
+    return RenderLists::of(e).firstSky();
 }
 
 float Sky::daylight(const Vec3& sunDirection) {
@@ -49,7 +54,7 @@ void Sky::onStart() {
 
 void Sky::onFrame() {
     if (!followSun) return;
-    RenderSettings* rs = RenderSettings::active();
+    RenderSettings* rs = RenderSettings::active(engine());
     const Light* sun = rs ? rs->sunLight() : nullptr;
     if (!sun) return;
     const float k = daylight(sun->direction());
@@ -58,21 +63,20 @@ void Sky::onFrame() {
     groundColor = lerp(nightGroundColor, m_dayGround, k);
 }
 
-RenderSettings::RenderSettings() { InstanceList<RenderSettings>::add(this); }
-RenderSettings::~RenderSettings() { InstanceList<RenderSettings>::remove(this); }
-
-RenderSettings* RenderSettings::active() {
-    auto& v = InstanceList<RenderSettings>::items();
-    for (auto it = v.rbegin(); it != v.rend(); ++it)
-        if ((*it)->isActiveAndEnabled()) return *it;
-    return nullptr;
+RenderSettings::RenderSettings() = default;
+RenderSettings::~RenderSettings() {
+    if (m_lists) std::erase(m_lists->settings, this);
 }
+void RenderSettings::onAttached() {
+    m_lists = &RenderLists::of(engine());
+    m_lists->settings.push_back(this);
+}
+
+RenderSettings* RenderSettings::active(Engine& e) { return RenderLists::of(e).activeSettings(); }
 
 Sky* RenderSettings::skyComponent() const {
     if (SceneObject* o = sky.get()) return o->getComponent<Sky>();
-    for (Sky* s : InstanceList<Sky>::items())
-        if (s->isActiveAndEnabled()) return s;
-    return nullptr;
+    return m_lists ? m_lists->firstSky() : nullptr;
 }
 
 void RenderSettings::setSkyFloat(std::string_view name, float v) {
@@ -94,9 +98,33 @@ float RenderSettings::getSkyFloat(std::string_view name, float fallback) const {
 Light* RenderSettings::sunLight() const {
     if (SceneObject* o = sun.get())
         if (Light* l = o->getComponent<Light>()) return l;
-    for (Light* l : Light::all())
-        if (l->type == LightType::Directional && l->object().activeInHierarchy() && !l->object().destroyed()) return l;
-    return nullptr;
+    return m_lists ? m_lists->firstSun() : nullptr;
+}
+
+void Sky::describe(TypeBuilder<Sky>& b) {
+    b.field("zenithColor", &Sky::zenithColor)
+        .field("horizonColor", &Sky::horizonColor)
+        .field("groundColor", &Sky::groundColor)
+        .field("cloudCover", &Sky::cloudCover)
+        .field("sunSize", &Sky::sunSize)
+        .field("exposure", &Sky::exposure)
+        .field("followSun", &Sky::followSun)
+        .field("nightZenithColor", &Sky::nightZenithColor)
+        .field("nightHorizonColor", &Sky::nightHorizonColor)
+        .field("nightGroundColor", &Sky::nightGroundColor);
+}
+
+void RenderSettings::describe(TypeBuilder<RenderSettings>& b) {
+    b.field("ambientColor", &RenderSettings::ambientColor)
+        .field("fog", &RenderSettings::fog)
+        .enumField("fogMode", &RenderSettings::fogMode, {"Linear", "Exponential", "ExponentialSquared"})
+        .field("fogColor", &RenderSettings::fogColor)
+        .field("fogStart", &RenderSettings::fogStart)
+        .field("fogEnd", &RenderSettings::fogEnd)
+        .field("fogDensity", &RenderSettings::fogDensity)
+        .field("sun", &RenderSettings::sun)
+        .field("sky", &RenderSettings::sky)
+        .field("shadowDistance", &RenderSettings::shadowDistance);
 }
 
 }  // namespace engine

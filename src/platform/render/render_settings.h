@@ -14,12 +14,15 @@
 namespace engine {
 
 class Light;
+class RenderLists;
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
 // The sky dome: a gradient from the ground to the zenith with a sun glow.
 class Sky : public Component {
 public:
+    static void describe(TypeBuilder<Sky>& b);
+
     Sky();
     ~Sky() override;
     Color zenithColor{0.28f, 0.55f, 0.95f, 1};
@@ -40,21 +43,26 @@ public:
 
     void setFloat(std::string_view name, float v);
     float getFloat(std::string_view name, float fallback = 0) const;
-    static Sky* active();
+    // The sky that engine draws: its render settings' own, else its first enabled Sky.
+    static Sky* active(Engine& e);
     // 1 with the sun well above the horizon, 0 well below it (the sun's forward axis pointing
     // up); a smooth twilight between.
     static float daylight(const Vec3& sunDirection);
 
     void onStart() override;
     void onFrame() override;
+    void onAttached() override;
 
 private:
+    RenderLists* m_lists = nullptr;
     std::map<std::string, float, std::less<>> m_floats;
     Color m_dayZenith, m_dayHorizon, m_dayGround;
 };
 
 class RenderSettings : public Component {
 public:
+    static void describe(TypeBuilder<RenderSettings>& b);
+
     RenderSettings();
     ~RenderSettings() override;
 
@@ -69,7 +77,9 @@ public:
     ObjRef sky;          // object with the Sky; empty: the first active Sky, or a default sky
     float shadowDistance = 60;
 
-    static RenderSettings* active();
+    // The last enabled RenderSettings of that engine, or null.
+    static RenderSettings* active(Engine& e);
+    void onAttached() override;
     // The sky material's float properties ("_Exposure").
     void setSkyFloat(std::string_view name, float v);
     float getSkyFloat(std::string_view name, float fallback = 0) const;
@@ -79,6 +89,7 @@ public:
     float defaultSkyExposure() const { return m_exposure; }
 
 private:
+    RenderLists* m_lists = nullptr;
     float m_exposure = 1.3f;
     std::map<std::string, float, std::less<>> m_skyFloats;
 };

@@ -27,6 +27,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/particles_gl.h"
+#include "platform/render/render_lists.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/shaders.h"
 #include "platform/render/textures.h"
@@ -34,8 +35,6 @@
 namespace engine {
 
 namespace {
-
-Renderer* g_current = nullptr;
 
 struct Vertex {
     float pos[3];
@@ -75,6 +74,7 @@ struct DrawItem {
     Vec2 tiling;
     Mat4 model;
     Color color;
+    const Material* layers = nullptr;  // a layered ground's material: drawn by the ground shader
 };
 
 // Beyond this many metres from the camera, primitives take their plainer stand-ins.
@@ -232,7 +232,7 @@ struct Renderer::Impl {
     bool ready = false;
     bool software = false;
     std::string name;
-    Program lit, litFar, litBlend, shadow, sky, present;
+    Program lit, litFar, litBlend, ground, groundFar, shadow, sky, present;
     std::unique_ptr<ParticleBatch> particles;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
@@ -251,7 +251,7 @@ struct Renderer::Impl {
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
     // The view's draws in the shadow box and beyond it, and the shadow map's.
-    std::vector<DrawItem> items, farItems, casters;
+    std::vector<DrawItem> items, farItems, groundItems, groundFarItems, casters;
     // See-through draws, for the blended pass after the sky: view depth, additive or not.
     struct BlendItem {
         DrawItem item;
@@ -266,7 +266,7 @@ struct Renderer::Impl {
 
     explicit Impl(Engine& e, RendererOptions o) : engine(e), opt(o) {}
 
-    bool mine(const Component* c) const { return c->isActiveAndEnabled() && &c->object().engine() == &engine && !c->object().destroyed(); }
+    static bool shows(const Component* c) { return c->isActiveAndEnabled() && !c->object().destroyed(); }
 
     GLuint texture(const TextureRef& ref) {
         if (ref.empty()) return whiteTex;
@@ -526,7 +526,7 @@ struct Renderer::Impl {
             size_t end = start + 1;
             const DrawItem& f = list[start];
             while (end < list.size() && list[end].mesh == f.mesh && list[end].first == f.first && list[end].count == f.count &&
-                   (!withMaterial || (list[end].texture == f.texture && list[end].tiling == f.tiling)))
+                   (!withMaterial || (list[end].texture == f.texture && list[end].tiling == f.tiling && list[end].layers == f.layers)))
                 ++end;
             glBindVertexArray(f.mesh->vao);
             const size_t base = start * sizeof(Instance);
@@ -540,6 +540,11 @@ struct Renderer::Impl {
                     boundTex = f.texture;
                 }
                 glUniform2f((*prog)["uTiling"], f.tiling.x, f.tiling.y);
+                if (f.layers) {
+                    glUniform3fv((*prog)["uGrass"], 1, glm::value_ptr(rgb(f.layers->grass)));
+                    glUniform3fv((*prog)["uDirt"], 1, glm::value_ptr(rgb(f.layers->dirt)));
+                    glUniform3fv((*prog)["uRock"], 1, glm::value_ptr(rgb(f.layers->rock)));
+                }
             }
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(f.count), GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(static_cast<size_t>(f.first) * 4), static_cast<GLsizei>(end - start));
@@ -570,7 +575,6 @@ struct Renderer::Impl {
 Renderer::Renderer(Engine& e, RendererOptions opt) : m(std::make_unique<Impl>(e, opt)) {}
 
 Renderer::~Renderer() {
-    if (g_current == this) g_current = nullptr;
     if (!m->ready) return;
     m->collectGarbage(true);
     for (auto& [n, id] : m->textures)
@@ -584,6 +588,8 @@ Renderer::~Renderer() {
     glDeleteProgram(m->lit.id);
     glDeleteProgram(m->litFar.id);
     glDeleteProgram(m->litBlend.id);
+    glDeleteProgram(m->ground.id);
+    glDeleteProgram(m->groundFar.id);
     m->particles.reset();
     glDeleteProgram(m->shadow.id);
     glDeleteProgram(m->sky.id);
@@ -614,6 +620,8 @@ bool Renderer::init() {
     if (!link(m->lit, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define SHADOWED\n") ||
         !link(m->litFar, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log) ||
         !link(m->litBlend, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define BLENDED\n") ||
+        !link(m->ground, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define SHADOWED\n#define TERRAIN\n") ||
+        !link(m->groundFar, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define TERRAIN\n") ||
         !link(m->shadow, shaders::kShadowVertex, shaders::kShadowFragment, m->opt.gles, log) ||
         !link(m->sky, shaders::kSkyVertex, shaders::kSkyFragment, m->opt.gles, log) ||
         !link(m->present, shaders::kPresentVertex, shaders::kPresentFragment, m->opt.gles, log)) {
@@ -676,6 +684,11 @@ bool Renderer::init() {
     glUniform1i(m->litFar["uTex"], 0);
     glUseProgram(m->litBlend.id);
     glUniform1i(m->litBlend["uTex"], 0);
+    glUseProgram(m->ground.id);
+    glUniform1i(m->ground["uTex"], 0);
+    glUniform1i(m->ground["uShadow"], 1);
+    glUseProgram(m->groundFar.id);
+    glUniform1i(m->groundFar["uTex"], 0);
     m->particles = std::make_unique<ParticleBatch>();
     if (std::string plog; !m->particles->init(m->opt.gles, plog)) {
         logWarn("renderer: no particles on '" + m->name + "': " + plog);
@@ -687,7 +700,6 @@ bool Renderer::init() {
     glUniform1i(m->sky["uClouds"], 0);
     glUseProgram(0);
     m->ready = true;
-    g_current = this;
     return true;
 }
 
@@ -715,7 +727,6 @@ void Renderer::setRenderScale(float s) {
     m->scale = softwareRenderScale(threads);
 }
 float Renderer::renderScale() const { return m->scale; }
-Renderer* Renderer::current() { return g_current; }
 const RenderStats& Renderer::stats() const { return m->stats; }
 bool Renderer::softwareRenderer() const { return m->software; }
 std::string Renderer::rendererName() const { return m->name; }
@@ -750,11 +761,13 @@ void Renderer::releaseCompilerCode() {
     // driver's own code is mostly its GLSL compiler and start-up: what a frame runs of it comes
     // straight back, the rest stays out.
     releaseCodePages({"libLLVM", "_dri.so", "libgallium"});
+    // So does everything else read-only that start-up and loading ran and no frame needs.
+    releaseReadOnlyFilePages();
 }
 
 void Renderer::clear(float r, float g, float b) {
     if (!m->ready) return;
-    glViewport(0, 0, std::max(Screen::width(), 1), std::max(Screen::height(), 1));
+    glViewport(0, 0, std::max(m->engine.screen().width(), 1), std::max(m->engine.screen().height(), 1));
     glClearColor(r, g, b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -784,20 +797,18 @@ struct Renderer::Impl::FrameView {
 };
 
 bool Renderer::Impl::beginView(FrameView& v) {
-    // The main camera of our own engine's scene: another engine's may have a higher depth.
-    for (Camera* c : Camera::all())
-        if (mine(c) && (!v.cam || c->depth > v.cam->depth)) v.cam = c;
+    const RenderLists& lists = RenderLists::of(engine);
+    v.cam = lists.mainCamera();
     if (!v.cam) return false;
-    RenderSettings* rsp = RenderSettings::active();
-    if (rsp && !mine(rsp)) rsp = nullptr;
+    RenderSettings* rsp = lists.activeSettings();
+    if (rsp && !shows(rsp)) rsp = nullptr;
     v.rs = rsp ? rsp : &defaults;
-    Sky* skyp = rsp ? rsp->skyComponent() : Sky::active();
-    if (skyp && !mine(skyp)) skyp = nullptr;
+    Sky* skyp = rsp ? rsp->skyComponent() : Sky::active(engine);
+    if (skyp && !shows(skyp)) skyp = nullptr;
     v.sky = skyp ? skyp : &defaultSky;
     v.exposure = skyp ? v.sky->exposure : (rsp ? rsp->defaultSkyExposure() : v.sky->exposure);
 
-    Light* sun = rsp ? rsp->sunLight() : defaults.sunLight();
-    if (sun && &sun->object().engine() != &engine) sun = nullptr;
+    Light* sun = rsp ? rsp->sunLight() : lists.firstSun();
     v.sunOn = sun && sun->isActiveAndEnabled();
     v.sunDir = sun ? sun->direction() : safeNormalize(Vec3(0.3f, -1, 0.5f));
     v.sunColor = v.sunOn ? rgb(sun->color) * sun->intensity : Vec3(0);
@@ -841,10 +852,12 @@ bool Renderer::Impl::beginView(FrameView& v) {
 void Renderer::Impl::collect(const FrameView& v) {
     items.clear();
     farItems.clear();
+    groundItems.clear();
+    groundFarItems.clear();
     casters.clear();
     blended.clear();
-    for (MeshRenderer* mr : MeshRenderer::all()) {
-        if (!mine(mr)) continue;
+    for (MeshRenderer* mr : RenderLists::of(engine).meshes) {
+        if (!shows(mr)) continue;
         Vec3 lo, hi, c, we;
         mr->localBounds(lo, hi);
         const Mat4 model = mr->object().worldMatrix();
@@ -871,7 +884,10 @@ void Renderer::Impl::collect(const FrameView& v) {
         for (std::uint32_t r = 0; r < g->ranges.size(); ++r) {
             if (g->ranges[r].count == 0) continue;
             const Material& mat = mats.empty() ? Material{} : mats[std::min<size_t>(r, mats.size() - 1)];
-            DrawItem it{g, g->ranges[r].first, g->ranges[r].count, visible ? texture(mat.mainTexture) : 0, mat.tiling, model, mat.color};
+            DrawItem it{g, g->ranges[r].first, g->ranges[r].count, visible ? texture(mat.mainTexture) : 0, mat.tiling, model, mat.color,
+                        mat.layered ? &mats[std::min<size_t>(r, mats.size() - 1)] : nullptr};  // `mat` may be a copy
+            std::vector<DrawItem>& shadedList = mat.layered ? groundItems : items;
+            std::vector<DrawItem>& farList = mat.layered ? groundFarItems : farItems;
             // See-through materials wait for the blended pass, whole, and cast no shadow.
             if (mat.color.a < 0.999f || mat.blend != Blend::Opaque) {
                 if (visible) {
@@ -881,7 +897,7 @@ void Renderer::Impl::collect(const FrameView& v) {
                 continue;
             }
             if (g->chunks[r].empty()) {
-                if (visible) (underMap ? items : farItems).push_back(it);
+                if (visible) (underMap ? shadedList : farList).push_back(it);
                 if (casts) casters.push_back(it);
                 continue;
             }
@@ -903,7 +919,7 @@ void Renderer::Impl::collect(const FrameView& v) {
                 const float d2 = visible ? distance2ToBox(v.camPos, c, we) : 0.0f;
                 if (visible && d2 <= v.fogReach2 && boxVisible(v.planes, c, we)) {
                     const bool shaded = underMap && boxVisible(v.shadowPlanes, c, we, 4);
-                    std::vector<DrawItem>& list = shaded ? items : farItems;
+                    std::vector<DrawItem>& list = shaded ? shadedList : farList;
                     const int l = shaded ? 0 : 1;
                     // Far pieces come from the cover part of the index buffer, near ones from
                     // the full part; a draw only merges neighbours from the same part.
@@ -965,8 +981,8 @@ int Renderer::Impl::gatherLights(const FrameView& v, std::array<Vec4, 8>& pos, s
         float d;
     };
     std::vector<Near> near;
-    for (Light* l : Light::all()) {
-        if (l->type == LightType::Directional || !mine(l) || l->intensity <= 0 || l->range <= 0) continue;
+    for (Light* l : RenderLists::of(engine).lights) {
+        if (l->type == LightType::Directional || !shows(l) || l->intensity <= 0 || l->range <= 0) continue;
         const Vec3 p = l->object().position();
         if (!boxVisible(v.planes, p, Vec3(l->range))) continue;
         near.push_back({l, glm::length(p - v.camPos) - l->range});
@@ -997,12 +1013,14 @@ void Renderer::Impl::litPass(const FrameView& v) {
     // What lies under the shadow map is drawn with the shadow lookup; the rest, where the lookup
     // would read the map's clear border ("lit") anyway, without it: one texture fetch a pixel
     // and fewer values to carry from the vertices.
-    for (Program* p : {&lit, &litFar}) {
-        std::vector<DrawItem>& list = p == &lit ? items : farItems;
+    const std::pair<Program*, std::vector<DrawItem>*> passes[] = {
+        {&lit, &items}, {&litFar, &farItems}, {&ground, &groundItems}, {&groundFar, &groundFarItems}};
+    for (const auto& [p, listp] : passes) {
+        std::vector<DrawItem>& list = *listp;
         if (list.empty()) continue;
         Program& prog = *p;
         glUseProgram(prog.id);
-        if (p == &lit) {
+        if (p == &lit || p == &ground) {
             glUniformMatrix4fv(prog["uShadowMat"], 1, GL_FALSE, glm::value_ptr(shadowMat));
             glUniform1f(prog["uShadowOn"], v.shadowsOn ? 1.0f : 0.0f);
             // Bound even while shadows are off: the lookup is then weighted by zero, but must be defined.
@@ -1132,7 +1150,7 @@ void Renderer::Impl::presentPass(const FrameView& v) {
 void Renderer::Impl::renderFrame() {
     ++frame;
     stats = {};
-    const int sw = std::max(Screen::width(), 1), sh = std::max(Screen::height(), 1);
+    const int sw = std::max(engine.screen().width(), 1), sh = std::max(engine.screen().height(), 1);
     FrameView v;
     if (!beginView(v)) {
         glViewport(0, 0, sw, sh);
@@ -1170,8 +1188,8 @@ void Renderer::Impl::renderFrame() {
 
 bool Renderer::readPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
     if (!m->ready) return false;
-    width = std::max(Screen::width(), 1);
-    height = std::max(Screen::height(), 1);
+    width = std::max(m->engine.screen().width(), 1);
+    height = std::max(m->engine.screen().height(), 1);
     std::vector<std::uint8_t> raw(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());

@@ -63,8 +63,6 @@ public:
     // The GL texture name for a generated texture (0 if unknown), for the UI's images.
     unsigned textureId(const std::string& name);
 
-    static Renderer* current();
-
     // Hands the GL driver's code (its shader compiler above all) back to the system; what is run
     // again comes back by itself. The renderer calls it after a scene's first frames.
     static void releaseCompilerCode();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/builder_colliders.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -146,6 +147,20 @@ void RoadBuilder::build() {
     m_mesh = std::make_shared<const MeshData>(std::move(mesh));
     mr->setMesh(m_mesh);
     if (collider) giveMeshCollider(self, m_mesh);
+}
+
+void RoadBuilder::describe(TypeBuilder<RoadBuilder>& b) {
+    b.field("route", &RoadBuilder::route)
+        .field("width", &RoadBuilder::width)
+        .field("texture", &RoadBuilder::texture)
+        .field("metresPerTile", &RoadBuilder::metresPerTile)
+        .field("spacing", &RoadBuilder::spacing)
+        .field("banking", &RoadBuilder::banking)
+        .field("kerbs", &RoadBuilder::kerbs)
+        .field("kerbWidth", &RoadBuilder::kerbWidth)
+        .field("lift", &RoadBuilder::lift)
+        .field("collider", &RoadBuilder::collider)
+        .field("points", &RoadBuilder::points);
 }
 
 }  // namespace engine

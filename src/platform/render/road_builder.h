@@ -16,6 +16,8 @@ namespace engine {
 
 class RoadBuilder : public Component {
 public:
+    static void describe(TypeBuilder<RoadBuilder>& b);
+
     ObjRef route;                  // the route's object; its waypoints (or children) give the loop
     std::vector<Vec3> points;      // used when there is no route: world waypoints of a closed loop
     float width = 8;

@@ -42,6 +42,9 @@ out vec3 vShadow;
 #ifdef BLENDED
 out float vAlpha;
 #endif
+#ifdef TERRAIN
+out vec4 vLayer;  // the ground's layer weights: rock, dirt, dry grass, meadow shade
+#endif
 void main() {
     mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -49,7 +52,13 @@ void main() {
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
     vUv = aUv * uTiling;
+#ifdef TERRAIN
+    // The ground's colour is made per pixel; the vertex colour holds the layers' weights.
+    vLayer = aColor;
+    vec3 albedo = iColor.rgb;
+#else
     vec3 albedo = aColor.rgb * iColor.rgb;
+#endif
     vec3 light = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPos[i].xyz - w.xyz;
@@ -105,16 +114,36 @@ uniform highp sampler2DShadow uShadow;
 in vec3 vSun;
 in vec3 vShadow;
 #endif
+#ifdef TERRAIN
+uniform vec3 uGrass;
+uniform vec3 uDirt;
+uniform vec3 uRock;
+in vec4 vLayer;
+// Grass, lusher in the hollows and paler on dry tops and in dry tufts; dirt and rock laid over it where their
+// weights, roughened by the ground's relief in the texture's alpha, pass one half. The grain of
+// each layer is a channel of the same texel (r grass, g dirt, b rock): still one fetch.
+vec3 ground(vec4 t) {
+    float relief = t.a - 0.5;
+    float dry = clamp(vLayer.b + relief * 0.9, 0.0, 1.0);
+    vec3 grass = mix(uGrass * 0.84, mix(uGrass, uDirt, 0.3) * 1.06, dry) * (0.88 + 0.24 * vLayer.a) * t.r;
+    float dirt = clamp((vLayer.g - 0.5 + relief * 0.7) * 5.0 + 0.5, 0.0, 1.0);
+    float rock = clamp((vLayer.r - 0.5 - relief * 0.6) * 6.0 + 0.5, 0.0, 1.0);
+    return mix(mix(grass, uDirt * t.g, dirt), uRock * t.b, rock);
+}
+#define SURFACE(t) ground(t)
+#else
+#define SURFACE(t) (t).rgb
+#endif
 out vec4 fragColor;
 void main() {
 #ifdef SHADOWED
     // Past the shadow box the lookup lands on the map's border, which is kept clear (lit).
-    vec3 c = texture(uTex, vUv).rgb * (vLit.rgb + vSun * texture(uShadow, vShadow));
+    vec3 c = SURFACE(texture(uTex, vUv)) * (vLit.rgb + vSun * texture(uShadow, vShadow));
 #elif defined(BLENDED)
     vec4 t = texture(uTex, vUv);
     vec3 c = t.rgb * vLit.rgb;
 #else
-    vec3 c = texture(uTex, vUv).rgb * vLit.rgb;
+    vec3 c = SURFACE(texture(uTex, vUv)) * vLit.rgb;
 #endif
 #ifdef BLENDED
     // Premultiplied: additive light fades out into the fog, blended colour into the fog's colour.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 #include "platform/render/builder_colliders.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/road_builder.h"
@@ -290,7 +291,14 @@ void TerrainBuilder::build() {
 
     MeshRenderer* mr = self.getComponent<MeshRenderer>();
     if (!mr) mr = self.addComponent<MeshRenderer>();
-    if (mr->materials()[0].mainTexture.empty()) mr->materials()[0].mainTexture = texture;
+    Material& mat = mr->materials()[0];
+    if (mat.mainTexture.empty()) mat.mainTexture = texture;
+    if (layers) {
+        mat.layered = true;
+        mat.grass = grassColor;
+        mat.dirt = dirtColor;
+        mat.rock = rockColor;
+    }
     mr->castShadows = false;
     auto shared = std::make_shared<const MeshData>(std::move(mesh));
     m_mesh = shared;
@@ -300,8 +308,6 @@ void TerrainBuilder::build() {
 }
 
 void TerrainBuilder::paintLayers(MeshData& mesh, const std::vector<float>& roadDist) const {
-    auto rgb = [](const Color& c) { return Vec3(c.r, c.g, c.b); };
-    const Vec3 grass = rgb(grassColor), dirt = rgb(dirtColor), rock = rgb(rockColor);
     const float hh = std::max(height, 0.1f);
     const float edge = flattenWidth - 3.0f;  // the road's edge: the builder flattens 3 m past it
     for (size_t k = 0; k < mesh.positions.size(); ++k) {
@@ -311,20 +317,17 @@ void TerrainBuilder::paintLayers(MeshData& mesh, const std::vector<float>& roadD
         const float n1 = perlinNoise(w.x * 0.05f + 17.0f, w.z * 0.05f + 3.0f);   // patches of a few metres
         const float n2 = perlinNoise(w.x * 0.011f + 5.0f, w.z * 0.011f + 41.0f); // meadows of a hundred
         const float t = p.y / hh - 0.5f;  // about -0.3 .. 0.3 over the hills (the noise is 0..1)
-        // Lush in the hollows, drier and paler on the tops.
-        Vec3 c = grass * (0.92f + 0.16f * n2);
-        c = glm::mix(c, grass * 0.82f, smooth01((-t - 0.05f) * 5.0f));
-        c = glm::mix(c, glm::mix(grass, dirt, 0.3f) * 1.06f, smooth01((t - 0.12f) * 5.0f) * (0.15f + 0.15f * n1));
-        // Bare earth in patches, rock where it is too steep to hold soil.
-        c = glm::mix(c, dirt, smooth01((n1 - 0.62f) * 6.0f) * 0.4f);
-        c = glm::mix(c, rock * (0.9f + 0.2f * n1), smooth01((0.9f - ny) * 6.0f));
-        // The verge worn to dirt by wheels and feet, ragged along its length.
+        // The weights the terrain shader blends the layers by, per pixel (see shaders.h):
+        // rock where it is too steep to hold soil, reaching one half at a slope of about 35
+        // degrees; bare earth in patches and on the verge, worn by wheels and feet and ragged
+        // along its length; dry grass on the tops; a meadow's shade over a hundred metres.
+        const float rock = clamp01((0.92f - ny) * 5.0f);
+        float dirt = smooth01((n1 - 0.62f) * 6.0f) * 0.45f;
         const float d = k < roadDist.size() ? roadDist[k] : 1e30f;
-        if (d < edge + 4.0f) {
-            const float worn = 1.0f - smooth01((d - edge - 1.5f * n1) / 2.0f);
-            c = glm::mix(c, dirt * (0.95f + 0.1f * n1), worn * 0.75f);
-        }
-        if (k < mesh.colors.size()) mesh.colors[k] = Vec4(c, 1);
+        if (d < edge + 5.0f) dirt = std::max(dirt, 1.0f - smooth01((d - edge - 0.8f - 1.5f * n1) / 2.5f));
+        const float dry = smooth01((t + 0.05f) * 2.5f) * (0.6f + 0.4f * n1);
+        const Vec4 c(rock, dirt, dry, clamp01(n2));
+        if (k < mesh.colors.size()) mesh.colors[k] = c;
     }
 }
 
@@ -340,6 +343,26 @@ float TerrainBuilder::heightAt(float worldX, float worldZ) const {
     auto H = [&](int a, int b) { return m_heights[static_cast<size_t>(b) * (n + 1) + a]; };
     const float h = (H(i, j) * (1 - fx) + H(i + 1, j) * fx) * (1 - fz) + (H(i, j + 1) * (1 - fx) + H(i + 1, j + 1) * fx) * fz;
     return object().transformPoint(Vec3(local.x, h, local.z)).y;
+}
+
+void TerrainBuilder::describe(TypeBuilder<TerrainBuilder>& b) {
+    b.field("size", &TerrainBuilder::size)
+        .field("height", &TerrainBuilder::height)
+        .field("resolution", &TerrainBuilder::resolution)
+        .field("seed", &TerrainBuilder::seed)
+        .field("noiseScale", &TerrainBuilder::noiseScale)
+        .field("road", &TerrainBuilder::road)
+        .field("flattenWidth", &TerrainBuilder::flattenWidth)
+        .field("blendWidth", &TerrainBuilder::blendWidth)
+        .field("texture", &TerrainBuilder::texture)
+        .field("layers", &TerrainBuilder::layers)
+        .field("grassColor", &TerrainBuilder::grassColor)
+        .field("dirtColor", &TerrainBuilder::dirtColor)
+        .field("rockColor", &TerrainBuilder::rockColor)
+        .field("hole", &TerrainBuilder::hole)
+        .field("rise", &TerrainBuilder::rise)
+        .field("metresPerTile", &TerrainBuilder::metresPerTile)
+        .field("collider", &TerrainBuilder::collider);
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@ namespace engine {
 
 class TerrainBuilder : public Component {
 public:
+    static void describe(TypeBuilder<TerrainBuilder>& b);
+
     float size = 400;
     float height = 12;
     int resolution = 128;        // cells per side
@@ -27,9 +29,11 @@ public:
     TextureRef texture{"grass"};
     float metresPerTile = 6;
     bool collider = true;
-    // Ground layers: with `layers` the vertices carry grass, dirt and rock colours blended by
-    // height and slope, the road's verge worn to dirt, and `texture` adds only the grain (the
-    // painted "ground"). Baked once at load: the pixel still makes one texture fetch.
+    // Ground layers: with `layers` the vertices carry the weights of rock (by slope), dirt (in
+    // patches and on the road's worn verge), dry grass (by height) and a meadow shade, and the
+    // terrain shader blends the three colours by them per pixel, roughened by the relief in the
+    // alpha of `texture` (the painted "ground", whose channels are the layers' grain): still
+    // one texture fetch a pixel.
     bool layers = false;
     Color grassColor{0.42f, 0.62f, 0.27f, 1};
     Color dirtColor{0.55f, 0.43f, 0.3f, 1};

@@ -217,17 +217,29 @@ TextureImage clouds() {
     return p.img;
 }
 
-// Terrain whose colours come per vertex (grass, dirt and rock blended by height and slope):
-// only the grain, near white, at two scales so it reads near and far.
+// The layered ground's texel (the terrain shader's one fetch): the grain of each layer in its own
+// channel, all near white so the layer colours show through (r grass blades, g dirt with clods
+// and pebbles, b rock with cracks), and in alpha the ground's relief, by which dirt and rock
+// meet the grass in ragged edges instead of smooth smears.
 TextureImage ground() {
     Painter p(128, 128);
     p.each([](float u, float v) {
         const float coarse = fbm(u, v, 4, 3, 141);
         const float fine = fbm(u, v, 32, 2, 151);
         const float blades = hash(static_cast<int>(u * 128), static_cast<int>(v * 64), 17);
-        const float k = 0.72f + 0.16f * coarse + 0.12f * fine + 0.1f * blades;
-        return Rgb{k, k * 1.01f, k * 0.97f};
+        const float grass = 0.6f + 0.2f * coarse + 0.16f * fine + 0.14f * blades;
+        const float clods = fbm(u, v, 16, 2, 181), pebble = hash(static_cast<int>(u * 96), static_cast<int>(v * 96), 29);
+        const float dirt = 0.78f + 0.14f * clods + (pebble > 0.93f ? 0.12f : 0.0f) - (pebble < 0.05f ? 0.14f : 0.0f);
+        const float cracks = std::abs(fbm(u, v, 8, 3, 191) - 0.5f);
+        const float rock = 0.74f + 0.2f * fbm(u, v, 4, 2, 201) + 0.06f * fine - (cracks < 0.03f ? 0.22f : 0.0f);
+        return Rgb{grass, dirt, rock};
     });
+    for (int y = 0; y < p.img.height; ++y)
+        for (int x = 0; x < p.img.width; ++x) {
+            const float u = (x + 0.5f) / p.img.width, v = (y + 0.5f) / p.img.height;
+            const float relief = std::clamp((fbm(u, v, 4, 3, 211) - 0.5f) * 2.2f + 0.5f, 0.0f, 1.0f);
+            p.img.rgba[(static_cast<size_t>(y) * p.img.width + x) * 4 + 3] = static_cast<std::uint8_t>(relief * 255 + 0.5f);
+        }
     return p.img;
 }
 

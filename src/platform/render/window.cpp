@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/key_positions.h"
 #include "platform/render/app_icon.h"
@@ -24,12 +24,10 @@ namespace engine {
 
 namespace {
 
-Window* g_window = nullptr;
-
-std::vector<std::function<void(const void*)>>& listeners() {
-    static std::vector<std::function<void(const void*)>> l;
-    return l;
-}
+// The window of each engine that has one.
+struct EngineWindow {
+    Window* window = nullptr;
+};
 
 // Game-pad buttons as raw joystick button numbers, in the usual pad layout: A 0, B 1, X 2,
 // Y 3, shoulders 4 and 5, back 6, start 7, stick clicks 8 and 9.
@@ -62,6 +60,7 @@ float stick(Sint16 v) {
 }  // namespace
 
 struct Window::Impl {
+    std::vector<std::function<void(const void*)>> listeners;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool gles = false;
@@ -107,7 +106,6 @@ struct Window::Impl {
     void updateSize() {
         SDL_GL_GetDrawableSize(window, &w, &h);
         SDL_GetWindowSize(window, &ww, &wh);
-        Screen::set(std::max(w, 1), std::max(h, 1));
     }
     Vec2 toPixels(int x, int y) const {
         const float sx = ww > 0 ? static_cast<float>(w) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(h) / wh : 1.0f;
@@ -149,9 +147,9 @@ struct Window::Impl {
     }
 
     // One SDL event handed on to the game's input (quitting and F11 are the window's own).
-    void deliver(const SDL_Event& e, Input& input) {
+    void deliver(const SDL_Event& e, Input& input, UserSettings* settings) {
         switch (e.type) {
-            case SDL_WINDOWEVENT: onWindowEvent(e.window, input); break;
+            case SDL_WINDOWEVENT: onWindowEvent(e.window, input, settings); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
@@ -199,12 +197,12 @@ struct Window::Impl {
         }
     }
 
-    void onWindowEvent(const SDL_WindowEvent& e, Input& input) {
+    void onWindowEvent(const SDL_WindowEvent& e, Input& input, UserSettings* settings) {
         if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED) {
             updateSize();
             // The player's windowed size is kept for the next run.
             if (e.event == SDL_WINDOWEVENT_RESIZED && !fullscreen && !hidden)
-                if (UserSettings* s = UserSettings::current()) s->setWindowSize(ww, wh);
+                if (UserSettings* s = settings) s->setWindowSize(ww, wh);
         } else if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             if (focused) focusChanged = true;
             focused = false;
@@ -333,12 +331,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& opt) {
 #endif
     d.focused = !opt.hidden;
     if (opt.hidden) d.focused = true;  // an invisible drawing window never pauses the game
-    g_window = w.get();
     return w;
 }
 
 Window::~Window() {
-    if (g_window == this) g_window = nullptr;
 #if defined(__EMSCRIPTEN__)
     emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
 #endif
@@ -350,11 +346,15 @@ Window::~Window() {
     if (m->sdlStarted) SDL_Quit();
 }
 
-void Window::addEventListener(std::function<void(const void*)> fn) { listeners().push_back(std::move(fn)); }
-void Window::clearEventListeners() { listeners().clear(); }
-Window* Window::current() { return g_window; }
+void Window::addEventListener(std::function<void(const void*)> fn) { m->listeners.push_back(std::move(fn)); }
+void Window::clearEventListeners() { m->listeners.clear(); }
+Window* Window::of(Engine& e) {
+    const EngineWindow* s = e.findService<EngineWindow>();
+    return s ? s->window : nullptr;
+}
+void Window::setFor(Engine& e, Window* w) { e.service<EngineWindow>().window = w; }
 
-bool Window::pollEvents(Input& input) {
+bool Window::pollEvents(Input& input, UserSettings* settings) {
     Impl& d = *m;
     d.focusChanged = false;
     // A phone or a tablet rides by touch from the first frame on.
@@ -363,7 +363,7 @@ bool Window::pollEvents(Input& input) {
         if (SDL_GetNumTouchDevices() > 0) input.setTouchDevice();
     }
     // A fullscreen choice made in the settings reaches the window here.
-    if (UserSettings* s = UserSettings::current(); s && !d.hidden && s->fullscreen() != d.fullscreen) setFullscreen(s->fullscreen());
+    if (UserSettings* s = settings; s && !d.hidden && s->fullscreen() != d.fullscreen) setFullscreen(s->fullscreen());
     bool open = true;
 #if defined(__EMSCRIPTEN__)
     if (d.motionFresh) {
@@ -373,13 +373,13 @@ bool Window::pollEvents(Input& input) {
 #endif
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        for (auto& l : listeners()) l(&e);
+        for (auto& l : d.listeners) l(&e);
         if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) open = false;
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
             setFullscreen(!d.fullscreen);
-            if (UserSettings* s = UserSettings::current()) s->setFullscreen(d.fullscreen);
+            if (UserSettings* s = settings) s->setFullscreen(d.fullscreen);
         }
-        d.deliver(e, input);
+        d.deliver(e, input, settings);
     }
     return open;
 }

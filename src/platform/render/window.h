@@ -9,7 +9,9 @@
 
 namespace engine {
 
+class Engine;
 class Input;
+class UserSettings;
 
 struct WindowOptions {
     std::string title = "rowerek";
@@ -32,7 +34,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Feeds this frame's device events into `input`; returns false once the window was closed.
-    bool pollEvents(Input& input);
+    // The player's `settings`, when given, follow the window's size and fullscreen state.
+    bool pollEvents(Input& input, UserSettings* settings = nullptr);
     void swap();
     // Sleeps off the rest of the frame when the frame cap applies; returns the frame time in
     // seconds since the previous call.
@@ -52,9 +55,12 @@ public:
     void* glContext() const;
 
     // Every SDL_Event polled is passed to the listeners (as const SDL_Event*) before the game sees it.
-    static void addEventListener(std::function<void(const void* sdlEvent)> fn);
-    static void clearEventListeners();
-    static Window* current();
+    void addEventListener(std::function<void(const void* sdlEvent)> fn);
+    void clearEventListeners();
+    // The window an engine draws into (its frontend says which), or null: the UI's backends
+    // draw into its context.
+    static Window* of(Engine& e);
+    static void setFor(Engine& e, Window* w);
 
 private:
     Window();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace engine {
 
@@ -89,6 +90,12 @@ RoutePoint Route::getRoutePoint(float distance) const {
     const float l = glm::length(d);
     p.direction = l > 1e-9f ? d / l : Vec3(0, 0, 1);
     return p;
+}
+
+void Route::describe(TypeBuilder<Route>& b) {
+    b.field("waypoints", &Route::waypointObjects)
+        .field("points", &Route::points)
+        .field("smoothRoute", &Route::smoothRoute);
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ struct Waypoint {
 
 class Route : public Component {
 public:
+    static void describe(TypeBuilder<Route>& b);
+
     std::vector<ObjRef> waypointObjects;  // scene field "waypoints"
     std::vector<Vec3> points;             // scene field "points": used when no waypoint objects are given
     bool smoothRoute = true;

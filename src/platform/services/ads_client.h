@@ -42,9 +42,6 @@ public:
     virtual void showRewardedVideo() = 0;
     // The tag every ad log line starts with, already in brackets ("[HouseAds]").
     virtual std::string logTag() const = 0;
-
-    // The client of the running game (the last engine that asked for one), or null.
-    static AdsClient* current();
 };
 
 // The engine's client: the house ads, made on first use on an object kept across scene loads.

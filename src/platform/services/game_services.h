@@ -44,15 +44,15 @@ public:
     // The identifiers issued for the game (configuration).
     virtual const GameServicesConfig& identifiers() const = 0;
 
-    // The active provider, or null before any activation.
-    static GameServicesClient* active();
-    // The provider for class-level calls: the active one, else the running engine's own client,
+    // The provider that engine's game activated, or null before any activation.
+    static GameServicesClient* active(Engine& e);
+    // The provider for class-level calls: the active one, else the engine's own client,
     // initialised and activated on the spot but not signed in, so that a level entered without
-    // the menu still records its achievements. Null only when no engine lives.
-    static GameServicesClient* activeOrDefault();
+    // the menu still records its achievements.
+    static GameServicesClient* activeOrDefault(Engine& e);
 
 protected:
-    static void setActive(GameServicesClient* c);
+    static void setActive(Engine& e, GameServicesClient* c);
 };
 
 // The engine's client: the local profile, made on first use on an object kept across loads.

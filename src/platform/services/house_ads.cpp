@@ -10,7 +10,6 @@
 namespace engine {
 
 namespace {
-AdsClient* g_current = nullptr;
 const char* kObjectName = "HouseAds";
 }  // namespace
 
@@ -29,8 +28,6 @@ std::string AdError::text() const {
     return "error " + std::to_string(code) + ": " + message;
 }
 
-AdsClient* AdsClient::current() { return g_current; }
-
 AdsClient& adsClient(Engine& e) {
     if (SceneObject* o = e.findAny(kObjectName))
         if (auto* h = o->getComponent<HouseAds>()) return *h;
@@ -42,11 +39,8 @@ AdsClient& adsClient(Engine& e) {
     return *ads;
 }
 
-HouseAds::HouseAds() { g_current = this; }
-
-HouseAds::~HouseAds() {
-    if (g_current == this) g_current = nullptr;
-}
+HouseAds::HouseAds() = default;
+HouseAds::~HouseAds() = default;
 
 void HouseAds::readConfig() {
     if (m_configRead) return;
@@ -63,7 +57,6 @@ AdsClient& readyAdsClient(Engine& e) {
 }
 
 void HouseAds::initialize() {
-    g_current = this;
     readConfig();
     if (m_onDemand) {
         m_onDemand = false;

@@ -17,22 +17,26 @@
 namespace engine {
 
 namespace {
-GameServicesClient* g_active = nullptr;
 const char* kObjectName = "GameServices";
+// The provider an engine's game activated.
+struct ActiveGameServices {
+    GameServicesClient* client = nullptr;
+};
 }  // namespace
 
-GameServicesClient* GameServicesClient::active() { return g_active; }
+GameServicesClient* GameServicesClient::active(Engine& e) {
+    const ActiveGameServices* a = e.findService<ActiveGameServices>();
+    return a ? a->client : nullptr;
+}
 
-GameServicesClient* GameServicesClient::activeOrDefault() {
-    if (g_active) return g_active;
-    Engine* e = Engine::current();
-    if (!e) return nullptr;
-    GameServicesClient& c = gameServicesClient(*e);
+GameServicesClient* GameServicesClient::activeOrDefault(Engine& e) {
+    if (GameServicesClient* c = active(e)) return c;
+    GameServicesClient& c = gameServicesClient(e);
     c.initialize(GameServicesClientConfig::defaults());
     c.activate();
     return &c;
 }
-void GameServicesClient::setActive(GameServicesClient* c) { g_active = c; }
+void GameServicesClient::setActive(Engine& e, GameServicesClient* c) { e.service<ActiveGameServices>().client = c; }
 
 GameServicesClient& gameServicesClient(Engine& e) {
     if (SceneObject* o = e.findAny(kObjectName))
@@ -66,7 +70,7 @@ std::string localPlayerId(const std::string& userName) {
 LocalProfile::LocalProfile() = default;
 
 LocalProfile::~LocalProfile() {
-    if (g_active == this) g_active = nullptr;
+    if (handleTable() && active(engine()) == this) setActive(engine(), nullptr);
 }
 
 void LocalProfile::initialize(const GameServicesClientConfig&) {
@@ -78,7 +82,7 @@ void LocalProfile::initialize(const GameServicesClientConfig&) {
     openDatabase();
 }
 
-void LocalProfile::activate() { setActive(this); }
+void LocalProfile::activate() { setActive(engine(), this); }
 
 void LocalProfile::openDatabase() {
     if (m_dbTried) return;

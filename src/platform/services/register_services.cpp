@@ -1,4 +1,5 @@
-#include "platform/register_platform.h"
+#include "platform/services/register_services.h"
+
 #include "platform/core/registry.h"
 #include "platform/services/house_ads.h"
 #include "platform/services/local_profile.h"
@@ -8,8 +9,9 @@ namespace engine {
 // The clients make their own objects on first use; registering them lets a scene (or a test)
 // place them by name too.
 void registerServices() {
-    Registry::global().add<HouseAds>("HouseAds");
-    Registry::global().add<LocalProfile>("LocalProfile");
+    auto& r = Registry::global();
+    r.add<HouseAds>("HouseAds");
+    r.add<LocalProfile>("LocalProfile");
 }
 
 }  // namespace engine

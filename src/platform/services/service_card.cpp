@@ -64,7 +64,7 @@ ServiceCard buildServiceCard(Engine& e, const std::string& name, Component& owne
     img->cornerRadius = 48;
     auto* b = btn->addComponent<Button>();
     b->keys = {"escape"};
-    b->onPress.add(EventList::Binding{owner.handle(), std::move(onPress), name + "/close"});
+    b->onPress.add(EventList::Binding{&owner, std::move(onPress), name + "/close"});
     c.button = btn;
     SceneObject* bl = element(e, name + "CloseLabel", btn, UiAnchor::Stretch, {0, 0}, {0, 0});
     c.buttonLabel = Ref<Text>(label(*bl, 38, true));

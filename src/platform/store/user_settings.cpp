@@ -19,8 +19,6 @@ namespace engine {
 
 namespace {
 
-UserSettings* g_current = nullptr;
-
 constexpr std::string_view kActionNames[kRideActionCount] = {"throttle", "brake", "left", "right", "boost", "reset", "pause"};
 
 // The names the game reads for each action: the default key positions and pad buttons. The pad's
@@ -70,15 +68,11 @@ ActionBinding UserSettings::defaultBinding(RideAction a) {
 UserSettings::UserSettings(std::string path) : m_path(std::move(path)) {
     resetBindingsQuietly();
     load();
-    g_current = this;
 }
 
 UserSettings::~UserSettings() {
     if (m_input) m_input->setActionMaps({});
-    if (g_current == this) g_current = nullptr;
 }
-
-UserSettings* UserSettings::current() { return g_current; }
 
 void UserSettings::resetBindingsQuietly() {
     for (int i = 0; i < kRideActionCount; ++i) m_bindings[i] = defaultBinding(static_cast<RideAction>(i));

@@ -41,9 +41,6 @@ public:
     UserSettings(const UserSettings&) = delete;
     UserSettings& operator=(const UserSettings&) = delete;
 
-    // The settings of the running game (the last made that still lives), or null.
-    static UserSettings* current();
-
     const std::string& path() const { return m_path; }
     // Writes the file now; false when it cannot be written (the settings stay in memory).
     bool save() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
+#include "platform/core/registry.h"
 
 namespace engine {
 
@@ -34,6 +35,17 @@ void Button::onDisable() {
     // While its object is being destroyed the handlers' objects may be going too: drop silently.
     if (object().destroyed()) m_holders.clear();
     else releaseAll();
+}
+
+void Button::describe(TypeBuilder<Button>& b) {
+    b.field("onPress", &Button::onPress)
+        .field("onRelease", &Button::onRelease)
+        .field("interactable", &Button::interactable)
+        .field("keys", &Button::keys)
+        .field("focusable", &Button::focusable)
+        .field("takesKeys", &Button::takesKeys)
+        .field("touchOnly", &Button::touchOnly)
+        .field("pressedShade", &Button::pressedShade);
 }
 
 }  // namespace engine

@@ -15,6 +15,8 @@ namespace engine {
 
 class Button : public Component, public Pressable {
 public:
+    static void describe(TypeBuilder<Button>& b);
+
     using Source = std::int64_t;
     static constexpr Source kExternal = std::int64_t(1) << 41;  // the script and tests
     static constexpr Source fingerSource(int touchId) { return touchId; }

@@ -7,8 +7,6 @@
 
 namespace engine {
 
-void registerUi();
-
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 // Where a fill starts. Horizontal: Left or Right. Vertical: Bottom or Top. Radial: the edge
@@ -17,6 +15,8 @@ enum class FillOrigin { Bottom, Right, Top, Left };
 
 class Image : public Component {
 public:
+    static void describe(TypeBuilder<Image>& b);
+
     TextureRef texture;  // empty: the tint is drawn as a flat shape
     FillMethod fillMethod = FillMethod::None;
     FillOrigin fillOrigin = FillOrigin::Bottom;
@@ -32,7 +32,6 @@ public:
     void setFillAmount(float f);
 
 private:
-    friend void registerUi();
     Color m_color = Color::white();
     float m_fillAmount = 1;
 };

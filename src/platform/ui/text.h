@@ -10,10 +10,10 @@
 
 namespace engine {
 
-void registerUi();
-
 class Text : public Component {
 public:
+    static void describe(TypeBuilder<Text>& b);
+
     float fontSize = 32;  // reference pixels
     TextAlign alignment = TextAlign::MiddleCenter;
     bool bold = false;
@@ -39,7 +39,6 @@ public:
     void setColor(const Color& c) { m_color = c; }
 
 private:
-    friend void registerUi();
     mutable std::string m_text;
     mutable std::function<std::string()> m_later;
     Color m_color = Color::white();

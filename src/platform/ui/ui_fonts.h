@@ -14,5 +14,8 @@ std::string uiFontFile(const std::string& dataDir, bool bold);
 // The code points of `wanted` that the TTF file has no glyph for; all of them when the file
 // cannot be read as a font.
 std::vector<std::uint32_t> missingGlyphs(const std::string& ttfPath, const std::vector<std::uint32_t>& wanted);
+// The characters the label atlas bakes at every size, ascending: Latin-1, Latin Extended-A, the
+// Slavic languages' Cyrillic, and every other letter a file of <dataDir>/strings uses.
+std::vector<std::uint32_t> uiGlyphs(const std::string& dataDir);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_rect.h"
 
+#include "platform/core/registry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,6 +64,17 @@ Rect UiRect::layout(const Rect& parent, float scale) const {
 
 bool rectContains(const Rect& r, const Vec2& p) {
     return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
+}
+
+void UiRect::describe(TypeBuilder<UiRect>& b) {
+    b.enumField("anchor", &UiRect::anchor,
+                   {"Custom", "TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight",
+                    "StretchTop", "StretchMiddle", "StretchBottom", "StretchLeft", "StretchCenter", "StretchRight", "Stretch"})
+        .field("anchorMin", &UiRect::anchorMin)
+        .field("anchorMax", &UiRect::anchorMax)
+        .field("pivot", &UiRect::pivot)
+        .field("position", &UiRect::position)
+        .field("size", &UiRect::size);
 }
 
 }  // namespace engine

@@ -31,6 +31,8 @@ enum class UiAnchor {
 // The `pivot` (fractions of the element) is placed at the anchor point moved by `position`.
 class UiRect : public Component {
 public:
+    static void describe(TypeBuilder<UiRect>& b);
+
     UiAnchor anchor = UiAnchor::Center;
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};

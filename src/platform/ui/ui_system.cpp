@@ -48,7 +48,7 @@ const std::vector<std::string>& UiSystem::builtinTextures() {
     return names;
 }
 
-float UiSystem::scale() const { return uiScale(Screen::width(), Screen::height()); }
+float UiSystem::scale() const { return uiScale(m_engine.screen().width(), m_engine.screen().height()); }
 
 namespace {
 bool isElement(const SceneObject& o) {
@@ -92,7 +92,7 @@ void UiSystem::rebuildNodes() {
 }
 
 const std::vector<UiSystem::Element>& UiSystem::layout() {
-    const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const Rect screen{0, 0, static_cast<float>(m_engine.screen().width()), static_cast<float>(m_engine.screen().height())};
     const float s = scale();
     if (!nodesFresh()) rebuildNodes();
     // Parents come before their children, so each parent's rect is settled when a child reads it.
@@ -124,7 +124,7 @@ const std::vector<UiSystem::Element>& UiSystem::layout() {
 Rect UiSystem::rectOf(const SceneObject& o) const {
     auto it = m_index.find(&o);
     if (it != m_index.end() && it->second < m_elements.size()) return m_elements[it->second].rect;
-    return Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    return Rect{0, 0, static_cast<float>(m_engine.screen().width()), static_cast<float>(m_engine.screen().height())};
 }
 
 bool UiSystem::nodesFresh() const { return m_nodesVersion == m_engine.structureVersion(); }
@@ -182,7 +182,7 @@ Button* UiSystem::buttonAtNode(const Vec2& p) const {
 }
 
 Button* UiSystem::heldButton(HandleId id) const {
-    return componentCast<Button>(static_cast<Component*>(HandleTable::global().get(id)));
+    return componentCast<Button>(static_cast<Component*>(m_engine.handles().get(id)));
 }
 
 void UiSystem::deliverPointers() {
@@ -245,7 +245,7 @@ const char* const kDirectionKeys[] = {"left", "right", "up", "down"};
 
 std::vector<Button*> UiSystem::computeFocusCandidates() const {
     std::vector<Button*> out;
-    const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const Rect screen{0, 0, static_cast<float>(m_engine.screen().width()), static_cast<float>(m_engine.screen().height())};
     for (size_t i = 0; i < m_elements.size(); ++i) {
         const Element& e = m_elements[i];
         auto* b = buttonOf(i);
@@ -277,7 +277,7 @@ std::vector<Button*> UiSystem::focusCandidates() const {
         m_hitStateNow.push_back(bits);
         m_hitStateNow.push_back(img);
     }
-    const int w = Screen::width(), h = Screen::height();
+    const int w = m_engine.screen().width(), h = m_engine.screen().height();
     for (int v : {w, h})
         for (int k = 0; k < 4; ++k) m_hitStateNow.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
     if (m_candidatesEpoch != m_layoutEpoch || m_hitStateNow != m_hitState) {
@@ -546,7 +546,7 @@ void UiSystem::recordCanvas() {
 }
 
 void UiSystem::runOverlay() {
-    UiOverlay ov(m_commands, Screen::width(), Screen::height());
+    UiOverlay ov(m_commands, m_engine.screen().width(), m_engine.screen().height());
     ov.setPointers(m_clicks, m_held);
     // Clicks get a pass of their own before the drawing one, so a hook can tell them apart.
     if (!m_clicks.empty()) {
@@ -560,9 +560,9 @@ void UiSystem::runOverlay() {
     // one small line each along the bottom of the screen.
     const std::vector<std::string> lines = notices();
     const float lineHeight = 22 * scale();
-    float y = static_cast<float>(Screen::height()) - lineHeight * static_cast<float>(lines.size()) - 4 * scale();
+    float y = static_cast<float>(m_engine.screen().height()) - lineHeight * static_cast<float>(lines.size()) - 4 * scale();
     for (const std::string& line : lines) {
-        ov.label(Rect{8 * scale(), y, static_cast<float>(Screen::width()) - 16 * scale(), lineHeight}, line,
+        ov.label(Rect{8 * scale(), y, static_cast<float>(m_engine.screen().width()) - 16 * scale(), lineHeight}, line,
                  TextStyle{static_cast<int>(16 * scale()), Color{1, 0.85f, 0.3f, 1}, TextAlign::MiddleLeft});
         y += lineHeight;
     }
@@ -572,7 +572,7 @@ void UiSystem::runOverlay() {
 void UiSystem::render() {
     // The game's window brings the GL context; one attempt, so a refusing driver is not retried every frame.
     if (!m_painter && !m_graphicsTried)
-        if (Window* w = Window::current()) {
+        if (Window* w = Window::of(m_engine)) {
             m_graphicsTried = true;
             initGraphics(w->nativeWindow(), w->glContext());
         }
@@ -583,7 +583,7 @@ void UiSystem::render() {
     m_canvasPending = !m_wantCommands;
     if (m_wantCommands) recordCanvas();
     runOverlay();
-    if (m_painter) m_painter->draw(m_commands, Screen::width(), Screen::height());
+    if (m_painter) m_painter->draw(m_commands, m_engine.screen().width(), m_engine.screen().height());
 }
 
 const std::vector<UiDrawCommand>& UiSystem::drawCommands() {

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+// Registers the waypoint routes.
+void registerRoute();
+}  // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+// Registers the ads and game-services clients.
+void registerServices();
+}  // namespace engine
