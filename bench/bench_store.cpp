@@ -11,7 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/store/save_db.h"
 #include "platform/store/save_file.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/store_test_util.h"
 #include "progress/keys.h"
 

@@ -7,8 +7,10 @@
 
   // ?autopilot=1&level=1 is `--autopilot --level 1`: the desktop's options by their long names.
   var FLAGS = { autopilot: 1, cabinet: 1, fresh: 1 };
+  var PAGE = { isolate: 1 };  // read by index.html, not options of the game
   var args = [];
   new URLSearchParams(window.location.search).forEach(function (value, key) {
+    if (PAGE[key]) return;
     if (FLAGS[key]) {
       if (value !== '0' && value !== 'false') args.push('--' + key);
     } else {
@@ -93,12 +95,30 @@
           if (c && c.audioCtx && c.audioCtx.state !== 'running') c.audioCtx.resume();
         }
     } catch (e) {}
-    if (typeof DeviceMotionEvent !== 'undefined' && typeof DeviceMotionEvent.requestPermission === 'function')
-      DeviceMotionEvent.requestPermission().catch(function () {});
-    if (phone && document.documentElement.requestFullscreen && !document.fullscreenElement)
-      document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(function () {
-        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
-      }).catch(function () {});
+    // iOS asks once, from a tap; an answer of "denied" leaves the arrows to steer with.
+    if (!asked && typeof DeviceMotionEvent !== 'undefined' && typeof DeviceMotionEvent.requestPermission === 'function') {
+      asked = true;
+      attempt(function () { return DeviceMotionEvent.requestPermission(); }).then(function (answer) {
+        if (answer !== 'granted') console.log('rowerek: the motion sensor was not allowed (' + answer + '); steer with the arrows');
+      }, function (e) { console.log('rowerek: the motion sensor was not allowed (' + e + '); steer with the arrows'); });
+    }
+    if (phone && !fullscreenTried && document.documentElement.requestFullscreen && !document.fullscreenElement) {
+      fullscreenTried = true;
+      attempt(function () { return document.documentElement.requestFullscreen({ navigationUI: 'hide' }); }).then(function () {
+        if (screen.orientation && screen.orientation.lock) return attempt(function () { return screen.orientation.lock('landscape'); });
+      }).then(function () {
+        console.log('rowerek: fullscreen, landscape');
+      }, function (e) {
+        // Refused (a browser without the orientation lock, a page in a frame ...): the game plays
+        // on as it is, and says so once.
+        console.log('rowerek: fullscreen or landscape refused: ' + (e && e.name ? e.name + ': ' + e.message : e));
+      });
+    }
+  }
+  var asked = false, fullscreenTried = false;
+  // A browser call that may throw, return a promise or return nothing (older browsers): a promise.
+  function attempt(f) {
+    try { return Promise.resolve(f()); } catch (e) { return Promise.reject(e); }
   }
   ['pointerdown', 'touchend', 'keydown'].forEach(function (ev) {
     window.addEventListener(ev, firstGesture, { capture: true });

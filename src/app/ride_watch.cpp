@@ -1,6 +1,7 @@
 #include "app/ride_watch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "controls/CarSelfRighting.h"
 #include "level/Timer.h"
@@ -140,6 +141,7 @@ void RideWatch::lateFrame() {
     m_engine.report().set("distance_km", m_distance / 1000.0);
     m_engine.report().set("max_speed", m_maxSpeed);
     m_engine.report().set("resets", static_cast<double>(m_resets));
+    m_engine.report().set("turned_deg", m_turned);
     if (m_gap >= 0) m_engine.report().set("camera_gap_m", m_gap);
 }
 
@@ -154,15 +156,20 @@ void RideWatch::afterFixedStep() {
     }
     Ride* ride = currentRide() ? &m_rides.back() : nullptr;
 
-    // Odometer and resets of the live vehicle, whoever rides it.
+    // Odometer, turn and resets of the live vehicle, whoever rides it.
     const engine::Vec3 pos = v->position();
+    const engine::Vec3 ahead = v->forward();
+    const float heading = glm::degrees(std::atan2(ahead.x, ahead.z));
     if (m_lastVehicle.get() == v) {
         const float step = glm::length(pos - m_lastPos);
         if (step < kJumpMetres) {
             m_distance += step;
             if (ride) ride->distance += step;
+            // A heading seen from straight above is no heading: such a step adds nothing.
+            if (std::abs(ahead.y) < 0.95f) m_turned += std::remainder(heading - m_lastHeading, 360.0f);
         }
     }
+    m_lastHeading = heading;
     m_lastVehicle = v;
     m_lastPos = pos;
     if (auto* car = v->getComponent<game::CarController>()) {

@@ -8,6 +8,8 @@
 //   frame's sequences, and the camera catches up in the next step, as it always has.
 // - the odometer, the top displayed speed and the resets (every time the vehicle is put back on
 //   the road by the reset button, the pad or the game's stuck rules), over the whole run;
+// - `turned_deg`, how far the live vehicle turned about the vertical over the run, right positive
+//   (whatever steered it: keys, pad, touch, the motion sensor or the autopilot);
 // - one ride per scene with a level clock visited, and in the city one per track reached: its
 //   scene, result, time left, coins earned and its own odometer, top speed and resets.
 #include <memory>
@@ -86,6 +88,8 @@ private:
     engine::Vec3 m_lastPos{0};
     bool m_resetShowing = false;
     double m_distance = 0;
+    double m_turned = 0;    // degrees, right positive
+    float m_lastHeading = 0;
     double m_maxSpeed = 0;
     int m_resets = 0;
     long long m_coins = 0;

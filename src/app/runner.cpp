@@ -23,7 +23,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
 #include "platform/render/particles.h"
-#include "platform/render/skid_presenter.h"
+#include "platform/world/skid_presenter.h"
 #include "platform/store/save_file.h"
 #include "platform/store/user_settings.h"
 #include "platform/core/termination.h"

@@ -7,9 +7,9 @@
 #include "platform/core/overlay.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 #include "vehicle/CarController.h"
 

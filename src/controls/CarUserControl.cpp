@@ -3,7 +3,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "vehicle/CarController.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "controls/CarUserControl.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/text.h"
 #include "progress/keys.h"
 #include "vehicle/CarController.h"

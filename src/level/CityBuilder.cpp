@@ -332,7 +332,7 @@ void CityBuilder::addLamp(const Vec3& p) {
     l->intensity = 1.6f;
     l->range = 16;
     l->shadows = false;
-    l->setEnabled(false);  // Latarnie lights them at dusk
+    l->setEnabled(false);  // StreetLamps lights them at dusk
     ++m_lamps;
 }
 

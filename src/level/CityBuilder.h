@@ -4,7 +4,7 @@
 // pavements, parks with trees, a square with ramps, alleys cutting through some blocks and street
 // lamps. The look goes into one mesh with a sub-mesh per material on the builder's own object, so
 // the whole city costs a handful of draw calls; the solid parts get child objects with static box
-// colliders, and every lamp a child with a point light (switched by Latarnie).
+// colliders, and every lamp a child with a point light (switched by StreetLamps).
 //
 // Layout: street centre lines run at multiples of (blockSize + streetWidth) from the builder's
 // origin, blocksX + 1 of them along Z and blocksZ + 1 along X; block (i, j) lies between lines

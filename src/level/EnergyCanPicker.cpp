@@ -2,7 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "presentation/GlobalControl.h"
 
 namespace game {

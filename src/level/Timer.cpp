@@ -3,15 +3,22 @@
 
 #include "level/WaypointProgressTracker.h"
 #include "level/level_format.h"
-#include "menu/PlayGamesScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/screen.h"
+#include "platform/services/game_services.h"
 #include "presentation/GlobalControl.h"
 #include "progress/keys.h"
 
 namespace game {
+
+int Timer::LevelOfScene(std::string_view sceneName) {
+    constexpr std::string_view prefix = "Kasmo rowerPoziom";
+    if (sceneName.size() != prefix.size() + 1 || sceneName.substr(0, prefix.size()) != prefix) return 0;
+    const char digit = sceneName.back();
+    return digit >= '1' && digit <= '9' ? digit - '0' : 0;
+}
 
 namespace key = progress::key;
 
@@ -105,7 +112,7 @@ void Timer::WinGame() {
     if (checkpoint1->activeSelf() || checkpoint2->activeSelf() || checkpoint3->activeSelf()) return;
     if (!m_won) {
         progress::addCoins(store(), Wygrana);
-        PlayGamesScript::UnlockLevelAchievement(engine(), scenes().activeSceneName());
+        engine::unlockLevelAchievement(engine(), LevelOfScene(scenes().activeSceneName()));
     }
     showWin(Wygrana);
 }

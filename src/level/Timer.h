@@ -2,6 +2,8 @@
 // The level clock: counts the level's budget down once a second, pays checkpoint rewards and the
 // win award, ends the level at time-up, serves the pause/restart/end buttons, runs the city's four
 // tracks (Miasto), opens the city's coin-priced gates and holds the level's ad buttons.
+#include <string_view>
+
 #include "platform/audio/audio_source.h"
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
@@ -16,6 +18,11 @@ class WaypointProgressTracker;
 class Timer : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<Timer>& b);
+
+    // The level a scene is, by its name ("Kasmo rowerPoziom" and the level's number), 0 for
+    // any other scene. The phone's and the cabinet's scene lists order the levels differently,
+    // so a win is known by the scene ridden, never by its place in the list.
+    static int LevelOfScene(std::string_view sceneName);
 
     // Clock and results.
     engine::Ref<engine::Text> TimerText;

@@ -4,10 +4,12 @@
 #include "level/Checkpoint.h"
 #include "level/CityBuilder.h"
 #include "level/EnergyCanPicker.h"
-#include "level/Latarnie.h"
-#include "level/NapisToru.h"
+#include "level/StreetLamps.h"
+#include "level/PlaceSign.h"
+#include "level/Poziomujemny.h"
 #include "level/ProgressRadialBehaviour.h"
 #include "level/Przejechanadrogacheck.h"
+#include "level/RideEffects.h"
 #include "level/ResetPointFollower.h"
 #include "level/Sklep.h"
 #include "level/SklepCanvas.h"
@@ -17,7 +19,7 @@
 #include "level/Timer.h"
 #include "level/WaypointProgressTracker.h"
 #include "level/YourStats.h"
-#include "level/ZnikaPoStarcie.h"
+#include "level/HideOnTrackStart.h"
 #include "level/strzalaino.h"
 #include "platform/core/registry.h"
 
@@ -31,9 +33,9 @@ void registerLevel() {
     // The city: the builder of streets and blocks, its street lamps, the signs over track starts
     // and shops, and the roaming hint.
     r.add<CityBuilder>("CityBuilder");
-    r.add<Latarnie>("Latarnie");
-    r.add<NapisToru>("NapisToru");
-    r.add<ZnikaPoStarcie>("ZnikaPoStarcie");
+    r.add<StreetLamps>("StreetLamps");
+    r.add<PlaceSign>("PlaceSign");
+    r.add<HideOnTrackStart>("HideOnTrackStart");
 
     r.add<Timer>("Timer");
     r.add<Starter>("Starter");
@@ -49,6 +51,12 @@ void registerLevel() {
     r.add<strzalaino>("strzalaino");
     r.add<Strzalka>("Strzalka");
     r.add<Strzalkaui>("Strzalkaui");
+    r.add<RideEffects>("RideEffects");
+
+    // The coin-operated cabinet's waiting screen and its attract films.
+    r.add<Poziomujemny>("Poziomujemny");
+    r.add<filmydoujemnego>("filmydoujemnego");
+    r.add<poziom>("poziom");
 }
 
 }  // namespace game

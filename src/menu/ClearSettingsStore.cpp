@@ -1,7 +1,7 @@
 #include "menu/ClearSettingsStore.h"
 
 #include "platform/core/registry.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 namespace game {

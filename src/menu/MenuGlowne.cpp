@@ -7,7 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/screen.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progress/keys.h"

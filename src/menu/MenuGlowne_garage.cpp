@@ -3,7 +3,7 @@
 #include "menu/MenuGlowne.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/ui/text.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 namespace game {

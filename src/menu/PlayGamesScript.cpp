@@ -53,24 +53,7 @@ std::string PlayGamesScript::LeaderboardId(engine::Engine& e) {
     return c ? c->identifiers().leaderboardId : std::string();
 }
 
-std::string PlayGamesScript::AchievementId(engine::Engine& e, int level) {
-    const auto* c = engine::GameServicesClient::activeOrDefault(e);
-    if (!c || level < 1 || level > 4) return {};
-    const auto& a = c->identifiers().achievements;
-    return static_cast<size_t>(level) <= a.size() ? a[level - 1].id : std::string();
-}
-
-int PlayGamesScript::LevelOfScene(std::string_view sceneName) {
-    constexpr std::string_view prefix = "Kasmo rowerPoziom";
-    if (sceneName.size() != prefix.size() + 1 || sceneName.substr(0, prefix.size()) != prefix) return 0;
-    const char digit = sceneName.back();
-    return digit >= '1' && digit <= '9' ? digit - '0' : 0;
-}
-
-void PlayGamesScript::UnlockLevelAchievement(engine::Engine& e, std::string_view sceneName) {
-    const std::string id = AchievementId(e, LevelOfScene(sceneName));
-    if (!id.empty()) UnlockAchievement(e, id);
-}
+std::string PlayGamesScript::AchievementId(engine::Engine& e, int level) { return engine::levelAchievementId(e, level); }
 
 void PlayGamesScript::describe(engine::TypeBuilder<PlayGamesScript>& b) {
     b.handler("SignIn", &PlayGamesScript::SignIn);

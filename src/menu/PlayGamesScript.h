@@ -5,7 +5,6 @@
 // started on the spot, so a level entered without the menu still records its achievements.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "platform/core/component.h"
 
@@ -29,13 +28,6 @@ public:
     // level 1 to 4 (empty for any other level).
     static std::string LeaderboardId(engine::Engine& e);
     static std::string AchievementId(engine::Engine& e, int level);
-
-    // The level a scene is, by its name ("Kasmo rowerPoziom" and the level's number), 0 for
-    // any other scene. The phone's and the cabinet's scene lists order the levels differently,
-    // so a win is known by the scene ridden, never by its place in the list.
-    static int LevelOfScene(std::string_view sceneName);
-    // A won level's achievement: levels 1 to 4 have one, the city and other scenes none.
-    static void UnlockLevelAchievement(engine::Engine& e, std::string_view sceneName);
 };
 
 }  // namespace game

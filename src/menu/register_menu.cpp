@@ -1,6 +1,5 @@
 #include "menu/register_menu.h"
 
-#include "level/Poziomujemny.h"
 #include "menu/ClearSettingsStore.h"
 #include "menu/DzwiekPrzyciskow.h"
 #include "menu/MenuGlowne.h"
@@ -28,9 +27,6 @@ void registerMenu() {
 void registerCabinet() {
     auto& r = engine::Registry::global();
     r.add<StartMenu>("StartMenu");
-    r.add<Poziomujemny>("Poziomujemny");
-    r.add<filmydoujemnego>("filmydoujemnego");
-    r.add<poziom>("poziom");
 }
 
 }  // namespace game

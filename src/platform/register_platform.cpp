@@ -6,6 +6,7 @@
 #include "platform/route/register_route.h"
 #include "platform/services/register_services.h"
 #include "platform/ui/register_ui.h"
+#include "platform/world/register_world.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ void registerPlatform() {
     registerPhysics();
     registerRoute();
     registerRender();
+    registerWorld();
     registerAudio();
     registerUi();
     registerServices();

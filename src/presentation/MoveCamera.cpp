@@ -4,7 +4,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/screen.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/render/camera.h"
 
 namespace game {

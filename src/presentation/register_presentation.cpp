@@ -13,7 +13,6 @@
 #include "presentation/Najazdowka.h"
 #include "presentation/Obrotnica.h"
 #include "presentation/PozaJezdzca.h"
-#include "presentation/RideEffects.h"
 #include "presentation/SwitchView.h"
 #include "presentation/TrigerKamery.h"
 #include "presentation/TrigerKamery2.h"
@@ -37,7 +36,6 @@ void registerPresentation() {
     r.add<LightingManager>("LightingManager");
     r.add<FireLightScript>("FireLightScript");
     r.add<Uderzenie>("Uderzenie");
-    r.add<RideEffects>("RideEffects");
     r.add<FPSDisplay>("FPSDisplay");
     r.add<FollowPlayer>("FollowPlayer");
     r.add<AttractRider>("AttractRider");

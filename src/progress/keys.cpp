@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace progress {
 

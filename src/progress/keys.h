@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace progress {
 

@@ -5,16 +5,16 @@
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Kopyta.h"
-#include "vehicle/LicznikKalorii.h"
-#include "vehicle/ModelPostaci.h"
+#include "vehicle/CalorieCounter.h"
+#include "vehicle/RiderFigure.h"
 
 namespace game {
 
 void registerVehicle() {
     auto& r = engine::Registry::global();
     r.add<CarController>("CarController");
-    r.add<LicznikKalorii>("LicznikKalorii");
-    r.add<ModelPostaci>("ModelPostaci");
+    r.add<CalorieCounter>("CalorieCounter");
+    r.add<RiderFigure>("RiderFigure");
     r.add<CameraMoja>("CameraMoja");
 }
 

@@ -12,7 +12,7 @@
 
 #include "harness/harness.h"
 #include "platform/core/registry.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/text.h"
 #include "progress/keys.h"
 

@@ -9,7 +9,7 @@
 #include "e2e/run_game.h"
 #include "platform/audio/wav.h"
 #include "platform/store/save_file.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace {
 

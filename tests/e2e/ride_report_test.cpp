@@ -7,7 +7,7 @@
 
 #include "e2e/run_game.h"
 #include "platform/store/save_file.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace {
 
@@ -46,4 +46,27 @@ TEST(RideReport, AMenuRunHasNoVehicleAndNoGap) {
     ASSERT_TRUE(r.report.contains("vehicle") && r.report.contains("camera_gap_m")) << r.report.dump();
     EXPECT_TRUE(r.report["vehicle"].is_null());
     EXPECT_TRUE(r.report["camera_gap_m"].is_null());
+}
+
+TEST(RideReport, TheTurnFollowsTheTiltOfTheMotionSensor) {
+    // Throttle held on the bicycle (tilt steering, the default), the device tipped one way or
+    // the other, or held flat; the acceleration is in g along the screen's axes.
+    const struct {
+        const char* name;
+        float x;
+    } tilts[] = {{"left", -0.6f}, {"flat", 0.0f}, {"right", 0.6f}};
+    double turned[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(tilts[i].name);
+        const std::string script = e2e::tempFile(std::string("tilt_") + tilts[i].name + ".json",
+                                                 R"([{"t": 3.0, "key": "w", "down": true}, {"t": 3.0, "tilt": [)" +
+                                                     std::to_string(tilts[i].x) + R"(, 0, -0.8]}])");
+        const e2e::Run r = e2e::runGame({"--data-dir", saveWithVehicle(0), "--level", "1", "--script", script, "--seconds", "9"});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        ASSERT_TRUE(r.report["turned_deg"].is_number()) << r.report.dump();
+        turned[i] = r.report["turned_deg"].get<double>();
+        EXPECT_GT(r.report["distance_km"].get<double>(), 0.01) << "the bike rode";
+    }
+    EXPECT_LT(turned[0], turned[1] - 20) << "tipped left turns left of the flat ride";
+    EXPECT_GT(turned[2], turned[1] + 20) << "tipped right turns right of it";
 }

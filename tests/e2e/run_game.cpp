@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 
 #include "platform/store/save_file.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace e2e {
 

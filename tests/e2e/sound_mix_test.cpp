@@ -112,7 +112,7 @@ TEST_P(VehicleSound, NeverReachesFullScaleAndSitsJustAboveTheMusic) {
 
 INSTANTIATE_TEST_SUITE_P(SoundMix, VehicleSound,
                          ::testing::Values(VehicleCase{0, "bicycle"}, VehicleCase{1, "gokart"}, VehicleCase{2, "goat"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 // The bicycle is no motor: at speed there is no held tone in it, only ticks, tyres and wind, and
 // it is louder at speed than while it gathers speed.
@@ -195,4 +195,4 @@ INSTANTIATE_TEST_SUITE_P(
         // The cabinet's difficulty stick on its title screen: the selection beep.
         ShotCase{"cabinet_button", "select_beep", 0, {}, {"--cabinet", "--scene", "cabinet_title", "--seconds", "2"},
                  R"([{"t": 1.0, "axis": "Horizontal", "value": -1}])"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& tc) { return std::string(tc.param.what); });

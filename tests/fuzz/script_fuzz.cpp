@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/input/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,8 +7,8 @@
 #include "harness/harness.h"
 #include "level/CityBuilder.h"
 #include "platform/core/object.h"
-#include "platform/render/road_builder.h"
-#include "platform/render/terrain_builder.h"
+#include "platform/world/road_builder.h"
+#include "platform/world/terrain_builder.h"
 
 namespace {
 

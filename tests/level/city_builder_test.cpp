@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level/CityBuilder.h"
-#include "level/Latarnie.h"
+#include "level/StreetLamps.h"
 #include "level_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/physics/colliders.h"
@@ -17,7 +17,7 @@ namespace {
 std::string city(int seed, float timeOfDay) {
     const std::string builder = R"({"type":"CityBuilder","blocksX":3,"blocksZ":2,"seed":)" + std::to_string(seed) +
                                 R"(,"parks":[1,0],"square":[2,1],"alleys":[0,1,0],"lightSpacing":30,)"
-                                R"("buildingColours":[0.8,0.7,0.6,0.5,0.6,0.7]},{"type":"Latarnie","oswietlenie":"Day"})";
+                                R"("buildingColours":[0.8,0.7,0.6,0.5,0.6,0.7]},{"type":"StreetLamps","oswietlenie":"Day"})";
     return scene({object("Sun", R"({"type":"Light","lightType":"Directional"})"),
                   object("Preset", R"({"type":"LightingPreset","AmbientColor":[[0,0.2,0.2,0.3],[1,0.2,0.2,0.3]],)"
                                    R"("DirectionalColor":[[0,1,1,1],[1,1,1,1]],"FogColor":[[0,0.5,0.5,0.5],[1,0.5,0.5,0.5]]})"),

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "harness/physics_harness.h"
-#include "level/NapisToru.h"
+#include "level/PlaceSign.h"
 #include "level/ProgressRadialBehaviour.h"
 #include "level/Strzalkaui.h"
 #include "level/WaypointProgressTracker.h"
@@ -178,7 +178,7 @@ TEST_P(CitySign, ShowsUnlessABuildingStandsInTheWay) {
     testkit::PhysicsHarness h;
     const std::string wall = GetParam().between;
     std::vector<std::string> objects = {object("Cam", R"({"type":"Camera"})", R"("position":[0,2,0])"),
-                                        object("Shop", R"({"type":"BoxCollider","size":[3,3,3]},{"type":"NapisToru","text":"BIKES","height":4})",
+                                        object("Shop", R"({"type":"BoxCollider","size":[3,3,3]},{"type":"PlaceSign","text":"BIKES","height":4})",
                                                R"("position":[0,0,30])")};
     if (wall == "building")
         objects.push_back(object("Building", R"({"type":"BoxCollider","size":[10,10,1]})", R"("position":[0,3,15])"));
@@ -188,7 +188,7 @@ TEST_P(CitySign, ShowsUnlessABuildingStandsInTheWay) {
     ASSERT_TRUE(h.load(scene(objects)));
     h.frame();
     RecordingOverlay o;
-    h.comp<game::NapisToru>("Shop")->onOverlay(o);
+    h.comp<game::PlaceSign>("Shop")->onOverlay(o);
     EXPECT_EQ(o.labels > 0, GetParam().shown);
 }
 

@@ -80,7 +80,7 @@ TEST_P(RealLevel, ThePausePanelsRewardedAdPaysItsCoins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RealLevel, ::testing::Values(RealScene{"level1.json", 1}, RealScene{"level5.json", 5}),
-                         [](const auto& info) { return std::string("scene") + std::to_string(info.param.index); });
+                         [](const auto& tc) { return std::string("scene") + std::to_string(tc.param.index); });
 
 // The time-up screen over a rider left standing: the standing rider's reset ("RESETTING...") and
 // the start hint would otherwise come up through the game-over panel.

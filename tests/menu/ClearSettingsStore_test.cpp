@@ -4,7 +4,7 @@
 #include <map>
 
 #include "harness/harness.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 namespace {

@@ -214,4 +214,4 @@ INSTANTIATE_TEST_SUITE_P(Levels, CabinetAchievements,
                                            RiddenLevel{"Kasmo rowerPoziom2", 6, {"level2"}},
                                            RiddenLevel{"Kasmo rowerPoziom3", 3, {"level3"}},
                                            RiddenLevel{"Kasmo rowerPoziom5", 5, {}}),
-                         [](const auto& info) { return "Index" + std::to_string(info.param.cabinetIndex); });
+                         [](const auto& tc) { return "Index" + std::to_string(tc.param.cabinetIndex); });

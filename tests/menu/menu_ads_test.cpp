@@ -6,7 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/services/ads_client.h"
 #include "platform/services/house_ads.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 using namespace menutest;
 

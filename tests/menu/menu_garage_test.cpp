@@ -6,7 +6,7 @@
 #include "menu/menu_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/text.h"
 
 using namespace menutest;
@@ -90,8 +90,8 @@ TEST_P(PurchaseCases, PaysOnlyWhenTheBalanceCovers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, PurchaseCases, ::testing::ValuesIn(cases()), [](const auto& info) {
-    return std::string(info.param.p.handler) + (info.param.enough ? "_AtPrice" : "_OneBelow");
+INSTANTIATE_TEST_SUITE_P(Handlers, PurchaseCases, ::testing::ValuesIn(cases()), [](const auto& tc) {
+    return std::string(tc.param.p.handler) + (tc.param.enough ? "_AtPrice" : "_OneBelow");
 });
 
 class DoublePress : public ::testing::TestWithParam<Purchase> {};
@@ -119,7 +119,7 @@ TEST_P(DoublePress, WithinOneFrameBuysOnceAndNeverOverdraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, DoublePress, ::testing::ValuesIn(kPurchases),
-                         [](const auto& info) { return std::string(info.param.handler); });
+                         [](const auto& tc) { return std::string(tc.param.handler); });
 
 // Drinks, extra resets and rewarded coins near the top of the int range stay at the top.
 TEST(Garage, GainsNearTheLimitSaturate) {

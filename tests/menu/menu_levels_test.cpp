@@ -10,7 +10,7 @@
 #include "menu/menu_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/core/system.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/text.h"
 
 using namespace menutest;

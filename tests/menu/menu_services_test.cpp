@@ -7,7 +7,7 @@
 #include "menu/menu_fixture.h"
 #include "platform/services/game_services.h"
 #include "platform/services/local_profile.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 using namespace menutest;
 

@@ -7,7 +7,7 @@
 #include "menu/Teksturator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 

@@ -37,7 +37,7 @@ TEST(Clips, LoopsJoinWithoutAClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, EveryClip, ::testing::ValuesIn(ClipLibrary::catalog().begin(), ClipLibrary::catalog().end()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Clips, SynthesisIsDeterministic) {
     EXPECT_EQ(synthesizeClip("rolling"), synthesizeClip("rolling"));

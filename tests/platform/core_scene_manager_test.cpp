@@ -91,4 +91,4 @@ TEST_P(SceneManagerLargeLoad, ReportsRisingProgressOverFramesAndSwitchesOnlyWhen
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, SceneManagerLargeLoad, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "FrameStepped" : "OnAWorker"; });
+                         [](const auto& tc) { return tc.param ? "FrameStepped" : "OnAWorker"; });

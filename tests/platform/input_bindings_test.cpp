@@ -5,7 +5,7 @@
 
 #include "harness/harness.h"
 #include "platform/ui/ui_system.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/input/key_positions.h"
 #include "platform/store/user_settings.h"
 #include "platform/ui/button.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/input/script.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 
 using namespace engine;
 

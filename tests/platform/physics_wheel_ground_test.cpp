@@ -154,8 +154,8 @@ TEST_P(WheelGround, FindsTheContactTheWholeWorldSweepFinds) {
     EXPECT_LT(hits, compared) << g.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, WheelGround, ::testing::Range<size_t>(0, 7), [](const auto& info) {
-    std::string n = grounds()[info.param].name;
+INSTANTIATE_TEST_SUITE_P(Shapes, WheelGround, ::testing::Range<size_t>(0, 7), [](const auto& tc) {
+    std::string n = grounds()[tc.param].name;
     for (char& c : n)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return n;

@@ -12,8 +12,8 @@
 #include "platform/render/animation_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/road_builder.h"
-#include "platform/render/terrain_builder.h"
+#include "platform/world/road_builder.h"
+#include "platform/world/terrain_builder.h"
 #include "platform/render/textures.h"
 
 using namespace engine;

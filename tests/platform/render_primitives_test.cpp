@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(All, Primitive,
                          ::testing::Values(Case{"box", {1, 2, 3}, true}, Case{"sphere", {1, 1, 1}, true},
                                            Case{"cylinder", {0.5f, 2, 0.5f}, true}, Case{"cone", {1, 1.5f, 1}, true},
                                            Case{"capsule", {0.6f, 2, 0.6f}, true}, Case{"plane", {4, 0, 6}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Primitives, PlaneFacesUpAndUnknownNamesAreEmpty) {
     const MeshData p = makePlane(10, 10, 4);

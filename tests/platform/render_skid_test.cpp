@@ -6,7 +6,7 @@
 #include "platform/physics/skid_effect.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
-#include "platform/render/skid_presenter.h"
+#include "platform/world/skid_presenter.h"
 
 using namespace engine;
 

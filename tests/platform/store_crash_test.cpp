@@ -16,7 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/save_file.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 #include "store_test_util.h"
 

@@ -13,7 +13,7 @@
 #include "harness/harness.h"
 #include "platform/core/log.h"
 #include "platform/store/save_file.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "store_test_util.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include "platform/core/notices.h"
 #include "platform/core/termination.h"
 #include "platform/store/save_file.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/ui_system.h"
 #include "progress/keys.h"
 #include "store_test_util.h"

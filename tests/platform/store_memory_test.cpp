@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 using engine::SettingsStore;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/store/save_file.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace storetest {
 

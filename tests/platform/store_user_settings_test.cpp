@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "platform/store/user_settings.h"
 #include "store_test_util.h"
 

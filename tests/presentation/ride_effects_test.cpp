@@ -13,7 +13,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/particles.h"
 #include "platform/ui/ui_system.h"
-#include "presentation/RideEffects.h"
+#include "level/RideEffects.h"
 #include "progress/keys.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <map>
 
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 using engine::SettingsStore;

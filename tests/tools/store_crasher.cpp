@@ -7,7 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/save_file.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 #include "progress/keys.h"
 
 int main(int argc, char** argv) {

@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChaseCamera,
                                            Case{3, 0, 0}, Case{3, 1, 0}, Case{3, 2, 0}, Case{4, 0, 0}, Case{4, 1, 0}, Case{4, 2, 0},
                                            Case{5, 0, 0}, Case{5, 1, 0}, Case{5, 2, 0}, Case{5, 0, 1}, Case{5, 1, 1}, Case{5, 2, 1},
                                            Case{5, 0, 2}, Case{5, 1, 2}, Case{5, 2, 2}),
-                         [](const auto& info) {
-                             const Case c = info.param;
+                         [](const auto& tc) {
+                             const Case c = tc.param;
                              return "Level" + std::to_string(c.level) + "_" + kVehicles[c.vehicle] + "_Start" + std::to_string(c.start);
                          });
 

@@ -12,7 +12,7 @@
 #include "controls/CarUserControl.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics_world.h"
-#include "platform/render/road_builder.h"
+#include "platform/world/road_builder.h"
 #include "vehicle/ride_fixture.h"
 
 using engine::Vec3;

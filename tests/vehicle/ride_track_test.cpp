@@ -5,7 +5,7 @@
 #include "app/autopilot.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
-#include "vehicle/LicznikKalorii.h"
+#include "vehicle/CalorieCounter.h"
 #include "vehicle/ride_fixture.h"
 
 using engine::Vec3;
@@ -129,7 +129,7 @@ TEST_F(TestTrack, AMinuteOfRidingBurnsCaloriesAndTheyAreStored) {
     car->onStart();  // the stored total is taken when the ride starts
     auto pilot = app::Autopilot::install(h.engine());
     h.seconds(60);
-    const float burned = h.comp<game::LicznikKalorii>("Rower")->spalone;
+    const float burned = h.comp<game::CalorieCounter>("Rower")->spalone;
     // At a rider's pace: a 3-5 minute level comes to tens of kilocalories.
     EXPECT_GT(burned, 6);
     EXPECT_LT(burned, 30);

@@ -76,6 +76,7 @@ class Browser:
         assert t["id"] not in known
         p = Page(t["webSocketDebuggerUrl"])
         p.target_id = t["id"]
+        p.call("Page.bringToFront")  # the one drawn: a tab behind gets no frames
         p.call("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height, deviceScaleFactor=1, mobile=False)
         return p
 
@@ -101,6 +102,7 @@ class Page:
         self.lock = threading.Lock()
         self.replies = {}
         self.console = []  # every console line of the page, in order
+        self.errors = []  # console.error lines and uncaught exceptions, in order
         self.cond = threading.Condition()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -122,9 +124,13 @@ class Page:
                     p = msg["params"]
                     text = " ".join(str(a.get("value", a.get("description", ""))) for a in p.get("args", []))
                     self.console.append(text)
+                    if p.get("type") in ("error", "assert"):
+                        self.errors.append(text)
                 elif msg.get("method") == "Runtime.exceptionThrown":
                     d = msg["params"]["exceptionDetails"]
-                    self.console.append("exception: " + d.get("exception", {}).get("description", d.get("text", "")))
+                    text = "exception: " + d.get("exception", {}).get("description", d.get("text", ""))
+                    self.console.append(text)
+                    self.errors.append(text)
                 self.cond.notify_all()
 
     def call(self, method, **params):
@@ -151,7 +157,19 @@ class Page:
     def goto(self, url):
         with self.cond:
             self.console.clear()
+            self.errors.clear()
         self.call("Page.navigate", url=url)
+
+    def before_load(self, script):
+        """Runs `script` in every document this page loads from now on, before the page's own."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=script)
+
+    def phone(self, width, height):
+        """Drawn as a phone held sideways: a touch screen (a coarse pointer) of that size."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=2, mobile=True,
+                  screenOrientation={"type": "landscapePrimary", "angle": 90})
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.call("Emulation.setEmitTouchEventsForMouse", enabled=True, configuration="mobile")
 
     def wait_console(self, pred, timeout, start=0):
         """Waits for a console line (from index `start` on) that `pred` accepts; returns its index."""
@@ -176,6 +194,12 @@ class Page:
                 pass
             time.sleep(0.25)
         return False
+
+    def key_down(self, key, code, vk):
+        self.call("Input.dispatchKeyEvent", type="rawKeyDown", key=key, code=code, windowsVirtualKeyCode=vk)
+
+    def key_up(self, key, code, vk):
+        self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=vk)
 
     def key(self, key, code, vk, down_seconds=0.1):
         self.call("Input.dispatchKeyEvent", type="rawKeyDown", key=key, code=code, windowsVirtualKeyCode=vk)

@@ -20,6 +20,7 @@ typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
 #include "platform/audio/wav.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/threads.h"
 #include "platform/store/user_settings.h"
 
 namespace engine {
@@ -366,7 +367,8 @@ AudioSystem::AudioSystem(Engine& e, const AudioOptions& opt) : m_impl(std::make_
     m_impl->engine = &e;
     m_impl->opt = opt;
     if (m_impl->opt.sampleRate < 8000 || m_impl->opt.sampleRate > 192000) m_impl->opt.sampleRate = 44100;
-    if (m_impl->open() && opt.warmClips) {
+    // Without threads each clip is made when it is first played.
+    if (m_impl->open() && opt.warmClips && kThreads) {
         m_impl->warm = std::jthread([](const std::stop_token& st) { ClipLibrary::global().makeAll(st, kMakeOnFrameSeconds); });
         // The music, which the menu and every level play, is made while the first scene loads
         // (the frame loop has not begun, so no frame waits for it), not in a scene's first frames.

@@ -18,8 +18,8 @@
 #include "platform/core/strings.h"
 #include "platform/core/system.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/input.h"
+#include "platform/core/settings_store.h"
 
 namespace engine {
 

@@ -38,7 +38,7 @@ private:
 };
 
 enum class FieldKind {
-    Bool, Int, Float, String, Text, Vec2, Vec3, Color, Enum,
+    Bool, Int, Float, String, Text, Vector2, Vector3, Color, Enum,
     Object, ObjectList, Component, ComponentList,
     Texture, TextureList, Clip, Event, Gradient, Vec3List, FloatList, StringList,
 };
@@ -140,11 +140,11 @@ struct FieldTraits<std::string> : detail::Kind<FieldKind::String> {
     static void store(std::string& m, const FieldValue& v) { m = v.str; }
 };
 template <>
-struct FieldTraits<Vec2> : detail::Kind<FieldKind::Vec2> {
+struct FieldTraits<Vec2> : detail::Kind<FieldKind::Vector2> {
     static void store(Vec2& m, const FieldValue& v) { m = Vec2(v.vec.x, v.vec.y); }
 };
 template <>
-struct FieldTraits<Vec3> : detail::Kind<FieldKind::Vec3> {
+struct FieldTraits<Vec3> : detail::Kind<FieldKind::Vector3> {
     static void store(Vec3& m, const FieldValue& v) { m = Vec3(v.vec); }
 };
 template <>

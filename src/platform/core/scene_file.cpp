@@ -631,8 +631,8 @@ private:
                 break;
             case FieldKind::String: checkString(f, v, o, label); break;
             case FieldKind::Text: checkText(v, o, label); break;
-            case FieldKind::Vec2: if (!numArray(v, 2)) expect("[x, y] of numbers" + within); break;
-            case FieldKind::Vec3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect("[x, y, z] of numbers" + km); break;
+            case FieldKind::Vector2: if (!numArray(v, 2)) expect("[x, y] of numbers" + within); break;
+            case FieldKind::Vector3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect("[x, y, z] of numbers" + km); break;
             case FieldKind::Color: if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\""); break;
             case FieldKind::Enum: checkEnum(f, v, o, label); break;
             case FieldKind::Object: checkObjectRef(d, v, o, label); break;
@@ -824,8 +824,8 @@ private:
             case FieldKind::String:
             case FieldKind::Texture:
             case FieldKind::Clip: fv.str = v.get<std::string>(); break;
-            case FieldKind::Vec2: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), 0, 0); break;
-            case FieldKind::Vec3: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 0); break;
+            case FieldKind::Vector2: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), 0, 0); break;
+            case FieldKind::Vector3: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 0); break;
             case FieldKind::Color: {
                 const Color col = parseColor(v);
                 fv.vec = Vec4(col.r, col.g, col.b, col.a);

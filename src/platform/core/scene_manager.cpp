@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
+#include "platform/core/threads.h"
 
 namespace engine {
 
@@ -164,7 +165,8 @@ AsyncLoad* SceneManager::loadSceneAsync(int index) {
     AsyncLoad* l = load.get();
     l->m_index = index;
     l->m_path = m_buildList[index];
-    l->m_stepped = m_frameStepped;
+    // Without threads the parse runs on the game thread, after the file has been read in slices.
+    l->m_stepped = m_frameStepped || !kThreads;
     l->m_file.open(l->m_path, std::ios::binary);
     if (l->m_file) {
         std::error_code ec;

@@ -7,7 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 
 namespace engine {
 

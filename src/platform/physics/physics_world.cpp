@@ -171,9 +171,9 @@ void PhysicsWorld::Impl::rebuild() {
         BodyRec* rec = recOf(c->attachedRigidbody());
         ShapeCache* shape = buildShape(*c, rec != nullptr);
         if (!shape) continue;
-        const btTransform world = objectTransform(c->object()) * shape->offset;
+        const btTransform pose = objectTransform(c->object()) * shape->offset;
         if (rec) {
-            const btTransform local = objectTransform(*rec->obj.get()).inverse() * world;
+            const btTransform local = objectTransform(*rec->obj.get()).inverse() * pose;
             if (!c->isTrigger) {
                 const size_t i = static_cast<size_t>(std::find_if(bodies.begin(), bodies.end(), [&](auto& b) { return b.get() == rec; }) - bodies.begin());
                 solids[i].push_back({r, shape, local});
@@ -184,7 +184,7 @@ void PhysicsWorld::Impl::rebuild() {
             p.object->setCollisionShape(shape->shape.get());
             p.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             p.object->setActivationState(DISABLE_DEACTIVATION);
-            p.object->setWorldTransform(world);
+            p.object->setWorldTransform(pose);
             p.local = local;
             p.collider = r;
             Unit* u = newUnit(p.object.get());
@@ -210,18 +210,18 @@ void PhysicsWorld::Impl::rebuild() {
         }
     for (const NewStatic& s : added) {
         Collider* c = s.c.get();
-        const btTransform world = objectTransform(c->object()) * s.shape->offset;
+        const btTransform pose = objectTransform(c->object()) * s.shape->offset;
         auto co = std::make_unique<btCollisionObject>();
         co->setCollisionShape(s.shape->shape.get());
         co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         co->setFriction(0.6f);
-        co->setWorldTransform(world);
+        co->setWorldTransform(pose);
         co->setActivationState(ISLAND_SLEEPING);
         Unit* u = newUnit(co.get());
         u->trigger = c->isTrigger;
         u->colliders = {s.c};
         u->keep = {c->m_shape};
-        u->lastPose = world;
+        u->lastPose = pose;
         dyn->addCollisionObject(co.get(), c->isTrigger ? GroupStaticTrigger : GroupStatic, GroupBody | GroupBodyTrigger);
         u->owned = std::move(co);
     }

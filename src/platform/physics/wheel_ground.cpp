@@ -24,8 +24,8 @@ constexpr float kGroundMargin = 0.35f;
 constexpr float kMinGroundUp = 0.2f;
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& i, const BodyRec* own, const btVector3& up)
-        : ClosestConvexResultCallback(from, to), impl(i), self(own), up(up) {}
+    SweepCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl& i, const BodyRec* own, const btVector3& wheelUp)
+        : ClosestConvexResultCallback(from, to), impl(i), self(own), up(wheelUp) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Unit* u = impl.unitOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return u && !u->trigger && !(self && u->body == self) && !u->colliders.empty();

@@ -6,8 +6,6 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
-#include "platform/render/road_builder.h"
-#include "platform/render/terrain_builder.h"
 #include "platform/render/textures.h"
 
 namespace engine {
@@ -22,8 +20,6 @@ void registerRender() {
     r.add<Sky>("Sky");
     r.add<RenderSettings>("RenderSettings");
     r.add<AnimationController>("AnimationController");
-    r.add<RoadBuilder>("RoadBuilder");
-    r.add<TerrainBuilder>("TerrainBuilder");
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 
 namespace engine {
-// Registers cameras, renderers, lights, sky and fog, animation, road and terrain builders, and the built-in texture names.
+// Registers cameras, renderers, lights, sky and fog, animation, and the built-in texture names.
 void registerRender();
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/core/assets.h"
+#include "platform/core/threads.h"
 
 namespace engine {
 
@@ -405,7 +406,8 @@ std::shared_ptr<const TextureImage> TextureLibrary::image(std::string_view name)
 void TextureLibrary::prepareAll() {
     auto d = impl();
     std::lock_guard lock(d->mutex);
-    if (d->worker.joinable()) return;
+    // Without threads each texture is painted when a scene first asks for it.
+    if (d->worker.joinable() || !kThreads) return;
     Impl* raw = d.get();
     // The worker only touches the library's own state, which joins it before going away.
     d->worker = std::thread([raw] {

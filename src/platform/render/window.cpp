@@ -15,7 +15,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 #include "platform/input/key_positions.h"
 #include "platform/render/app_icon.h"
 #include "platform/store/user_settings.h"
@@ -86,7 +86,11 @@ struct Window::Impl {
     bool motionFresh = false;
     Vec3 motion{0};
     static EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* self) {
-        if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) return EM_FALSE;
+        // Emscripten 3.1.6 never fills in `supportedFields`, so the values tell: a missing one
+        // arrives as NaN, a browser without a sensor sends nulls (zeros), and a real device
+        // always feels gravity along some axis.
+        const double gx = e->accelerationIncludingGravityX, gy = e->accelerationIncludingGravityY, gz = e->accelerationIncludingGravityZ;
+        if (!std::isfinite(gx) || !std::isfinite(gy) || !std::isfinite(gz) || gx * gx + gy * gy + gz * gz < 1.0) return EM_FALSE;
         auto& d = *static_cast<Impl*>(self);
         // The event's axes are the device's own; the steering wants the screen's, which a phone
         // held sideways has turned by the screen's angle.

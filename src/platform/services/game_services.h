@@ -58,4 +58,10 @@ protected:
 // The engine's client: the local profile, made on first use on an object kept across loads.
 GameServicesClient& gameServicesClient(Engine& e);
 
+// The achievement for winning level N (achievement N of the identifiers, levels 1 to 4), empty
+// for any other level or without a provider.
+std::string levelAchievementId(Engine& e, int level);
+// Unlocks that achievement on the engine's provider; nothing for a level without one.
+void unlockLevelAchievement(Engine& e, int level);
+
 }  // namespace engine

@@ -46,6 +46,19 @@ GameServicesClient& gameServicesClient(Engine& e) {
     return *o->addComponent<LocalProfile>();
 }
 
+std::string levelAchievementId(Engine& e, int level) {
+    const auto* c = GameServicesClient::activeOrDefault(e);
+    if (!c || level < 1 || level > 4) return {};
+    const auto& a = c->identifiers().achievements;
+    return static_cast<size_t>(level) <= a.size() ? a[static_cast<size_t>(level) - 1].id : std::string();
+}
+
+void unlockLevelAchievement(Engine& e, int level) {
+    const std::string id = levelAchievementId(e, level);
+    if (id.empty()) return;
+    if (auto* c = GameServicesClient::activeOrDefault(e)) c->reportProgress(id, 100.0, [](bool) {});
+}
+
 std::string systemUserName() {
     if (const char* n = std::getenv("ROWEREK_PLAYER_NAME")) return n;
     for (const char* var : {"USER", "LOGNAME"})

@@ -13,6 +13,7 @@
 #include "platform/store/sqlite_pages.h"
 #include "platform/core/log.h"
 #include "platform/store/save_folder.h"
+#include "platform/core/threads.h"
 
 namespace engine {
 
@@ -121,7 +122,13 @@ struct ProfileDb::Writer {
                 if (!fresh) it->second = std::max(it->second, score);
             }
             ++requested;
-            if (!thread.joinable()) thread = std::thread([this] { run(); });
+            if (kThreads && !thread.joinable()) thread = std::thread([this] { run(); });
+        }
+        if (!kThreads) {
+            // No thread to hand it to: committed here and now (unlocks and scores are rare).
+            std::unique_lock<std::mutex> l(mu);
+            serve(l);
+            return;
         }
         wake.notify_one();
     }
@@ -163,35 +170,41 @@ struct ProfileDb::Writer {
         std::unique_lock<std::mutex> l(mu);
         for (;;) {
             wake.wait(l, [&] { return stop || requested != taken; });
-            Achievements ach;
-            Scores sc;
-            ach.swap(achievements);
-            sc.swap(scores);
-            const std::uint64_t upto = requested;
-            taken = upto;
-            const bool stopping = stop;
-            l.unlock();
-
-            std::string why;
-            const bool ok = (ach.empty() && sc.empty()) || commit(ach, sc, why);
-
-            l.lock();
-            if (!ok) {
-                // Kept for the next change to retry; newer rows handed over meanwhile win.
-                for (auto& [id, a] : ach) achievements.emplace(id, a);
-                for (auto& [key, best] : sc) {
-                    auto [it, fresh] = scores.emplace(key, best);
-                    if (!fresh) it->second = std::max(it->second, best);
-                }
-                if (!warned) lines.push_back("achievements and scores not saved yet (" + why + "); retrying with the next change");
-                warned = true;
-            } else if (!ach.empty() || !sc.empty()) {
-                warned = false;
-            }
-            finished = upto;
-            done.notify_all();
-            if (stopping && requested == taken) break;
+            if (!serve(l)) break;
         }
+    }
+
+    // One commit of what was handed over; called and left with `l` held. False once asked to
+    // stop with nothing left.
+    bool serve(std::unique_lock<std::mutex>& l) {
+        Achievements ach;
+        Scores sc;
+        ach.swap(achievements);
+        sc.swap(scores);
+        const std::uint64_t upto = requested;
+        taken = upto;
+        const bool stopping = stop;
+        l.unlock();
+
+        std::string why;
+        const bool ok = (ach.empty() && sc.empty()) || commit(ach, sc, why);
+
+        l.lock();
+        if (!ok) {
+            // Kept for the next change to retry; newer rows handed over meanwhile win.
+            for (auto& [id, a] : ach) achievements.emplace(id, a);
+            for (auto& [key, best] : sc) {
+                auto [it, fresh] = scores.emplace(key, best);
+                if (!fresh) it->second = std::max(it->second, best);
+            }
+            if (!warned) lines.push_back("achievements and scores not saved yet (" + why + "); retrying with the next change");
+            warned = true;
+        } else if (!ach.empty() || !sc.empty()) {
+            warned = false;
+        }
+        finished = upto;
+        done.notify_all();
+        return !(stopping && requested == taken);
     }
 };
 

@@ -19,7 +19,7 @@
 #include "platform/core/notices.h"
 #include "platform/store/save_db.h"
 #include "platform/store/save_folder.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 namespace engine {
 
@@ -90,6 +90,7 @@ struct SaveFile::Impl {
     bool warned = false;
     std::string offlineWhy;
     std::thread writer;
+    bool inlineWriter = false;  // the writer's rounds run on the game thread (serveHere)
 
     enum class Connect { Online, Busy, Offline };
     // Start-up gives a file locked by another program this long before reading a copy of it.
@@ -373,29 +374,45 @@ struct SaveFile::Impl {
                 wake.wait_for(l, std::chrono::duration<double>(std::max(0.0, until - steadySeconds())), due);
             else
                 wake.wait(l, due);
-            const bool erase = inboxErase;
-            const bool merged = inboxMerged;
-            std::vector<Item> batch;
-            batch.swap(inbox);
-            inboxErase = inboxMerged = false;
-            const std::uint64_t upto = requested;
-            taken = upto;
-            const bool force = retryNow;
-            retryNow = false;
-            const bool stopping = stop;
-            l.unlock();
-
-            absorb(erase, merged, batch);
-            if (!online && !awaitingMerge && (force || steadySeconds() >= nextRetry)) reconnect();
-            if (online) write();
-            nextLook = steadySeconds() + opt.retryInterval;
-
-            l.lock();
-            finished = upto;
-            done.notify_all();
-            if (stopping && requested == taken) break;
+            if (!serve(l)) break;
         }
     }
+
+    // Without a writer thread the game thread does the writer's rounds itself, between frames:
+    // one when something was handed over or an attempt or a look is due.
+    void serveHere() {
+        std::unique_lock<std::mutex> l(mu);
+        const double until = online ? nextLook : nextRetry;
+        if (stop || retryNow || requested != taken || (!awaitingMerge && steadySeconds() >= until)) serve(l);
+    }
+
+    // One round of the writer: what was handed over, a reconnect when due, a commit. Called and
+    // left with `l` held; false once the writer is asked to stop and has nothing left.
+    bool serve(std::unique_lock<std::mutex>& l) {
+        const bool erase = inboxErase;
+        const bool merged = inboxMerged;
+        std::vector<Item> batch;
+        batch.swap(inbox);
+        inboxErase = inboxMerged = false;
+        const std::uint64_t upto = requested;
+        taken = upto;
+        const bool force = retryNow;
+        retryNow = false;
+        const bool stopping = stop;
+        l.unlock();
+
+        absorb(erase, merged, batch);
+        if (!online && !awaitingMerge && (force || steadySeconds() >= nextRetry)) reconnect();
+        if (online) write();
+        nextLook = steadySeconds() + opt.retryInterval;
+
+        l.lock();
+        finished = upto;
+        done.notify_all();
+        return !(stopping && requested == taken);
+    }
+
+    bool writing() const { return writer.joinable() || inlineWriter; }
 
     // Game thread: the store's changes into the inbox. Cheap, and never waits on the disk.
     // Returns the request number the writer reports back as finished.
@@ -503,6 +520,7 @@ SaveFile::SaveFile(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 SaveFile::~SaveFile() {
     Impl& m = *m_impl;
     if (m.engine) m.engine->removeSystem(this);
+    if (m.inlineWriter) flush(true);
     if (m.writer.joinable()) {
         flush(true);
         {
@@ -581,7 +599,10 @@ std::unique_ptr<SaveFile> SaveFile::open(const Options& opt, SettingsStore& stor
         }
     }
     store.load(items);
-    if (!m.readOnly) m.writer = std::thread([&m] { m.run(); });
+    if (!m.readOnly) {
+        if (opt.writerThread) m.writer = std::thread([&m] { m.run(); });
+        else m.inlineWriter = true;
+    }
     m.drainLines();
     return std::unique_ptr<SaveFile>(new SaveFile(std::move(impl)));
 }
@@ -596,15 +617,19 @@ void SaveFile::pump(double now) {
     Impl& m = *m_impl;
     m.drainLines();
     if (m.mergeBase()) m.lastHandOver = now;
-    if (!m.writer.joinable() || now - m.lastHandOver < m.opt.flushInterval) return;
-    if (!m.store->hasChanges()) return;
-    m.handOver(false);
-    m.lastHandOver = now;
+    if (m.writing() && now - m.lastHandOver >= m.opt.flushInterval && m.store->hasChanges()) {
+        m.handOver(false);
+        m.lastHandOver = now;
+    }
+    if (m.inlineWriter) {
+        m.serveHere();
+        m.drainLines();
+    }
 }
 
 void SaveFile::flush(bool wait) {
     Impl& m = *m_impl;
-    if (m.writer.joinable()) {
+    if (m.writing()) {
         if (wait) {
             // Also when nothing changed: earlier hand-overs may still be on their way, and an
             // unwritable save gets one more attempt.
@@ -612,6 +637,11 @@ void SaveFile::flush(bool wait) {
             // The attempt may find the file readable again: then its rows are merged first and
             // the merged store is what gets written.
             for (int round = 0; round < 3 && ticket; ++round) {
+                if (m.inlineWriter) {
+                    m.serveHere();
+                    ticket = m.mergeBase();
+                    continue;
+                }
                 // A commit takes a fraction of a millisecond: watching for it beats a sleep and a wake-up.
                 const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
                 while (m.finished.load() < ticket && std::chrono::steady_clock::now() < spinUntil)
@@ -624,6 +654,7 @@ void SaveFile::flush(bool wait) {
             }
         } else if (m.store->hasChanges()) {
             m.handOver(false);
+            if (m.inlineWriter) m.serveHere();
         }
     }
     m.drainLines();

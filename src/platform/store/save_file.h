@@ -1,5 +1,6 @@
 #pragma once
-// The save on disk behind a SettingsStore: SQLite in WAL mode, written by a background thread.
+// The save on disk behind a SettingsStore: SQLite in WAL mode, written by a background thread
+// (or, in a build without threads, by the game thread between frames).
 // As a System it hands the store's changes to the writer at most every 250 ms and at every scene
 // change; the frame thread never waits on the disk.
 #include <functional>
@@ -8,7 +9,8 @@
 #include <string_view>
 
 #include "platform/core/system.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/threads.h"
+#include "platform/core/settings_store.h"
 
 namespace engine {
 
@@ -24,6 +26,9 @@ public:
         // How this run's changes go on top of a save found changed when it can be written again
         // (also one that could not be read at the start); every key is replaced when unset.
         std::function<SettingsStore::Merge(std::string_view key)> merge;
+        // Off: no thread; the game thread commits itself at the end of a frame (the browser's
+        // single-threaded build).
+        bool writerThread = kThreads;
     };
     // The file inside the save folder.
     static constexpr const char* kFileName = "progress.db";

@@ -13,7 +13,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/strings.h"
-#include "platform/input/input.h"
+#include "platform/core/input.h"
 
 namespace engine {
 

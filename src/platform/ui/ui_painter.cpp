@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/threads.h"
 #include "platform/ui/text_metrics.h"
 #include "platform/ui/ui_font_set.h"
 #include "platform/ui/ui_fonts.h"
@@ -354,7 +355,8 @@ void UiPainter::prepareFonts(const std::string& dataDir) {
     std::lock_guard g(g_preparedLock);
     if (g_prepared.valid()) return;
     g_preparedDir = dataDir;
-    g_prepared = std::async(std::launch::async, buildFonts, dataDir);
+    // Without threads the fonts are baked when first asked for.
+    g_prepared = std::async(kThreads ? std::launch::async : std::launch::deferred, buildFonts, dataDir);
 }
 
 std::unique_ptr<UiPainter> UiPainter::create(const std::string& dataDir) {

@@ -14,9 +14,9 @@ namespace game {
 
 class LightingManager;
 
-class Latarnie : public engine::Component {
+class StreetLamps : public engine::Component {
 public:
-    static void describe(engine::TypeBuilder<Latarnie>& b);
+    static void describe(engine::TypeBuilder<StreetLamps>& b);
 
     engine::ObjRef oswietlenie;  // the object with the LightingManager; found in the scene when empty
     float zmrok = 20;            // lamps on from this hour

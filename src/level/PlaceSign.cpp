@@ -1,4 +1,4 @@
-#include "level/NapisToru.h"
+#include "level/PlaceSign.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ namespace game {
 
 // A sign behind a building is not read through it. Only what stands still hides it: the rider and
 // the vehicles under the chase camera do not.
-bool NapisToru::hidden(const engine::Vec3& eye, const engine::Vec3& at) const {
+bool PlaceSign::hidden(const engine::Vec3& eye, const engine::Vec3& at) const {
     const engine::Vec3 d = at - eye;
     const float dist = glm::length(d);
     if (dist < 2) return false;
@@ -26,7 +26,7 @@ bool NapisToru::hidden(const engine::Vec3& eye, const engine::Vec3& at) const {
     return true;
 }
 
-void NapisToru::onOverlay(engine::Overlay& o) {
+void PlaceSign::onOverlay(engine::Overlay& o) {
     if (!o.repaint()) return;
     engine::Camera* cam = engine::Camera::main(engine());
     if (!cam) return;
@@ -45,11 +45,11 @@ void NapisToru::onOverlay(engine::Overlay& o) {
     o.label({s.x - w / 2, y - h / 2, w, h}, text, {size, color, engine::TextAlign::MiddleCenter});
 }
 
-void NapisToru::describe(engine::TypeBuilder<NapisToru>& b) {
-    b.text("text", &NapisToru::text)
-        .field("height", &NapisToru::height)
-        .field("range", &NapisToru::range)
-        .field("color", &NapisToru::color);
+void PlaceSign::describe(engine::TypeBuilder<PlaceSign>& b) {
+    b.text("text", &PlaceSign::text)
+        .field("height", &PlaceSign::height)
+        .field("range", &PlaceSign::range)
+        .field("color", &PlaceSign::color);
 }
 
 }  // namespace game

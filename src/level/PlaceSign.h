@@ -9,9 +9,9 @@
 
 namespace game {
 
-class NapisToru : public engine::Component {
+class PlaceSign : public engine::Component {
 public:
-    static void describe(engine::TypeBuilder<NapisToru>& b);
+    static void describe(engine::TypeBuilder<PlaceSign>& b);
 
     std::string text;
     float height = 6;        // metres above the object

@@ -9,9 +9,9 @@ namespace game {
 
 class CarController;
 
-class LicznikKalorii : public engine::Component {
+class CalorieCounter : public engine::Component {
 public:
-    static void describe(engine::TypeBuilder<LicznikKalorii>& b);
+    static void describe(engine::TypeBuilder<CalorieCounter>& b);
 
     static constexpr float kJoulesPerKcal = 4184.0f;
 

@@ -1,11 +1,11 @@
-#include "platform/render/road_builder.h"
+#include "platform/world/road_builder.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/render/builder_colliders.h"
+#include "platform/world/builder_colliders.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace engine {

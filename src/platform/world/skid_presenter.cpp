@@ -1,4 +1,4 @@
-#include "platform/render/skid_presenter.h"
+#include "platform/world/skid_presenter.h"
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"

@@ -1,4 +1,4 @@
-#include "presentation/RideEffects.h"
+#include "level/RideEffects.h"
 
 #include <algorithm>
 #include <cmath>

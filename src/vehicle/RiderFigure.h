@@ -6,9 +6,9 @@
 
 namespace game {
 
-class ModelPostaci : public engine::Component {
+class RiderFigure : public engine::Component {
 public:
-    static void describe(engine::TypeBuilder<ModelPostaci>& b);
+    static void describe(engine::TypeBuilder<RiderFigure>& b);
 
     float wzrost = 1.0f;      // height of the seated figure, metres
     bool siedzi = true;       // legs bent forward to the pedals

@@ -9,9 +9,9 @@
 
 namespace game {
 
-class ZnikaPoStarcie : public engine::Component {
+class HideOnTrackStart : public engine::Component {
 public:
-    static void describe(engine::TypeBuilder<ZnikaPoStarcie>& b);
+    static void describe(engine::TypeBuilder<HideOnTrackStart>& b);
 
     std::vector<engine::ObjRef> toru;    // the tracks' start objects
     std::vector<engine::ObjRef> panele;  // optional: the panels it hides under

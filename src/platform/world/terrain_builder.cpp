@@ -1,4 +1,4 @@
-#include "platform/render/terrain_builder.h"
+#include "platform/world/terrain_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/render/builder_colliders.h"
+#include "platform/world/builder_colliders.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/road_builder.h"
+#include "platform/world/road_builder.h"
 
 namespace engine {
 

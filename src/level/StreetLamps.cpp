@@ -1,4 +1,4 @@
-#include "level/Latarnie.h"
+#include "level/StreetLamps.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -18,7 +18,7 @@ void collect(engine::SceneObject& o, std::vector<engine::Ref<engine::Light>>& ou
 
 }  // namespace
 
-void Latarnie::onStart() {
+void StreetLamps::onStart() {
     m_lights.clear();
     collect(object(), m_lights);
     LightingManager* lm = oswietlenie ? oswietlenie->getComponent<LightingManager>() : nullptr;
@@ -29,7 +29,7 @@ void Latarnie::onStart() {
     m_manager = lm;
 }
 
-void Latarnie::onFrame() {
+void StreetLamps::onFrame() {
     LightingManager* lm = m_manager.get();
     if (!lm) return;  // no day and night in this scene: the lamps stay as built
     const float t = lm->TimeOfDay;
@@ -41,10 +41,10 @@ void Latarnie::onFrame() {
         if (engine::Light* light = l.get()) light->setEnabled(night);
 }
 
-void Latarnie::describe(engine::TypeBuilder<Latarnie>& b) {
-    b.field("oswietlenie", &Latarnie::oswietlenie)
-        .field("zmrok", &Latarnie::zmrok)
-        .field("swit", &Latarnie::swit);
+void StreetLamps::describe(engine::TypeBuilder<StreetLamps>& b) {
+    b.field("oswietlenie", &StreetLamps::oswietlenie)
+        .field("zmrok", &StreetLamps::zmrok)
+        .field("swit", &StreetLamps::swit);
 }
 
 }  // namespace game

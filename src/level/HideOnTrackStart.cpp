@@ -1,4 +1,4 @@
-#include "level/ZnikaPoStarcie.h"
+#include "level/HideOnTrackStart.h"
 
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -6,7 +6,7 @@
 
 namespace game {
 
-void ZnikaPoStarcie::onFrame() {
+void HideOnTrackStart::onFrame() {
     for (auto& s : toru)
         if (s && !s->activeSelf()) {
             object().setActive(false);
@@ -17,8 +17,8 @@ void ZnikaPoStarcie::onFrame() {
     if (auto* t = object().getComponent<engine::Text>()) t->setEnabled(!covered);
 }
 
-void ZnikaPoStarcie::describe(engine::TypeBuilder<ZnikaPoStarcie>& b) {
-    b.field("toru", &ZnikaPoStarcie::toru).field("panele", &ZnikaPoStarcie::panele);
+void HideOnTrackStart::describe(engine::TypeBuilder<HideOnTrackStart>& b) {
+    b.field("toru", &HideOnTrackStart::toru).field("panele", &HideOnTrackStart::panele);
 }
 
 }  // namespace game

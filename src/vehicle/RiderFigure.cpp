@@ -1,4 +1,4 @@
-#include "vehicle/ModelPostaci.h"
+#include "vehicle/RiderFigure.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,7 +15,7 @@ engine::Mat4 at(const engine::Vec3& p, const engine::Vec3& euler = engine::Vec3(
 }
 }  // namespace
 
-void ModelPostaci::onCreate() {
+void RiderFigure::onCreate() {
     auto* r = object().getComponent<engine::MeshRenderer>();
     if (!r) return;
     const float h = wzrost;
@@ -33,8 +33,8 @@ void ModelPostaci::onCreate() {
     r->setMesh(std::move(m));
 }
 
-void ModelPostaci::describe(engine::TypeBuilder<ModelPostaci>& b) {
-    b.field("wzrost", &ModelPostaci::wzrost).field("siedzi", &ModelPostaci::siedzi);
+void RiderFigure::describe(engine::TypeBuilder<RiderFigure>& b) {
+    b.field("wzrost", &RiderFigure::wzrost).field("siedzi", &RiderFigure::siedzi);
 }
 
 }  // namespace game

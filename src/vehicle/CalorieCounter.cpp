@@ -1,4 +1,4 @@
-#include "vehicle/LicznikKalorii.h"
+#include "vehicle/CalorieCounter.h"
 
 #include <algorithm>
 
@@ -11,11 +11,11 @@
 
 namespace game {
 
-void LicznikKalorii::onCreate() {
+void CalorieCounter::onCreate() {
     if (!car) car = object().getComponent<CarController>();
 }
 
-void LicznikKalorii::onFixedStep() {
+void CalorieCounter::onFixedStep() {
     CarController& c = *car;
     // The controller loads the saved total when it starts; counting earlier would be overwritten.
     if (!c.started() || !c.m_Rigidbody) return;
@@ -34,12 +34,12 @@ void LicznikKalorii::onFixedStep() {
     c.kalorie += kcal;
 }
 
-void LicznikKalorii::describe(engine::TypeBuilder<LicznikKalorii>& b) {
-    b.field("wydajnosc", &LicznikKalorii::wydajnosc)
-        .field("mocMaks", &LicznikKalorii::mocMaks)
-        .field("kcalNaMinute", &LicznikKalorii::kcalNaMinute)
-        .field("progRuchu", &LicznikKalorii::progRuchu)
-        .field("car", &LicznikKalorii::car);
+void CalorieCounter::describe(engine::TypeBuilder<CalorieCounter>& b) {
+    b.field("wydajnosc", &CalorieCounter::wydajnosc)
+        .field("mocMaks", &CalorieCounter::mocMaks)
+        .field("kcalNaMinute", &CalorieCounter::kcalNaMinute)
+        .field("progRuchu", &CalorieCounter::progRuchu)
+        .field("car", &CalorieCounter::car);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "platform/render/builder_colliders.h"
+#include "platform/world/builder_colliders.h"
 
 #include "platform/core/object.h"
 #include "platform/physics/colliders.h"

@@ -1,4 +1,4 @@
-#include "platform/store/settings_store.h"
+#include "platform/core/settings_store.h"
 
 #include <algorithm>
 #include <cmath>
