@@ -159,20 +159,13 @@ void Autopilot::hold(engine::ObjRef& button, const char* handler, bool down, boo
     if (!b) return;
     // A press that did not take (the panel binds to the vehicle a second after the start) is
     // let go and made again, as a player would tap a pedal that did not answer.
-    if (down && b->isPressed() && !engaged) b->release();
+    if (b->isPressed() && (!down || !engaged)) b->release();
     else if (down && !b->isPressed()) b->press();
-    else if (!down && b->isPressed()) b->release();
 }
 
 void Autopilot::beginFrame() {
     const float dt = m_engine.time().deltaTime;
-    engine::SceneObject* v = m_vehicle.get();
-    if (!v || !v->activeInHierarchy() || !v->compareTag("Player")) {
-        v = m_engine.findWithTag("Player");
-        m_vehicle = v;
-        m_haveProgress = false;
-        m_haveLastPos = false;
-    }
+    engine::SceneObject* v = findVehicle();
     if (!v) return;
     auto* car = v->getComponent<game::CarController>();
     engine::Route* route = findRoute(*v);
@@ -182,46 +175,14 @@ void Autopilot::beginFrame() {
         m_haveProgress = false;
     }
     const Vec3 pos = v->position();
-
-    // Odometer: a jump of several metres in one frame is a reset, not riding.
-    if (m_haveLastPos) {
-        const float step = glm::length(pos - m_lastPos);
-        if (step < 5.0f) m_distance += step;
-        else m_haveProgress = false;
-    }
-    m_lastPos = pos;
-    m_haveLastPos = true;
-
+    measureDistance(pos);
     track(*route, pos, !m_haveProgress);
     const float speedMs = car->m_Rigidbody ? glm::length(car->m_Rigidbody->velocity()) : 0.0f;
     const float shown = car->m_CurrentSpedo;
     m_maxSpeed = std::max<double>(m_maxSpeed, shown);
 
-    // Steering toward a point ahead, farther ahead the faster we go.
-    const float ahead = tuning.lookAheadBase + tuning.lookAheadPerMs * speedMs;
-    const Vec3 target = route->getRoutePosition(m_routeDistance + ahead);
-    const float err = signedYaw(v->forward(), target - pos);
-    // Pure pursuit: the wheel angle whose arc runs through the target, turned into the axis value
-    // that asks the drive model for that angle at this speed.
-    const Vec3 toTarget = target - pos;
-    const float dist = std::max(1.0f, glm::length(Vec3(toTarget.x, 0, toTarget.z)));
-    const float wheelAngle = std::atan2(2.0f * wheelbase(*car) * std::sin(err * engine::kDeg2Rad), dist) * engine::kRad2Deg;
-    float perAxis = game::CarController::maxSteerAngleFor(shown) * car->przyspieszkierownicy;
-    if (shown < 30 && car->oslabieniekierownicy > 0) perAxis *= car->oslabieniekierownicy;
-    const float axis = perAxis > 0 ? wheelAngle / perAxis : 0.0f;
-    m_engine.input().overrideAxis("Horizontal", std::clamp(axis, -1.0f, 1.0f));
-
-    // Speed: full throttle up to the cap unless a bend ahead wants less. A bend is taken as fast as
-    // this vehicle's grip allows, and never slower than the plain rule of thumb for its sharpness.
-    if (m_readFor != car) readVehicle(*car);
-    const float toShown = car->kilometry > 0 ? car->kilometry : game::CarController::kMph;
-    float want = std::max(car->MaxSpeed(), 1.0f) + tuning.brakeMargin;
-    const float bend = bendAhead(*route, m_routeDistance, 25 + 2.2f * speedMs);
-    if (bend > 20) {
-        const float byGrip = toShown * bendSpeedAhead(*route, m_routeDistance, m_grip, m_decel);
-        want = std::min(want, std::max({tuning.minBendSpeed, tuning.bendSpeedPer90 * 90.0f / bend, byGrip}));
-    }
-    if (std::fabs(err) > 45) want = std::min(want, tuning.minBendSpeed);
+    const float err = steer(*v, *route, *car, speedMs);
+    const float want = wantedSpeed(*route, *car, speedMs, err);
     const bool brake = shown > want + tuning.brakeMargin;
     const bool throttle = !brake && shown < want;
     auto* user = v->getComponent<game::CarUserControl>();
@@ -235,8 +196,70 @@ void Autopilot::beginFrame() {
     } else {
         m_sideTime = 0;
     }
+    resetWhenStuck(shown, want, dt);
+    report();
+}
 
-    // Stuck: barely moving for a while though asking to go. Press reset, let go next frame.
+// The live vehicle: the one ridden last frame while it still is, else the one tagged Player.
+engine::SceneObject* Autopilot::findVehicle() {
+    engine::SceneObject* v = m_vehicle.get();
+    if (!v || !v->activeInHierarchy() || !v->compareTag("Player")) {
+        v = m_engine.findWithTag("Player");
+        m_vehicle = v;
+        m_haveProgress = false;
+        m_haveLastPos = false;
+    }
+    return v;
+}
+
+// Odometer: a jump of several metres in one frame is a reset, not riding.
+void Autopilot::measureDistance(const Vec3& pos) {
+    if (m_haveLastPos) {
+        const float step = glm::length(pos - m_lastPos);
+        if (step < 5.0f) m_distance += step;
+        else m_haveProgress = false;
+    }
+    m_lastPos = pos;
+    m_haveLastPos = true;
+}
+
+// Steering toward a point ahead, farther ahead the faster we go; how far (degrees) the vehicle
+// points off it.
+float Autopilot::steer(const engine::SceneObject& v, const engine::Route& route, const game::CarController& car, float speedMs) {
+    const Vec3 pos = v.position();
+    const float shown = car.m_CurrentSpedo;
+    const float ahead = tuning.lookAheadBase + tuning.lookAheadPerMs * speedMs;
+    const Vec3 target = route.getRoutePosition(m_routeDistance + ahead);
+    const float err = signedYaw(v.forward(), target - pos);
+    // Pure pursuit: the wheel angle whose arc runs through the target, turned into the axis value
+    // that asks the drive model for that angle at this speed.
+    const Vec3 toTarget = target - pos;
+    const float dist = std::max(1.0f, glm::length(Vec3(toTarget.x, 0, toTarget.z)));
+    const float wheelAngle = std::atan2(2.0f * wheelbase(car) * std::sin(err * engine::kDeg2Rad), dist) * engine::kRad2Deg;
+    float perAxis = game::CarController::maxSteerAngleFor(shown) * car.przyspieszkierownicy;
+    if (shown < 30 && car.oslabieniekierownicy > 0) perAxis *= car.oslabieniekierownicy;
+    const float axis = perAxis > 0 ? wheelAngle / perAxis : 0.0f;
+    m_engine.input().overrideAxis("Horizontal", std::clamp(axis, -1.0f, 1.0f));
+    return err;
+}
+
+// Speed: full throttle up to the cap unless a bend ahead wants less. A bend is taken as fast as
+// this vehicle's grip allows, and never slower than the plain rule of thumb for its sharpness.
+float Autopilot::wantedSpeed(const engine::Route& route, const game::CarController& car, float speedMs, float err) {
+    if (m_readFor != &car) readVehicle(car);
+    const float toShown = car.kilometry > 0 ? car.kilometry : game::CarController::kMph;
+    float want = std::max(car.MaxSpeed(), 1.0f) + tuning.brakeMargin;
+    const float bend = bendAhead(route, m_routeDistance, 25 + 2.2f * speedMs);
+    if (bend > 20) {
+        const float byGrip = toShown * bendSpeedAhead(route, m_routeDistance, m_grip, m_decel);
+        want = std::min(want, std::max({tuning.minBendSpeed, tuning.bendSpeedPer90 * 90.0f / bend, byGrip}));
+    }
+    if (std::fabs(err) > 45) want = std::min(want, tuning.minBendSpeed);
+    return want;
+}
+
+// Stuck: barely moving for a while though asking to go. Press reset, let go next frame.
+void Autopilot::resetWhenStuck(float shown, float want, float dt) {
     m_resetCooldown = std::max(0.0f, m_resetCooldown - dt);
     if (m_resetDown) {
         hold(m_reset, "Resetuj", false, true);
@@ -257,7 +280,6 @@ void Autopilot::beginFrame() {
     } else if (m_engine.input().key(kPadReset)) {
         m_engine.input().setKey(kPadReset, false);
     }
-    report();
 }
 
 void Autopilot::report() {

@@ -64,6 +64,11 @@ private:
     float bendSpeedAhead(const engine::Route& r, float from, float grip, float decel) const;
     void hold(engine::ObjRef& button, const char* handler, bool down, bool engaged);
     void report();
+    engine::SceneObject* findVehicle();
+    void measureDistance(const engine::Vec3& pos);
+    float steer(const engine::SceneObject& v, const engine::Route& route, const game::CarController& car, float speedMs);
+    float wantedSpeed(const engine::Route& route, const game::CarController& car, float speedMs, float err);
+    void resetWhenStuck(float shown, float want, float dt);
     void readVehicle(const game::CarController& car);
 
     engine::Engine& m_engine;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 
@@ -86,27 +87,20 @@ bool writable(const std::string& what, const std::string& path) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    g_stdoutClosed = holdClosedStandardStreams();
-    CLI::App cli{"rowerek - a 3D riding game: ride a bicycle, a go-kart or a goat against the level clock"};
-    cli.require_subcommand(0, 1);
-    app::RunOptions opt;
-    const char* envData = std::getenv("ROWEREK_DATA");
-    opt.dataDir = app::findGameData({app::ownExecutable(), envData ? envData : "", ROWEREK_BUILD_APP_DIR, ROWEREK_DATA_DIR});
-    cli.set_version_flag("--version", "rowerek " ROWEREK_VERSION, "Print the game's version and exit");
-    // The window's size for screenshots of other screens ("2340x1080").
-    // A size no screen has is ignored.
-    if (const char* w = std::getenv("ROWEREK_WINDOW_SIZE")) {
-        int width = 0, height = 0;
-        if (std::sscanf(w, "%dx%d", &width, &height) == 2 && width >= 320 && width <= 8192 && height >= 240 && height <= 8192) {
-            opt.width = width;
-            opt.height = height;
-            opt.sizeGiven = true;
-        }
+// The window's size for screenshots of other screens ("2340x1080"). A size no screen has is
+// ignored.
+void readWindowSize(app::RunOptions& opt) {
+    const char* w = std::getenv("ROWEREK_WINDOW_SIZE");
+    if (!w) return;
+    int width = 0, height = 0;
+    if (std::sscanf(w, "%dx%d", &width, &height) == 2 && width >= 320 && width <= 8192 && height >= 240 && height <= 8192) {
+        opt.width = width;
+        opt.height = height;
+        opt.sizeGiven = true;
     }
+}
 
+void addRunOptions(CLI::App& cli, app::RunOptions& opt) {
     cli.add_option("--level", opt.level, "Start in level N (0 is the menu), as if entered from the menu")->check(CLI::NonNegativeNumber);
     cli.add_option("--scene", opt.scene, "Start in any scene of data/scenes, by file or scene name");
     cli.add_flag("--cabinet", opt.cabinet, "Use the coin-operated cabinet arrangement of scenes");
@@ -124,12 +118,9 @@ int main(int argc, char** argv) {
     cli.add_option("--render-scale", opt.renderScale, "Draw the 3D view at this fraction of the window's size (1: full; default: by GL driver)")
         ->check(finiteIn(0.0, 1.0));
     cli.add_flag("--no-frame-cap", opt.noFrameCap, "Draw as fast as the machine can: no vsync and no frame cap (for measuring the frame rate)");
+}
 
-    std::vector<std::string> checkFiles;
-    CLI::App* check = cli.add_subcommand("check", "Validate scene files (default: every scene and prefab under data/)");
-    check->add_option("files", checkFiles, "Scene files to check");
-    check->fallthrough();  // `rowerek check --data DIR` names the folder after the subcommand too
-
+void addExitCodes(CLI::App& cli) {
     cli.footer(R"(Exit codes:
   0  the run or the check went through
   1  the run failed: an output (--report, --screenshot, --audio-capture) was not written, the
@@ -140,14 +131,10 @@ int main(int argc, char** argv) {
 Log lines go to standard error; standard output carries only what was asked for (--report -,
 the check's summary).
 )");
+}
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        // --help is a parse "error" that exits 0; every real one is a wrong command line.
-        return cli.exit(e) == 0 ? 0 : 2;
-    }
-    // An option given an empty value would silently mean its default.
+// An option given an empty value would silently mean its default.
+bool noEmptyValues(const CLI::App& cli, int argc, char** argv) {
     for (const char* name : {"--save-dir", "--scene", "--data", "--script", "--lang"}) {
         const CLI::Option* o = cli.get_option(name);
         if (o->count() == 0) continue;
@@ -159,25 +146,73 @@ the check's summary).
                 for (int i = 1; i < argc; ++i)
                     if (std::string(argv[i]) == "--" + n || std::string(argv[i]).rfind("--" + n + "=", 0) == 0) given = "--" + n;
             std::cerr << given << " needs a value, got an empty one\n";
-            return 2;
+            return false;
         }
     }
+    return true;
+}
+
+// The options of a run that the parser cannot judge: outputs with a folder, a language the game
+// has, not both a level and a scene.
+bool usableRunOptions(const CLI::App& cli, const app::RunOptions& opt) {
+    if ((cli.count("--report") && !writable("--report", opt.report)) ||
+        (cli.count("--screenshot") && !writable("--screenshot", opt.screenshot)) ||
+        (cli.count("--audio-capture") && !writable("--audio-capture", opt.audioCapture)))
+        return false;
+    if (!opt.language.empty() && !app::languageAvailable(opt.dataDir, opt.language)) {
+        std::cerr << "--lang " << opt.language << ": no such language; the game has " << app::languagesOf(opt.dataDir) << "\n";
+        return false;
+    }
+    if (opt.level >= 0 && !opt.scene.empty()) {
+        std::cerr << "--level and --scene cannot be used together\n";
+        return false;
+    }
+    return true;
+}
+
+int runCommandLine(int argc, char** argv) {
+    g_stdoutClosed = holdClosedStandardStreams();
+    CLI::App cli{"rowerek - a 3D riding game: ride a bicycle, a go-kart or a goat against the level clock"};
+    cli.require_subcommand(0, 1);
+    app::RunOptions opt;
+    const char* envData = std::getenv("ROWEREK_DATA");
+    opt.dataDir = app::findGameData({app::ownExecutable(), envData ? envData : "", ROWEREK_BUILD_APP_DIR, ROWEREK_DATA_DIR});
+    cli.set_version_flag("--version", "rowerek " ROWEREK_VERSION, "Print the game's version and exit");
+    readWindowSize(opt);
+    addRunOptions(cli, opt);
+
+    std::vector<std::string> checkFiles;
+    CLI::App* check = cli.add_subcommand("check", "Validate scene files (default: every scene and prefab under data/)");
+    check->add_option("files", checkFiles, "Scene files to check");
+    check->fallthrough();  // `rowerek check --data DIR` names the folder after the subcommand too
+    addExitCodes(cli);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a parse "error" that exits 0; every real one is a wrong command line.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    if (!noEmptyValues(cli, argc, argv)) return 2;
     if (opt.dataDir.empty()) {
         std::cerr << "no game data: none in ../share/rowerek/data beside the program, in ROWEREK_DATA or given by --game-data\n";
         return 2;
     }
     if (*check) return app::checkScenes(opt.dataDir, checkFiles);
-    if ((cli.count("--report") && !writable("--report", opt.report)) ||
-        (cli.count("--screenshot") && !writable("--screenshot", opt.screenshot)) ||
-        (cli.count("--audio-capture") && !writable("--audio-capture", opt.audioCapture)))
-        return 2;
-    if (!opt.language.empty() && !app::languageAvailable(opt.dataDir, opt.language)) {
-        std::cerr << "--lang " << opt.language << ": no such language; the game has " << app::languagesOf(opt.dataDir) << "\n";
-        return 2;
-    }
-    if (opt.level >= 0 && !opt.scene.empty()) {
-        std::cerr << "--level and --scene cannot be used together\n";
-        return 2;
-    }
+    if (!usableRunOptions(cli, opt)) return 2;
     return app::run(opt);
+}
+
+}  // namespace
+
+// Anything thrown that nothing caught ends the run with its message rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "rowerek: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "rowerek: stopped by an unknown error\n";
+    }
+    return 1;
 }

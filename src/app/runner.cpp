@@ -138,111 +138,22 @@ public:
 
     // Everything up to the first scene; an exit code when the run cannot go on, else -1.
     int start() {
-        const RunOptions& opt = m_opt;
         // SIGTERM and SIGINT end the loop below, so the save is flushed and the report written.
         engine::installTerminationHandlers();
         game::registerAll();
-
-        engine::EngineConfig cfg;
-        cfg.dataDir = opt.dataDir;
-        m_engine = std::make_unique<engine::Engine>(cfg);
-        engine::Engine& eng = *m_engine;
-
+        makeEngine();
         // Everything the command line names is looked up before the save is opened: a run refused
         // for a wrong scene or script leaves the save as it was.
-        std::string err;
-        if (!eng.scenes().loadBuildList(opt.dataDir, opt.cabinet ? "cabinet" : "scenes", &err)) {
-            engine::logError(err);
-            return 2;
-        }
         std::string startPath;
-        int startIndex = 0;
-        if (opt.level >= 0) {
-            const int levels = static_cast<int>(eng.scenes().buildList().size());
-            if (opt.level >= levels) {
-                engine::logError("no level " + std::to_string(opt.level) + " in the scene list (0 to " + std::to_string(levels - 1) + ")");
-                return 2;
-            }
-            startIndex = opt.level;
-            startPath = eng.scenes().buildList()[opt.level];
-        } else if (!opt.scene.empty()) {
-            startPath = eng.scenes().pathOfName(opt.scene);
-            startIndex = eng.scenes().indexOfName(opt.scene);
-            if (startPath.empty()) {
-                engine::logError("no scene named '" + opt.scene + "' in " + opt.dataDir + "/scenes");
-                return 2;
-            }
-        } else {
-            if (eng.scenes().buildList().empty()) {
-                engine::logError("the scene list is empty");
-                return 2;
-            }
-            startPath = eng.scenes().buildList()[0];
-        }
-        m_startIndex = startIndex;
-
-        m_scripted = !opt.script.empty();
-        if (m_scripted && !m_script.loadFile(opt.script, &err)) {
-            engine::logError(err);
-            return 2;
-        }
-
-        engine::SaveFile::Options so;
-        so.dir = opt.saveDir.empty() ? engine::defaultSaveDir() : opt.saveDir;
-        so.fresh = opt.fresh;
-        so.merge = progress::saveMergeRule;
-        m_save = engine::SaveFile::open(so, eng.store());
-        m_save->attachTo(eng);  // leaves the engine by itself, also on an early return
-        // The player's settings sit beside the save, apart from the progress an erase wipes. The
-        // cabinet's buttons are wired, not the player's to bind.
-        m_userSettings = std::make_unique<engine::UserSettings>(
-            (std::filesystem::path(m_save->path()).parent_path() / engine::UserSettings::kFileName).string());
-        eng.setUserSettings(m_userSettings.get());
-        if (!opt.cabinet) m_userSettings->attachInput(&eng.input());
-        // The words in the language asked for on the command line, else in the player's own; what
-        // cannot be read (said in the log) reads in English.
-        const std::string language = opt.language.empty() ? m_userSettings->language() : opt.language;
-        if (language != eng.strings().language()) eng.strings().load(opt.dataDir, language);
-        eng.report().set("language", eng.strings().language());
-
-        if (opt.cabinet) {
-            // A keyboard stands in for the cabinet's coin, start and brake buttons.
-            eng.input().addAlias("c", "joystick button 0");
-            eng.input().addAlias("return", "joystick button 3");
-            eng.input().addAlias("b", "joystick button 1");
-        }
-
-        // Every run simulates and lays out its HUD, headless or not; the window frontend draws the UI.
-        m_physics = engine::PhysicsWorld::install(eng);
-        m_ui = engine::UiSystem::install(eng);
-        // Skid marks and smoke only where something draws them; the skid sound in every run.
-        const bool visuals = !opt.headless || !opt.screenshot.empty();
-        // The ride's particles (smoke, dust, sparks, confetti) live only where something draws them.
-        if (visuals) m_particles = engine::Particles::install(eng);
-        m_skids = engine::SkidPresenter::install(eng, visuals);
-        m_rideWatch = RideWatch::install(eng);
-        if (opt.autopilot) m_autopilot = Autopilot::install(eng);
-
-        m_front = makeFrontend(eng, opt);
+        if (!findStartScene(startPath) || !loadScript()) return 2;
+        openSave();
+        applyUserSettings();
+        if (m_opt.cabinet) addCabinetKeys();
+        installSystems();
+        m_front = makeFrontend(*m_engine, m_opt);
         if (!m_front) return 1;
-
-        // Headless runs stay off the sound device; a capture renders the mix itself, also headless.
-        engine::AudioOptions audioOpt;
-        audioOpt.device = !opt.headless;
-        audioOpt.captureWav = opt.audioCapture;
-        m_audio = engine::AudioSystem::install(eng, audioOpt);
-
-        // A level or scene entered from the command line sees the store as the menu would have
-        // left it.
-        if (opt.level >= 0 || !opt.scene.empty()) {
-            progress::applyFirstRun(eng.store());
-            progress::applyMenuVisitResets(eng.store());
-        }
-        // A headless run repeats exactly: background loads step with its frames, not with the clock.
-        eng.scenes().setFrameSteppedLoads(opt.headless);
-        if (!eng.scenes().loadNow(startPath, startIndex, &err)) return 1;
-        m_front->sceneStarted();
-        return -1;
+        installAudio();
+        return enterFirstScene(startPath) ? -1 : 1;
     }
 
     // One frame; false once the run is over.
@@ -285,24 +196,7 @@ public:
         m_audio.reset();  // closes the capture file before the report names it
         m_save->flush(true);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
-        if (!opt.report.empty()) {
-            nlohmann::json j = reportJson(eng, *m_rideWatch, wall, m_loopFrames, std::chrono::duration<double>(m_loopEnd - m_loopStart).count(), m_scripted);
-            // The screens a script waited for and saw, in order.
-            if (m_scripted) j["script_reached"] = m_script.reached();
-            const std::string text = j.dump(2) + "\n";
-            bool written = false;
-            if (opt.report == "-") written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-            else {
-                std::ofstream out(opt.report);
-                out << text;
-                out.close();
-                written = !out.fail();
-            }
-            if (!written) {
-                engine::logError("cannot write the report to " + opt.report);
-                outputsOk = false;
-            }
-        }
+        if (!opt.report.empty() && !writeReport(wall)) outputsOk = false;
         eng.removeSystem(m_save.get());
         return outputsOk ? 0 : 1;
     }
@@ -311,6 +205,153 @@ public:
     engine::SaveFile* save() { return m_save.get(); }
 
 private:
+    void makeEngine() {
+        engine::EngineConfig cfg;
+        cfg.dataDir = m_opt.dataDir;
+        m_engine = std::make_unique<engine::Engine>(cfg);
+    }
+
+    // The scene the command line asks for (a level, a scene by name, else the menu); false, said
+    // in the log, when there is none.
+    bool findStartScene(std::string& startPath) {
+        const RunOptions& opt = m_opt;
+        engine::Engine& eng = *m_engine;
+        std::string err;
+        if (!eng.scenes().loadBuildList(opt.dataDir, opt.cabinet ? "cabinet" : "scenes", &err)) {
+            engine::logError(err);
+            return false;
+        }
+        int startIndex = 0;
+        if (opt.level >= 0) {
+            const int levels = static_cast<int>(eng.scenes().buildList().size());
+            if (opt.level >= levels) {
+                engine::logError("no level " + std::to_string(opt.level) + " in the scene list (0 to " + std::to_string(levels - 1) + ")");
+                return false;
+            }
+            startIndex = opt.level;
+            startPath = eng.scenes().buildList()[opt.level];
+        } else if (!opt.scene.empty()) {
+            startPath = eng.scenes().pathOfName(opt.scene);
+            startIndex = eng.scenes().indexOfName(opt.scene);
+            if (startPath.empty()) {
+                engine::logError("no scene named '" + opt.scene + "' in " + opt.dataDir + "/scenes");
+                return false;
+            }
+        } else {
+            if (eng.scenes().buildList().empty()) {
+                engine::logError("the scene list is empty");
+                return false;
+            }
+            startPath = eng.scenes().buildList()[0];
+        }
+        m_startIndex = startIndex;
+        return true;
+    }
+
+    bool loadScript() {
+        std::string err;
+        m_scripted = !m_opt.script.empty();
+        if (m_scripted && !m_script.loadFile(m_opt.script, &err)) {
+            engine::logError(err);
+            return false;
+        }
+        return true;
+    }
+
+    void openSave() {
+        engine::Engine& eng = *m_engine;
+        engine::SaveFile::Options so;
+        so.dir = m_opt.saveDir.empty() ? engine::defaultSaveDir() : m_opt.saveDir;
+        so.fresh = m_opt.fresh;
+        so.merge = progress::saveMergeRule;
+        m_save = engine::SaveFile::open(so, eng.store());
+        m_save->attachTo(eng);  // leaves the engine by itself, also on an early return
+    }
+
+    void applyUserSettings() {
+        const RunOptions& opt = m_opt;
+        engine::Engine& eng = *m_engine;
+        // The player's settings sit beside the save, apart from the progress an erase wipes. The
+        // cabinet's buttons are wired, not the player's to bind.
+        m_userSettings = std::make_unique<engine::UserSettings>(
+            (std::filesystem::path(m_save->path()).parent_path() / engine::UserSettings::kFileName).string());
+        eng.setUserSettings(m_userSettings.get());
+        if (!opt.cabinet) m_userSettings->attachInput(&eng.input());
+        // The words in the language asked for on the command line, else in the player's own; what
+        // cannot be read (said in the log) reads in English.
+        const std::string language = opt.language.empty() ? m_userSettings->language() : opt.language;
+        if (language != eng.strings().language()) eng.strings().load(opt.dataDir, language);
+        eng.report().set("language", eng.strings().language());
+    }
+
+    // A keyboard stands in for the cabinet's coin, start and brake buttons.
+    void addCabinetKeys() {
+        engine::Engine& eng = *m_engine;
+        eng.input().addAlias("c", "joystick button 0");
+        eng.input().addAlias("return", "joystick button 3");
+        eng.input().addAlias("b", "joystick button 1");
+    }
+
+    void installSystems() {
+        const RunOptions& opt = m_opt;
+        engine::Engine& eng = *m_engine;
+        // Every run simulates and lays out its HUD, headless or not; the window frontend draws the UI.
+        m_physics = engine::PhysicsWorld::install(eng);
+        m_ui = engine::UiSystem::install(eng);
+        // Skid marks and smoke only where something draws them; the skid sound in every run.
+        const bool visuals = !opt.headless || !opt.screenshot.empty();
+        // The ride's particles (smoke, dust, sparks, confetti) live only where something draws them.
+        if (visuals) m_particles = engine::Particles::install(eng);
+        m_skids = engine::SkidPresenter::install(eng, visuals);
+        m_rideWatch = RideWatch::install(eng);
+        if (opt.autopilot) m_autopilot = Autopilot::install(eng);
+    }
+
+    // Headless runs stay off the sound device; a capture renders the mix itself, also headless.
+    void installAudio() {
+        engine::AudioOptions audioOpt;
+        audioOpt.device = !m_opt.headless;
+        audioOpt.captureWav = m_opt.audioCapture;
+        m_audio = engine::AudioSystem::install(*m_engine, audioOpt);
+    }
+
+    bool enterFirstScene(const std::string& startPath) {
+        const RunOptions& opt = m_opt;
+        engine::Engine& eng = *m_engine;
+        // A level or scene entered from the command line sees the store as the menu would have
+        // left it.
+        if (opt.level >= 0 || !opt.scene.empty()) {
+            progress::applyFirstRun(eng.store());
+            progress::applyMenuVisitResets(eng.store());
+        }
+        // A headless run repeats exactly: background loads step with its frames, not with the clock.
+        eng.scenes().setFrameSteppedLoads(opt.headless);
+        std::string err;
+        if (!eng.scenes().loadNow(startPath, m_startIndex, &err)) return false;
+        m_front->sceneStarted();
+        return true;
+    }
+
+    // The report file, or stdout for "-"; false, said in the log, when it cannot be written.
+    bool writeReport(double wallSeconds) {
+        const RunOptions& opt = m_opt;
+        nlohmann::json j = reportJson(*m_engine, *m_rideWatch, wallSeconds, m_loopFrames,
+                                      std::chrono::duration<double>(m_loopEnd - m_loopStart).count(), m_scripted);
+        // The screens a script waited for and saw, in order.
+        if (m_scripted) j["script_reached"] = m_script.reached();
+        const std::string text = j.dump(2) + "\n";
+        bool written = false;
+        if (opt.report == "-") written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+        else {
+            std::ofstream out(opt.report);
+            out << text;
+            out.close();
+            written = !out.fail();
+        }
+        if (!written) engine::logError("cannot write the report to " + opt.report);
+        return written;
+    }
+
     const RunOptions m_opt;
     const std::chrono::steady_clock::time_point m_wallStart = std::chrono::steady_clock::now();
     // Made in this order and torn down in the reverse, the engine last.

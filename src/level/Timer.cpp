@@ -255,6 +255,8 @@ void Timer::NextLevel() {
 void Timer::MinusMinute() { Minutes -= 1; }
 void Timer::MinusSeconds() { Seconds -= 1; }
 
+// A table of the scene fields and handlers, one line each: long, and read best whole.
+// NOLINTNEXTLINE(readability-function-size)
 void Timer::describe(engine::TypeBuilder<Timer>& b) {
     b.field("TimerText", &Timer::TimerText)
         .field("CzekpointText", &Timer::CzekpointText)

@@ -41,7 +41,8 @@ void WaypointProgressTracker::onFrame() {
     lastPosition = pos;
     postep = progressDistance > kProgressThreshold ? progressDistance / dzielnikprogres : 0;
     const double tenths = std::round(static_cast<double>(postep) * 10.0);
-    if (!m_infoValid || std::memcmp(&tenths, &m_infoTenths, sizeof tenths) != 0) {
+    // The bits, so that -0 (shown as "-0.0") differs from 0 and a NaN matches itself.
+    if (!m_infoValid || std::memcmp(&tenths, &m_infoTenths, sizeof tenths) != 0) {  // NOLINT(bugprone-suspicious-memory-comparison)
         m_info = strings().format("hud.distance", {{"km", formatOneDecimal(postep)}});
         m_infoTenths = tenths;
         m_infoValid = true;

@@ -238,6 +238,8 @@ engine::Sequence MenuGlowne::Notcoin() { return showNotEnough(Notenoughcoin); }
 engine::Sequence MenuGlowne::Notcoin2() { return showNotEnough(Notenoughcoin2); }
 engine::Sequence MenuGlowne::Notcoin3() { return showNotEnough(Notenoughcoin3); }
 
+// A table of the scene fields and handlers, one line each: long, and read best whole.
+// NOLINTNEXTLINE(readability-function-size)
 void MenuGlowne::describe(engine::TypeBuilder<MenuGlowne>& b) {
     using M = MenuGlowne;
     b.field("HelmetCost", &M::HelmetCost)

@@ -47,7 +47,8 @@ void CarController::goatAnimation() {
 
 void CarController::speedLabel() {
     const float shown = std::round(m_CurrentSpedo);
-    if (!m_speedLabelValid || std::memcmp(&shown, &m_speedLabelShown, sizeof shown) != 0) {
+    // The bits, so that -0 (shown as "-0") differs from 0 and a NaN matches itself.
+    if (!m_speedLabelValid || std::memcmp(&shown, &m_speedLabelShown, sizeof shown) != 0) {  // NOLINT(bugprone-suspicious-memory-comparison)
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0f", shown);
         m_speedLabel = buf;

@@ -120,13 +120,6 @@ void AudioSource::pause() {
     ++m_serial;
 }
 
-void AudioSource::unPause() {
-    if (!m_paused) return;
-    m_paused = false;
-    m_baseClock = clockNow();
-    ++m_serial;
-}
-
 bool AudioSource::isPlaying() const {
     settle();
     return m_playing && !m_paused && !m_pausedByDisable;

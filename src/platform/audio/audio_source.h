@@ -56,7 +56,6 @@ public:
     void play();
     void stop();
     void pause();
-    void unPause();
     bool isPlaying() const;                     // playing and not paused (a disabled source is paused)
     bool isPaused() const { return m_playing && (m_paused || m_pausedByDisable); }
     double time() const;                        // seconds into the clip, wrapped for looping clips

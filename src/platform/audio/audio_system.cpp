@@ -51,7 +51,6 @@ Vec3 velocityOf(const Vec3& now, Vec3& last, bool& hasLast, float dt) {
 struct AudioSystem::Impl {
     Engine* engine = nullptr;
     AudioOptions opt;
-    float master = 1;
     float musicGain = 1, effectsGain = 1;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
@@ -84,7 +83,7 @@ struct AudioSystem::Impl {
     void makeLong(const std::string& clip) {
         if (std::find(asked.begin(), asked.end(), clip) != asked.end()) return;
         asked.push_back(clip);
-        makers.emplace_back([clip](std::stop_token st) {
+        makers.emplace_back([clip](const std::stop_token& st) {
             if (!st.stop_requested()) ClipLibrary::global().get(clip);
         });
     }
@@ -173,7 +172,6 @@ bool AudioSystem::Impl::open() {
     // Distance fade and doppler are computed per source by us, so OpenAL only pans and mixes.
     alDistanceModel(AL_NONE);
     alDopplerFactor(0.0f);
-    alListenerf(AL_GAIN, master);
     if (!opt.captureWav.empty()) {
         if (!wav.open(opt.captureWav, opt.sampleRate, 2, opt.captureFloat)) {
             logWarn("audio: cannot write the capture file " + opt.captureWav);
@@ -371,7 +369,7 @@ AudioSystem::AudioSystem(Engine& e, const AudioOptions& opt) : m_impl(std::make_
     if (m_impl->opt.sampleRate < 8000 || m_impl->opt.sampleRate > 192000) m_impl->opt.sampleRate = 44100;
     // Without threads each clip is made when it is first played.
     if (m_impl->open() && opt.warmClips && kThreads) {
-        m_impl->warm = std::jthread([](std::stop_token st) { ClipLibrary::global().makeAll(st, kMakeOnFrameSeconds); });
+        m_impl->warm = std::jthread([](const std::stop_token& st) { ClipLibrary::global().makeAll(st, kMakeOnFrameSeconds); });
         // The music, which the menu and every level play, is made while the first scene loads
         // (the frame loop has not begun, so no frame waits for it), not in a scene's first frames.
         for (const ClipInfo& c : ClipLibrary::catalog())
@@ -416,12 +414,6 @@ bool AudioSystem::finishCapture() {
 }
 int AudioSystem::sampleRate() const { return m_impl->opt.sampleRate; }
 
-void AudioSystem::setMasterVolume(float v) {
-    m_impl->master = std::isfinite(v) ? clamp01(v) : 0.0f;
-    if (m_impl->context) alListenerf(AL_GAIN, m_impl->master);
-}
-
-float AudioSystem::masterVolume() const { return m_impl->master; }
 void AudioSystem::setMusicVolume(float v) { m_impl->musicGain = std::isfinite(v) ? clamp01(v) : 0.0f; }
 void AudioSystem::setEffectsVolume(float v) { m_impl->effectsGain = std::isfinite(v) ? clamp01(v) : 0.0f; }
 float AudioSystem::musicVolume() const { return m_impl->musicGain; }
@@ -444,7 +436,6 @@ std::vector<float> AudioSystem::renderMix(int frames) {
 }
 
 const std::vector<float>& AudioSystem::mix() const { return m_impl->mix; }
-Vec3 AudioSystem::listenerPosition() const { return m_impl->listenerPos; }
 
 void AudioSystem::endFrame() {
     Impl& m = *m_impl;

@@ -46,8 +46,6 @@ public:
     // the file could not be made or not all of it was written.
     bool finishCapture();
     int sampleRate() const;
-    void setMasterVolume(float v);     // listener gain, 0..1
-    float masterVolume() const;
     // The two buses under the master: music clips play at the music volume, every other sound
     // at the effects volume (0..1 each). While the player's settings live they set both, every
     // frame.
@@ -64,9 +62,6 @@ public:
     std::vector<float> renderMix(int frames);
     // Loopback with keepMix: everything rendered by the frame loop so far.
     const std::vector<float>& mix() const;
-
-    // Where the listener was placed in the last frame.
-    Vec3 listenerPosition() const;
 
     // Frame loop.
     void endFrame() override;

@@ -115,7 +115,7 @@ void ClipLibrary::release(std::string_view name) {
     e->state.store(3, std::memory_order_release);
 }
 
-void ClipLibrary::makeAll(std::stop_token stop, double maxSeconds) {
+void ClipLibrary::makeAll(const std::stop_token& stop, double maxSeconds) {
     // Longest first: they are the slowest to make, so the game thread, which never waits for a
     // clip being made here, makes any short one itself meanwhile.
     std::vector<Entry*> order;

@@ -56,7 +56,7 @@ public:
     const Clip* ready(std::string_view name);
     // Makes every clip not made yet, the short ones first; stops early when asked. Clips longer
     // than maxSeconds are left to be made when a scene names them.
-    void makeAll(std::stop_token stop = {}, double maxSeconds = 1e9);
+    void makeAll(const std::stop_token& stop = {}, double maxSeconds = 1e9);
     // Frees the samples once the mixer holds its own copy; get() would make them again.
     void release(std::string_view name);
     size_t bytesInUse() const;

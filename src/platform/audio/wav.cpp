@@ -162,7 +162,7 @@ bool readWav(const std::string& path, WavData& out, std::string* error) {
             dataLen = std::min<size_t>(len, d.size() - body);
         } else if (std::memcmp(&d[p], "cue ", 4) == 0 && len >= 4) {
             const std::uint32_t n = get32(&d[body]);
-            for (std::uint32_t i = 0; i < n && 4 + 24 * (i + 1) <= len; ++i)
+            for (std::size_t i = 0; i < n && 4 + 24 * (i + 1) <= len; ++i)
                 cueIds.emplace_back(get32(&d[body + 4 + 24 * i]), get32(&d[body + 4 + 24 * i + 20]));
         } else if (std::memcmp(&d[p], "LIST", 4) == 0 && len >= 4 && std::memcmp(&d[body], "adtl", 4) == 0) {
             for (size_t q = body + 4; q + 12 <= body + len;) {

@@ -24,10 +24,6 @@ bool Input::keyDown(std::string_view name) const {
     const KeyState* s = find(name);
     return s && s->down;
 }
-bool Input::keyUp(std::string_view name) const {
-    const KeyState* s = find(name);
-    return s && s->up;
-}
 
 std::vector<std::string> Input::heldKeys() const {
     std::vector<std::string> out;
@@ -47,7 +43,6 @@ void Input::setKey(std::string_view name, bool down) {
         m_anyDown = true;
         m_touchControls = false;
     }
-    if (!down && s->held) s->up = true;
     s->held = down;
 }
 
@@ -169,7 +164,7 @@ void Input::releaseAll() {
 }
 
 void Input::endFrame() {
-    for (auto& [name, s] : m_keys) s.down = s.up = false;
+    for (auto& [name, s] : m_keys) s.down = false;
     m_anyDown = false;
     m_lastDeviceDown.clear();
     for (int b = 0; b < 3; ++b) m_mouseDown[b] = m_mouseUp[b] = false;

@@ -30,7 +30,6 @@ public:
     // and "joystick button N" for raw joystick buttons.
     bool key(std::string_view name) const;
     bool keyDown(std::string_view name) const;  // went down this frame
-    bool keyUp(std::string_view name) const;
     bool anyKeyDown() const { return m_anyDown; }
     // Names of every key held now.
     std::vector<std::string> heldKeys() const;
@@ -90,7 +89,7 @@ public:
 
 private:
     struct KeyState {
-        bool held = false, down = false, up = false;
+        bool held = false, down = false;
     };
     KeyState* state(std::string_view name);
     const KeyState* find(std::string_view name) const;

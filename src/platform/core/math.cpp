@@ -152,6 +152,5 @@ float perlinNoise(float x, float y) {
 }
 
 float randomRange(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng()); }
-void seedRandom(unsigned seed) { rng().seed(seed); }
 
 }  // namespace engine

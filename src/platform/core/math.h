@@ -64,6 +64,5 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
 float perlinNoise(float x, float y);
 // Uniform random float in [lo, hi) from the engine's generator (seeded once per run).
 float randomRange(float lo, float hi);
-void seedRandom(unsigned seed);
 
 }  // namespace engine

@@ -75,7 +75,6 @@ void SceneObject::setRotation(const Quat& q) {
 
 Vec3 SceneObject::eulerAngles() const { return toEuler(rotation()); }
 void SceneObject::setEulerAngles(const Vec3& d) { setRotation(fromEuler(d)); }
-Vec3 SceneObject::localEulerAngles() const { return toEuler(m_localRotation); }
 void SceneObject::setLocalEulerAngles(const Vec3& d) { m_localRotation = fromEuler(d); }
 
 Mat4 SceneObject::worldMatrix() const {

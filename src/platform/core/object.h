@@ -52,7 +52,6 @@ public:
     void setRotation(const Quat& q);
     Vec3 eulerAngles() const;  // degrees, each in [0, 360)
     void setEulerAngles(const Vec3& degrees);
-    Vec3 localEulerAngles() const;
     void setLocalEulerAngles(const Vec3& degrees);
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 up() const { return rotation() * kWorldUp; }

@@ -20,33 +20,6 @@ void EventList::invoke() const {
     }
 }
 
-const char* kindName(FieldKind k) {
-    switch (k) {
-        case FieldKind::Bool: return "boolean";
-        case FieldKind::Int: return "integer";
-        case FieldKind::Float: return "number";
-        case FieldKind::String: return "string";
-        case FieldKind::Text: return "text";
-        case FieldKind::Vector2: return "[x, y]";
-        case FieldKind::Vector3: return "[x, y, z]";
-        case FieldKind::Color: return "colour";
-        case FieldKind::Enum: return "enum";
-        case FieldKind::Object: return "object reference";
-        case FieldKind::ObjectList: return "list of object references";
-        case FieldKind::Component: return "component reference";
-        case FieldKind::ComponentList: return "list of component references";
-        case FieldKind::Texture: return "texture name";
-        case FieldKind::TextureList: return "list of texture names";
-        case FieldKind::Clip: return "clip name";
-        case FieldKind::Event: return "list of handlers";
-        case FieldKind::Gradient: return "gradient";
-        case FieldKind::Vec3List: return "list of [x, y, z]";
-        case FieldKind::FloatList: return "list of numbers";
-        case FieldKind::StringList: return "list of strings";
-    }
-    return "?";
-}
-
 Registry& Registry::global() {
     static Registry r;
     return r;

@@ -42,7 +42,6 @@ enum class FieldKind {
     Object, ObjectList, Component, ComponentList,
     Texture, TextureList, Clip, Event, Gradient, Vec3List, FloatList, StringList,
 };
-const char* kindName(FieldKind k);
 
 // A field value after the loader has converted and resolved it.
 struct FieldValue {
@@ -100,7 +99,7 @@ template <class T>
 concept DescribesItself = requires(TypeBuilder<T>& b) { T::describe(b); };
 
 // How a member of type M is bound to a scene field: the field's kind (which tells the scene
-// file's reader what to accept and what to say when the value does not fit, `kindName`), and how
+// file's reader what to accept and what to say when the value does not fit), and how
 // a read value is stored into the member. One specialisation per member type; a member type
 // without one is refused when the field is bound.
 template <class M>

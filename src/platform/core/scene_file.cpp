@@ -559,16 +559,62 @@ private:
         return true;
     }
 
+    void expected(const ObjDesc& o, const std::string& label, const std::string& what, const json& v) {
+        issue(o.path, label, "expected " + what + ", got " + jsonTypeName(v));
+    }
+
+    static bool numArray(const json& a, size_t n, double limit = SceneLimits::kMaxNumber) {
+        if (!a.is_array() || a.size() != n) return false;
+        for (const json& x : a)
+            if (!saneNumber(x, limit)) return false;
+        return true;
+    }
+
+    // A list field whose entries are checked one by one, each reporting for itself.
+    template <class CheckEntry>
+    void checkList(const json& v, const ObjDesc& o, const std::string& label, const char* list, CheckEntry check) {
+        if (!v.is_array()) return expected(o, label, list, v);
+        for (const json& x : v) check(x);
+    }
+
+    // A list field whose entries must each pass `ok`; only the first one that does not is reported.
+    template <class EntryOk>
+    void checkEach(const json& v, const ObjDesc& o, const std::string& label, const char* list, EntryOk ok, const std::string& each) {
+        if (!v.is_array()) return expected(o, label, list, v);
+        for (const json& x : v)
+            if (!ok(x)) return issue(o.path, label, each);
+    }
+
+    void checkEnum(const FieldDesc& f, const json& v, const ObjDesc& o, const std::string& label) {
+        if (v.is_number_integer()) {
+            const std::int64_t i = v.is_number_unsigned() && v.get<std::uint64_t>() > 1000000u ? -1 : v.get<std::int64_t>();
+            if (i < 0 || i >= static_cast<std::int64_t>(f.enumNames.size())) issue(o.path, label, "enum value out of range");
+        } else if (v.is_string()) {
+            const auto n = v.get<std::string>();
+            if (std::find(f.enumNames.begin(), f.enumNames.end(), n) == f.enumNames.end()) {
+                std::string all;
+                for (const auto& e : f.enumNames) all += (all.empty() ? "" : ", ") + e;
+                issue(o.path, label, "expected one of " + all + ", got '" + n + "'");
+            }
+        } else expected(o, label, "an enum name", v);
+    }
+
+    void checkString(const FieldDesc& f, const json& v, const ObjDesc& o, const std::string& label) {
+        if (!v.is_string()) return expected(o, label, "a string", v);
+        if (m_opt.checkValues && f.check && !v.get<std::string>().empty())
+            if (std::string why = f.check(v.get<std::string>()); !why.empty()) issue(o.path, label, why);
+    }
+
+    void checkText(const json& v, const ObjDesc& o, const std::string& label) {
+        if (!v.is_string()) return expected(o, label, "a text (\"@key\" of strings/en.json)", v);
+        if (m_opt.strings)
+            if (const std::string p = m_opt.strings->problemWith(v.get<std::string>(), m_opt.textsNeedKeys); !p.empty()) issue(o.path, label, p);
+    }
+
     void checkField(const SceneDesc& d, const FieldDesc& f, const json& v, const ObjDesc& o, const std::string& label) {
-        auto expect = [&](const char* what) { issue(o.path, label, std::string("expected ") + what + ", got " + jsonTypeName(v)); };
-        auto numArray = [](const json& a, size_t n, double limit = SceneLimits::kMaxNumber) {
-            if (!a.is_array() || a.size() != n) return false;
-            for (const json& x : a)
-                if (!saneNumber(x, limit)) return false;
-            return true;
-        };
         const std::string within = " within " + number(SceneLimits::kMaxNumber);
         const std::string km = " within " + number(SceneLimits::kMaxCoordinate);
+        auto expect = [&](const std::string& what) { expected(o, label, what, v); };
         if (v.is_array() && v.size() > SceneLimits::kMaxListEntries) {
             issue(o.path, label, "more than " + std::to_string(SceneLimits::kMaxListEntries) + " entries");
             return;
@@ -583,88 +629,41 @@ private:
                 if (!v.is_number()) expect("a number");
                 else if (!saneNumber(v, SceneLimits::kMaxNumber)) issue(o.path, label, "expected a number" + within);
                 break;
-            case FieldKind::String:
-                if (!v.is_string()) expect("a string");
-                else if (m_opt.checkValues && f.check && !v.get<std::string>().empty())
-                    if (std::string why = f.check(v.get<std::string>()); !why.empty()) issue(o.path, label, why);
-                break;
-            case FieldKind::Text:
-                if (!v.is_string()) expect("a text (\"@key\" of strings/en.json)");
-                else if (m_opt.strings)
-                    if (const std::string p = m_opt.strings->problemWith(v.get<std::string>(), m_opt.textsNeedKeys); !p.empty()) issue(o.path, label, p);
-                break;
-            case FieldKind::Vector2: if (!numArray(v, 2)) expect(("[x, y] of numbers" + within).c_str()); break;
-            case FieldKind::Vector3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect(("[x, y, z] of numbers" + km).c_str()); break;
+            case FieldKind::String: checkString(f, v, o, label); break;
+            case FieldKind::Text: checkText(v, o, label); break;
+            case FieldKind::Vector2: if (!numArray(v, 2)) expect("[x, y] of numbers" + within); break;
+            case FieldKind::Vector3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect("[x, y, z] of numbers" + km); break;
             case FieldKind::Color: if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\""); break;
-            case FieldKind::Enum: {
-                if (v.is_number_integer()) {
-                    const std::int64_t i = v.is_number_unsigned() && v.get<std::uint64_t>() > 1000000u ? -1 : v.get<std::int64_t>();
-                    if (i < 0 || i >= static_cast<std::int64_t>(f.enumNames.size())) issue(o.path, label, "enum value out of range");
-                } else if (v.is_string()) {
-                    const auto n = v.get<std::string>();
-                    if (std::find(f.enumNames.begin(), f.enumNames.end(), n) == f.enumNames.end()) {
-                        std::string all;
-                        for (const auto& e : f.enumNames) all += (all.empty() ? "" : ", ") + e;
-                        issue(o.path, label, "expected one of " + all + ", got '" + n + "'");
-                    }
-                } else expect("an enum name");
-                break;
-            }
+            case FieldKind::Enum: checkEnum(f, v, o, label); break;
             case FieldKind::Object: checkObjectRef(d, v, o, label); break;
             case FieldKind::ObjectList:
-                if (!v.is_array()) expect("a list of object names");
-                else
-                    for (const json& x : v) checkObjectRef(d, x, o, label);
+                checkList(v, o, label, "a list of object names", [&](const json& x) { checkObjectRef(d, x, o, label); });
                 break;
             case FieldKind::Component: checkComponentRef(d, v, o, label, f.refTypeId); break;
             case FieldKind::ComponentList:
-                if (!v.is_array()) expect("a list of component references");
-                else
-                    for (const json& x : v) checkComponentRef(d, x, o, label, f.refTypeId);
+                checkList(v, o, label, "a list of component references", [&](const json& x) { checkComponentRef(d, x, o, label, f.refTypeId); });
                 break;
             case FieldKind::Texture:
             case FieldKind::Clip: checkAsset(f, v, o, label); break;
             case FieldKind::TextureList:
-                if (!v.is_array()) expect("a list of texture names");
-                else
-                    for (const json& x : v) checkAsset(f, x, o, label);
+                checkList(v, o, label, "a list of texture names", [&](const json& x) { checkAsset(f, x, o, label); });
                 break;
             case FieldKind::Event: checkEvent(d, v, o, label); break;
             case FieldKind::Gradient:
-                if (!v.is_array()) expect("a list of [t, r, g, b(, a)] keys");
-                else
-                    for (const json& k : v)
-                        if (!k.is_array() || (k.size() != 4 && k.size() != 5) || !numArray(k, k.size())) {
-                            issue(o.path, label, "each gradient key is [t, r, g, b] or [t, r, g, b, a]");
-                            break;
-                        }
+                checkEach(v, o, label, "a list of [t, r, g, b(, a)] keys",
+                          [](const json& k) { return k.is_array() && (k.size() == 4 || k.size() == 5) && numArray(k, k.size()); },
+                          "each gradient key is [t, r, g, b] or [t, r, g, b, a]");
                 break;
             case FieldKind::Vec3List:
-                if (!v.is_array()) expect("a list of [x, y, z]");
-                else
-                    for (const json& x : v)
-                        if (!numArray(x, 3, SceneLimits::kMaxCoordinate)) {
-                            issue(o.path, label, "each entry must be [x, y, z] of numbers" + km);
-                            break;
-                        }
+                checkEach(v, o, label, "a list of [x, y, z]", [](const json& x) { return numArray(x, 3, SceneLimits::kMaxCoordinate); },
+                          "each entry must be [x, y, z] of numbers" + km);
                 break;
             case FieldKind::FloatList:
-                if (!v.is_array()) expect("a list of numbers");
-                else
-                    for (const json& x : v)
-                        if (!saneNumber(x, SceneLimits::kMaxNumber)) {
-                            issue(o.path, label, "each entry must be a number" + within);
-                            break;
-                        }
+                checkEach(v, o, label, "a list of numbers", [](const json& x) { return saneNumber(x, SceneLimits::kMaxNumber); },
+                          "each entry must be a number" + within);
                 break;
             case FieldKind::StringList:
-                if (!v.is_array()) expect("a list of strings");
-                else
-                    for (const json& x : v)
-                        if (!x.is_string()) {
-                            issue(o.path, label, "each entry must be a string");
-                            break;
-                        }
+                checkEach(v, o, label, "a list of strings", [](const json& x) { return x.is_string(); }, "each entry must be a string");
                 break;
         }
     }
@@ -749,44 +748,151 @@ std::shared_ptr<SceneDesc> parseSceneFile(const std::string& path, const ParseOp
 
 namespace {
 
-void build(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made) {
-    std::vector<SceneIssue> none;
-    ParseOptions opt;
-    Parser resolver(opt, none);
-    e.setLoading(true);
-    made.clear();
-    for (const ObjDesc& od : d.objects) {
-        SceneObject* o = e.createObject(od.name);
-        o->setTag(od.tag);
-        o->setActive(od.active);
-        made.push_back(o);
+// Turns a checked scene description into live objects: objects, then their places, then their
+// components, then the fields, so that references to components anywhere resolve.
+class SceneBuilder {
+public:
+    SceneBuilder(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made) : m_e(e), m_d(d), m_made(made), m_resolver(m_opt, m_none) {}
+
+    void build() {
+        m_e.setLoading(true);
+        createObjects();
+        placeObjects();
+        attachComponents();
+        setFields();
+        m_e.setLoading(false);
+        for (SceneObject* o : m_made)
+            if (!o->parent()) o->updateHierarchyActive(true);
     }
-    for (size_t i = 0; i < d.objects.size(); ++i) {
-        const ObjDesc& od = d.objects[i];
-        SceneObject* o = made[i];
-        if (od.parent >= 0) o->setParent(made[od.parent], false);
-        o->setLocalPosition(od.position);
-        o->setLocalRotation(fromEuler(od.rotation));
-        o->setLocalScale(od.scale);
-    }
-    // Components first, then fields, so that references to components anywhere resolve.
-    std::vector<std::vector<Component*>> comps(d.objects.size());
-    for (size_t i = 0; i < d.objects.size(); ++i)
-        for (const CompDesc& cd : d.objects[i].components) {
-            auto c = Registry::global().make(cd.type);
-            if (!c) {
-                comps[i].push_back(nullptr);
-                continue;
-            }
-            c->setEnabled(cd.enabled);
-            comps[i].push_back(made[i]->attach(std::move(c)));
+
+private:
+    void createObjects() {
+        m_made.clear();
+        for (const ObjDesc& od : m_d.objects) {
+            SceneObject* o = m_e.createObject(od.name);
+            o->setTag(od.tag);
+            o->setActive(od.active);
+            m_made.push_back(o);
         }
-    auto objectFor = [&](const json& v, int scope) -> SceneObject* {
+    }
+
+    void placeObjects() {
+        for (size_t i = 0; i < m_d.objects.size(); ++i) {
+            const ObjDesc& od = m_d.objects[i];
+            SceneObject* o = m_made[i];
+            if (od.parent >= 0) o->setParent(m_made[od.parent], false);
+            o->setLocalPosition(od.position);
+            o->setLocalRotation(fromEuler(od.rotation));
+            o->setLocalScale(od.scale);
+        }
+    }
+
+    void attachComponents() {
+        m_comps.assign(m_d.objects.size(), {});
+        for (size_t i = 0; i < m_d.objects.size(); ++i)
+            for (const CompDesc& cd : m_d.objects[i].components) {
+                auto c = Registry::global().make(cd.type);
+                if (!c) {
+                    m_comps[i].push_back(nullptr);
+                    continue;
+                }
+                c->setEnabled(cd.enabled);
+                m_comps[i].push_back(m_made[i]->attach(std::move(c)));
+            }
+    }
+
+    void setFields() {
+        for (size_t i = 0; i < m_d.objects.size(); ++i) {
+            const ObjDesc& od = m_d.objects[i];
+            for (size_t k = 0; k < od.components.size(); ++k) {
+                Component* c = m_comps[i][k];
+                if (!c) continue;
+                const TypeInfo* t = Registry::global().find(od.components[k].type);
+                for (auto it = od.components[k].fields.begin(); it != od.components[k].fields.end(); ++it)
+                    if (const FieldDesc* f = t->field(it.key())) f->set(*c, fieldValue(*f, it.value(), od.scope));
+            }
+        }
+    }
+
+    FieldValue fieldValue(const FieldDesc& f, const json& v, int scope) {
+        FieldValue fv;
+        switch (f.kind) {
+            case FieldKind::Bool: fv.b = v.get<bool>(); break;
+            case FieldKind::Int:
+            case FieldKind::Float: fv.num = v.get<double>(); break;
+            case FieldKind::Text: fv.str = m_e.strings().resolve(v.get<std::string>()); break;
+            case FieldKind::String:
+            case FieldKind::Texture:
+            case FieldKind::Clip: fv.str = v.get<std::string>(); break;
+            case FieldKind::Vector2: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), 0, 0); break;
+            case FieldKind::Vector3: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 0); break;
+            case FieldKind::Color: {
+                const Color col = parseColor(v);
+                fv.vec = Vec4(col.r, col.g, col.b, col.a);
+                break;
+            }
+            case FieldKind::Enum: fv.num = enumIndex(f, v); break;
+            case FieldKind::Object:
+                if (SceneObject* o = objectFor(v, scope)) fv.objects.push_back(o);
+                break;
+            case FieldKind::ObjectList:
+                for (const json& x : v) fv.objects.push_back(objectFor(x, scope));
+                break;
+            case FieldKind::Component:
+                if (Component* x = componentFor(v, scope, f.refTypeId)) fv.components.push_back(x);
+                break;
+            case FieldKind::ComponentList:
+                for (const json& x : v) fv.components.push_back(componentFor(x, scope, f.refTypeId));
+                break;
+            case FieldKind::TextureList:
+            case FieldKind::StringList:
+                for (const json& x : v) fv.strings.push_back(x.get<std::string>());
+                break;
+            case FieldKind::FloatList:
+                for (const json& x : v) fv.floats.push_back(x.get<float>());
+                break;
+            case FieldKind::Vec3List:
+                for (const json& x : v)
+                    for (int j = 0; j < 3; ++j) fv.floats.push_back(x[j].get<float>());
+                break;
+            case FieldKind::Gradient:
+                for (const json& k : v)
+                    fv.gradient.keys.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>(),
+                                                k.size() == 5 ? k[4].get<float>() : 1.0f});
+                break;
+            case FieldKind::Event: readEvents(v, scope, fv); break;
+        }
+        return fv;
+    }
+
+    static double enumIndex(const FieldDesc& f, const json& v) {
+        if (v.is_number_integer()) return v.get<int>();
+        const auto n = v.get<std::string>();
+        return static_cast<double>(std::find(f.enumNames.begin(), f.enumNames.end(), n) - f.enumNames.begin());
+    }
+
+    // Handlers whose object, component or method is gone are left out.
+    void readEvents(const json& v, int scope, FieldValue& fv) {
+        for (const json& h : v) {
+            json ref = {{"object", h["object"]}, {"component", h["component"]}};
+            Component* target = componentFor(ref, scope, typeid(void));
+            const TypeInfo* tt = Registry::global().find(h["component"].get<std::string>());
+            if (!target || !tt) continue;
+            auto hit = tt->handlers.find(h["method"].get<std::string>());
+            if (hit == tt->handlers.end()) continue;
+            fv.events.push_back({target, hit->second,
+                                 h["object"].get<std::string>() + "/" + h["component"].get<std::string>() + "." +
+                                     h["method"].get<std::string>()});
+        }
+    }
+
+    SceneObject* objectFor(const json& v, int scope) {
         if (!v.is_string()) return nullptr;
-        const int idx = resolver.resolve(d, v.get<std::string>(), scope);
-        return idx >= 0 ? made[idx] : nullptr;
-    };
-    auto componentFor = [&](const json& v, int scope, std::type_index wanted) -> Component* {
+        const int idx = m_resolver.resolve(m_d, v.get<std::string>(), scope);
+        return idx >= 0 ? m_made[idx] : nullptr;
+    }
+
+    Component* componentFor(const json& v, int scope, std::type_index wanted) {
         std::string name, type;
         int index = 0;
         if (v.is_string()) name = v.get<std::string>();
@@ -795,94 +901,22 @@ void build(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made) {
             type = v.value("component", std::string());
             index = v.value("index", 0);
         } else return nullptr;
-        const int idx = resolver.resolve(d, name, scope);
+        const int idx = m_resolver.resolve(m_d, name, scope);
         if (idx < 0) return nullptr;
-        const int ci = resolver.resolveComponent(d, idx, type, wanted, index);
-        return ci >= 0 ? comps[idx][ci] : nullptr;
-    };
-    for (size_t i = 0; i < d.objects.size(); ++i) {
-        const ObjDesc& od = d.objects[i];
-        for (size_t k = 0; k < od.components.size(); ++k) {
-            Component* c = comps[i][k];
-            if (!c) continue;
-            const TypeInfo* t = Registry::global().find(od.components[k].type);
-            for (auto it = od.components[k].fields.begin(); it != od.components[k].fields.end(); ++it) {
-                const FieldDesc* f = t->field(it.key());
-                if (!f) continue;
-                const json& v = it.value();
-                FieldValue fv;
-                switch (f->kind) {
-                    case FieldKind::Bool: fv.b = v.get<bool>(); break;
-                    case FieldKind::Int:
-                    case FieldKind::Float: fv.num = v.get<double>(); break;
-                    case FieldKind::Text: fv.str = e.strings().resolve(v.get<std::string>()); break;
-                    case FieldKind::String:
-                    case FieldKind::Texture:
-                    case FieldKind::Clip: fv.str = v.get<std::string>(); break;
-                    case FieldKind::Vector2: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), 0, 0); break;
-                    case FieldKind::Vector3: fv.vec = Vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 0); break;
-                    case FieldKind::Color: {
-                        const Color col = parseColor(v);
-                        fv.vec = Vec4(col.r, col.g, col.b, col.a);
-                        break;
-                    }
-                    case FieldKind::Enum:
-                        if (v.is_number_integer()) fv.num = v.get<int>();
-                        else {
-                            const auto n = v.get<std::string>();
-                            fv.num = static_cast<double>(std::find(f->enumNames.begin(), f->enumNames.end(), n) - f->enumNames.begin());
-                        }
-                        break;
-                    case FieldKind::Object:
-                        if (SceneObject* o = objectFor(v, od.scope)) fv.objects.push_back(o);
-                        break;
-                    case FieldKind::ObjectList:
-                        for (const json& x : v) fv.objects.push_back(objectFor(x, od.scope));
-                        break;
-                    case FieldKind::Component:
-                        if (Component* x = componentFor(v, od.scope, f->refTypeId)) fv.components.push_back(x);
-                        break;
-                    case FieldKind::ComponentList:
-                        for (const json& x : v) fv.components.push_back(componentFor(x, od.scope, f->refTypeId));
-                        break;
-                    case FieldKind::TextureList:
-                    case FieldKind::StringList:
-                        for (const json& x : v) fv.strings.push_back(x.get<std::string>());
-                        break;
-                    case FieldKind::FloatList:
-                        for (const json& x : v) fv.floats.push_back(x.get<float>());
-                        break;
-                    case FieldKind::Vec3List:
-                        for (const json& x : v)
-                            for (int j = 0; j < 3; ++j) fv.floats.push_back(x[j].get<float>());
-                        break;
-                    case FieldKind::Gradient:
-                        for (const json& k2 : v)
-                            fv.gradient.keys.push_back({k2[0].get<float>(), k2[1].get<float>(), k2[2].get<float>(), k2[3].get<float>(),
-                                                        k2.size() == 5 ? k2[4].get<float>() : 1.0f});
-                        break;
-                    case FieldKind::Event:
-                        for (const json& h : v) {
-                            json ref = {{"object", h["object"]}, {"component", h["component"]}};
-                            Component* target = componentFor(ref, od.scope, typeid(void));
-                            const TypeInfo* tt = Registry::global().find(h["component"].get<std::string>());
-                            if (!target || !tt) continue;
-                            auto hit = tt->handlers.find(h["method"].get<std::string>());
-                            if (hit == tt->handlers.end()) continue;
-                            fv.events.push_back({target, hit->second,
-                                                 h["object"].get<std::string>() + "/" + h["component"].get<std::string>() + "." +
-                                                     h["method"].get<std::string>()});
-                        }
-                        break;
-                }
-                f->set(*c, fv);
-            }
-        }
+        const int ci = m_resolver.resolveComponent(m_d, idx, type, wanted, index);
+        return ci >= 0 ? m_comps[idx][ci] : nullptr;
     }
-    e.setLoading(false);
-    for (SceneObject* o : made)
-        if (!o->parent()) o->updateHierarchyActive(true);
-}
+
+    Engine& m_e;
+    const SceneDesc& m_d;
+    std::vector<SceneObject*>& m_made;
+    std::vector<std::vector<Component*>> m_comps;
+    std::vector<SceneIssue> m_none;
+    ParseOptions m_opt;
+    Parser m_resolver;
+};
+
+void build(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made) { SceneBuilder(e, d, made).build(); }
 
 }  // namespace
 
@@ -892,11 +926,6 @@ void instantiateScene(Engine& e, const SceneDesc& d, int buildIndex) {
     scene->path = d.file;
     scene->buildIndex = buildIndex;
     e.replaceScene(std::move(scene));
-    std::vector<SceneObject*> made;
-    build(e, d, made);
-}
-
-void instantiateInto(Engine& e, const SceneDesc& d) {
     std::vector<SceneObject*> made;
     build(e, d, made);
 }

@@ -64,7 +64,5 @@ const std::string& sceneName(const SceneDesc& d);
 // Unloads the active scene and builds the parsed one in its place. Components get their fields
 // before any hook runs.
 void instantiateScene(Engine& e, const SceneDesc& d, int buildIndex);
-// Adds the scene's objects to the currently active scene (tests, prefab spawning).
-void instantiateInto(Engine& e, const SceneDesc& d);
 
 }  // namespace engine

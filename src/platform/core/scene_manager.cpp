@@ -242,7 +242,6 @@ bool SceneManager::loadNow(const std::string& path, int index, std::string* erro
         if (error) *error = msg;
         return false;
     }
-    for (System* s : m_engine.systems()) (void)s;
     instantiateScene(m_engine, *desc, index);
     for (System* s : m_engine.systems()) s->sceneLoaded();
     return true;

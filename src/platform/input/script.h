@@ -14,6 +14,7 @@
 // rest of the script a second later, so a flow across scene loads replays the same way.
 #include <cstddef>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ private:
         int id = 0;
         Vec3 v{0};
     };
+    // Reads one entry into `ev`; what is wrong with it, or nothing.
+    static std::string readEntry(const nlohmann::json& e, Event& ev);
+    static std::string readLaterEntry(const nlohmann::json& e, bool down, Event& ev);
     std::vector<Event> m_events;
     size_t m_next = 0;
     double m_shift = 0;  // how much later than written the entries now come, from the waits

@@ -176,31 +176,89 @@ std::unique_ptr<btCollisionShape> meshShape(MeshCollider& m, const MeshData& src
     return std::make_unique<btBvhTriangleMeshShape>(out.meshArray.get(), true);
 }
 
-}  // namespace
+enum class ShapeKind { Unknown, Box, Sphere, Capsule, Mesh, Terrain };
 
-ShapeCache* buildShape(Collider& c, bool onMovingBody) {
-    const Vec3 s = lossyScale(c.object());
+// Everything a collider's shape is made from, so an unchanged collider keeps its built shape.
+std::vector<float> shapeKey(Collider& c, const Vec3& s, bool onMovingBody, ShapeKind& kind) {
     std::vector<float> key{s.x, s.y, s.z, c.center.x, c.center.y, c.center.z, onMovingBody ? 1.0f : 0.0f};
-    int kind = 0;
+    kind = ShapeKind::Unknown;
     if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
-        kind = 1;
+        kind = ShapeKind::Box;
         key.insert(key.end(), {b->size.x, b->size.y, b->size.z});
     } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
-        kind = 2;
+        kind = ShapeKind::Sphere;
         key.push_back(sp->radius);
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
-        kind = 3;
+        kind = ShapeKind::Capsule;
         key.insert(key.end(), {cap->radius, cap->height, static_cast<float>(cap->axis)});
     } else if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
-        kind = 4;
+        kind = ShapeKind::Mesh;
         key.push_back(m->convex ? 1.0f : 0.0f);
         key.push_back(static_cast<float>(std::hash<std::string>{}(m->primitive) % 1000003u));
     } else if (auto* t = dynamic_cast<TerrainCollider*>(&c)) {
-        kind = 5;
+        kind = ShapeKind::Terrain;
         key.insert(key.end(), {static_cast<float>(t->width), static_cast<float>(t->depth), t->cellSize,
                                static_cast<float>(t->heights.size())});
     }
     key.push_back(static_cast<float>(kind));
+    return key;
+}
+
+std::unique_ptr<btCollisionShape> capsuleShape(const CapsuleCollider& cap, const Vec3& s) {
+    const float r = std::max(std::abs(cap.radius) * std::max({s.x, s.y, s.z}), 1e-3f);
+    const int axis = std::clamp(cap.axis, 0, 2);
+    const float len = std::abs(cap.height) * (axis == 0 ? s.x : axis == 1 ? s.y : s.z);
+    const float mid = std::max(len - 2 * r, 0.0f);
+    if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, mid);
+    if (axis == 1) return std::make_unique<btCapsuleShape>(r, mid);
+    return std::make_unique<btCapsuleShapeZ>(r, mid);
+}
+
+// A mesh collider whose builder has not given it a mesh yet simply has no shape.
+std::unique_ptr<btCollisionShape> meshColliderShape(MeshCollider& m, const Vec3& s, bool onMovingBody, ShapeCache& cache) {
+    if (m.hasMesh()) return meshShape(m, m.mesh(), m.sharedMesh(), s, onMovingBody, cache);
+    if (m.primitive.empty()) return nullptr;
+    const MeshData p = primitiveMesh(m.primitive);
+    if (!p.empty()) return meshShape(m, p, nullptr, s, onMovingBody, cache);
+    complain(m, "unknown primitive '" + m.primitive + "', expected cube, plane or quad");
+    return nullptr;
+}
+
+// The height field, and the offset that puts its corner at the collider's origin.
+std::unique_ptr<btCollisionShape> terrainShape(TerrainCollider& t, const Vec3& s, const Vec3& centre, ShapeCache& cache) {
+    const size_t want = t.width > 0 && t.depth > 0 ? static_cast<size_t>(t.width + 1) * static_cast<size_t>(t.depth + 1) : 0;
+    if (want == 0 || !(t.cellSize > 0)) {
+        complain(t, "needs width and depth of at least one cell and a positive cellSize");
+        return nullptr;
+    }
+    if (t.heights.size() != want) {
+        complain(t, "heights has " + std::to_string(t.heights.size()) + " values, expected " + std::to_string(want) + " for " +
+                        std::to_string(t.width) + " x " + std::to_string(t.depth) + " cells");
+        return nullptr;
+    }
+    if (!finite(t.heights)) {
+        complain(t, "heights has a value that is not a finite number");
+        return nullptr;
+    }
+    cache.heights = t.heights;
+    const auto [lo, hi] = std::minmax_element(cache.heights.begin(), cache.heights.end());
+    const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
+    // Cells split from sample (x, z) to (x + 1, z + 1), as the terrain builder draws them.
+    auto hf = std::make_unique<btHeightfieldTerrainShape>(t.width + 1, t.depth + 1, cache.heights.data(), minH, maxH, 1, true);
+    hf->setLocalScaling(btVector3(t.cellSize * s.x, s.y, t.cellSize * s.z));
+    // Bullet centres a height field on its extent and height range; our origin is the corner.
+    const Vec3 mid(0.5f * static_cast<float>(t.width) * t.cellSize * s.x, 0.5f * (minH + maxH) * s.y,
+                   0.5f * static_cast<float>(t.depth) * t.cellSize * s.z);
+    cache.offset = btTransform(btQuaternion::getIdentity(), toBt(centre + mid));
+    return hf;
+}
+
+}  // namespace
+
+ShapeCache* buildShape(Collider& c, bool onMovingBody) {
+    const Vec3 s = lossyScale(c.object());
+    ShapeKind kind = ShapeKind::Unknown;
+    std::vector<float> key = shapeKey(c, s, onMovingBody, kind);
     if (c.m_shape && c.m_shape->key == key) return c.m_shape->shape ? c.m_shape.get() : nullptr;
 
     auto cache = std::make_shared<ShapeCache>();
@@ -212,73 +270,21 @@ ShapeCache* buildShape(Collider& c, bool onMovingBody) {
     }
     const Vec3 centre = c.center * s;
     cache->offset = btTransform(btQuaternion::getIdentity(), toBt(centre));
-    const float maxScale = std::max({s.x, s.y, s.z});
     switch (kind) {
-        case 1: {
+        case ShapeKind::Box: {
             const Vec3 half = glm::abs(static_cast<BoxCollider&>(c).size) * s * 0.5f;
             cache->shape = std::make_unique<btBoxShape>(toBt(glm::max(half, Vec3(1e-3f))));
             break;
         }
-        case 2: {
-            const float r = std::abs(static_cast<SphereCollider&>(c).radius) * maxScale;
+        case ShapeKind::Sphere: {
+            const float r = std::abs(static_cast<SphereCollider&>(c).radius) * std::max({s.x, s.y, s.z});
             cache->shape = std::make_unique<btSphereShape>(std::max(r, 1e-3f));
             break;
         }
-        case 3: {
-            auto& cap = static_cast<CapsuleCollider&>(c);
-            const float r = std::max(std::abs(cap.radius) * maxScale, 1e-3f);
-            const int axis = std::clamp(cap.axis, 0, 2);
-            const float len = std::abs(cap.height) * (axis == 0 ? s.x : axis == 1 ? s.y : s.z);
-            const float mid = std::max(len - 2 * r, 0.0f);
-            if (axis == 0) cache->shape = std::make_unique<btCapsuleShapeX>(r, mid);
-            else if (axis == 1) cache->shape = std::make_unique<btCapsuleShape>(r, mid);
-            else cache->shape = std::make_unique<btCapsuleShapeZ>(r, mid);
-            break;
-        }
-        case 4: {
-            auto& m = static_cast<MeshCollider&>(c);
-            if (m.hasMesh()) {
-                cache->shape = meshShape(m, m.mesh(), m.sharedMesh(), s, onMovingBody, *cache);
-            } else if (!m.primitive.empty()) {
-                const MeshData p = primitiveMesh(m.primitive);
-                if (p.empty()) complain(c, "unknown primitive '" + m.primitive + "', expected cube, plane or quad");
-                else cache->shape = meshShape(m, p, nullptr, s, onMovingBody, *cache);
-            }
-            // A mesh collider whose builder has not given it a mesh yet simply has no shape.
-            break;
-        }
-        case 5: {
-            auto& t = static_cast<TerrainCollider&>(c);
-            const size_t want = t.width > 0 && t.depth > 0 ? static_cast<size_t>(t.width + 1) * static_cast<size_t>(t.depth + 1) : 0;
-            if (want == 0 || !(t.cellSize > 0)) {
-                complain(c, "needs width and depth of at least one cell and a positive cellSize");
-                break;
-            }
-            if (t.heights.size() != want) {
-                complain(c, "heights has " + std::to_string(t.heights.size()) + " values, expected " + std::to_string(want) +
-                                " for " + std::to_string(t.width) + " x " + std::to_string(t.depth) + " cells");
-                break;
-            }
-            if (!finite(t.heights)) {
-                complain(c, "heights has a value that is not a finite number");
-                break;
-            }
-            cache->heights = t.heights;
-            const auto [lo, hi] = std::minmax_element(cache->heights.begin(), cache->heights.end());
-            const float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
-            // Cells split from sample (x, z) to (x + 1, z + 1), as the terrain builder draws them.
-            auto hf = std::make_unique<btHeightfieldTerrainShape>(t.width + 1, t.depth + 1, cache->heights.data(), minH, maxH, 1, true);
-            hf->setLocalScaling(btVector3(t.cellSize * s.x, s.y, t.cellSize * s.z));
-            // Bullet centres a height field on its extent and height range; our origin is the corner.
-            const Vec3 mid(0.5f * static_cast<float>(t.width) * t.cellSize * s.x, 0.5f * (minH + maxH) * s.y,
-                           0.5f * static_cast<float>(t.depth) * t.cellSize * s.z);
-            cache->offset = btTransform(btQuaternion::getIdentity(), toBt(centre + mid));
-            cache->shape = std::move(hf);
-            break;
-        }
-        default:
-            complain(c, "is not a collider type the physics knows");
-            break;
+        case ShapeKind::Capsule: cache->shape = capsuleShape(static_cast<CapsuleCollider&>(c), s); break;
+        case ShapeKind::Mesh: cache->shape = meshColliderShape(static_cast<MeshCollider&>(c), s, onMovingBody, *cache); break;
+        case ShapeKind::Terrain: cache->shape = terrainShape(static_cast<TerrainCollider&>(c), s, centre, *cache); break;
+        case ShapeKind::Unknown: complain(c, "is not a collider type the physics knows"); break;
     }
     return cache->shape ? cache.get() : nullptr;
 }

@@ -28,8 +28,6 @@ void RigidBody::setAngularVelocity(const Vec3& w) {
     if (m_rec && !m_rec->kinematic) m_rec->rb->setAngularVelocity(toBt(w));
 }
 
-Vec3 RigidBody::pointVelocity(const Vec3& p) const { return velocity() + glm::cross(angularVelocity(), p - worldCenterOfMass()); }
-
 Vec3 RigidBody::worldCenterOfMass() const {
     return m_rec ? fromBt(m_rec->rb->getWorldTransform().getOrigin()) : object().transformPoint(m_centerOfMass);
 }
@@ -60,16 +58,6 @@ void RigidBody::addForce(const Vec3& f) { m_force += f; }
 void RigidBody::addForceAtPosition(const Vec3& f, const Vec3& p) {
     m_force += f;
     m_torque += glm::cross(p - worldCenterOfMass(), f);
-}
-
-void RigidBody::addTorque(const Vec3& t) { m_torque += t; }
-
-void RigidBody::addImpulse(const Vec3& impulse) {
-    if (m_rec) {
-        if (!m_rec->kinematic) m_rec->rb->applyCentralImpulse(toBt(impulse));
-    } else if (mass > 0) {
-        m_velocity += impulse / mass;
-    }
 }
 
 void RigidBody::teleport(const Vec3& position, const Quat& rotation) {

@@ -30,19 +30,14 @@ public:
     void setVelocity(const Vec3& v);
     Vec3 angularVelocity() const;
     void setAngularVelocity(const Vec3& w);
-    // Velocity of a world point moving with the body.
-    Vec3 pointVelocity(const Vec3& worldPoint) const;
 
     Vec3 centerOfMass() const { return m_centerOfMass; }
     void setCenterOfMass(const Vec3& local);
     Vec3 worldCenterOfMass() const;
 
-    // Continuous forces in newtons (and torques in N·m), integrated over the next fixed step.
+    // Continuous forces in newtons integrated over the next fixed step.
     void addForce(const Vec3& force);
     void addForceAtPosition(const Vec3& force, const Vec3& worldPoint);
-    void addTorque(const Vec3& torque);
-    // Instant change of velocity, as if hit.
-    void addImpulse(const Vec3& impulse);
 
     // Moves body and object at once, keeping the velocities.
     void teleport(const Vec3& position, const Quat& rotation);

@@ -184,8 +184,6 @@ WheelHit WheelCollider::hit() const {
     return h;
 }
 
-float WheelCollider::rpm() const { return m_omega * 60.0f / (2.0f * 3.14159265f); }
-
 void WheelCollider::onEnable() {
     if (PhysicsWorld* w = PhysicsWorld::of(engine())) {
         auto& list = w->impl().wheelComps;
@@ -227,112 +225,153 @@ static void castWheel(PhysicsWorld::Impl& world, const BodyRec& b, const Chassis
     c.child = g.child;
 }
 
-// A wheel on the ground: suspension, spin and tyre forces, pushed into the body (and into a
-// moving body it stands on).
-static void driveOnGround(const PhysicsWorld::Impl& world, Chassis& ch, const Cast& c, float h) {
-    WheelCollider& w = *c.w;
-    btRigidBody& rb = ch.rb;
+namespace {
+
+// What a wheel on the ground works with in one sub-step.
+struct WheelContact {
+    const btRigidBody* other = nullptr;  // the body it stands on, if any
+    btVector3 hub, fwd, side;
+    float ext = 0, compression = 0;
+    float fs = 0;           // the suspension's push
+    btVector3 vRel, vPlanar;  // the contact point's velocity over the ground, and its part along the ground
+    float vx = 0, vy = 0, den = 1;
+    const Collider* gc = nullptr;
+    WheelFrictionCurve fc, sc;  // scaled by the ground's grip
+    float holding = 0;          // brake and rolling resistance, as a torque
+    // The wheel's spin after the sub-step and the slips it gives.
+    float omega = 0;
+    bool locked = false;
+    float forwardSlip = 0, sidewaysSlip = 0;
+};
+
+}  // namespace
+
+// The suspension's push, the tyre's frame and velocities, and what the ground under it offers.
+static WheelContact readContact(const PhysicsWorld::Impl& world, const Chassis& ch, const Cast& c) {
+    const WheelCollider& w = *c.w;
+    const btRigidBody& rb = ch.rb;
     const btVector3& com = ch.com;
     const float r = c.radius;
-    const float inertia = wheelInertia(w, r);
-    const float travel = c.travel;
-    const float damping = std::max(w.wheelDampingRate, 0.0f);
     const float brake = std::max(w.brakeTorque, 0.0f);
+    WheelContact k;
+    k.ext = std::clamp(c.extension, 0.0f, c.travel);
+    k.hub = c.mountPoint - c.up * k.ext;
+    k.compression = c.travel - c.extension;  // above the travel when bottomed out
 
-    const btVector3 u = c.up;
-    const btVector3 nrm = c.normal;
-    const float ext = std::clamp(c.extension, 0.0f, travel);
-    const btVector3 hub = c.mountPoint - u * ext;
-    const float compression = travel - c.extension;  // above the travel when bottomed out
-
-    const btRigidBody* other = btRigidBody::upcast(c.ground);
-    const bool otherMoves = other && !other->isStaticObject();
+    k.other = btRigidBody::upcast(c.ground);
     auto groundVelocity = [&](const btVector3& p) {
-        return other ? other->getVelocityInLocalPoint(p - other->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+        return k.other ? k.other->getVelocityInLocalPoint(p - k.other->getCenterOfMassPosition()) : btVector3(0, 0, 0);
     };
+    k.fs = suspensionForce(w, c, rb.getVelocityInLocalPoint(c.mountPoint - com) - groundVelocity(c.mountPoint));
+    contactFrame(w, c, ch.rot, k.fwd, k.side);
 
-    const float fs = suspensionForce(w, c, rb.getVelocityInLocalPoint(c.mountPoint - com) - groundVelocity(c.mountPoint));
-    btVector3 fwd, side;
-    contactFrame(w, c, ch.rot, fwd, side);
-
-    const btVector3 vRel = rb.getVelocityInLocalPoint(c.point - com) - groundVelocity(c.point);
-    const float vx = vRel.dot(fwd), vy = vRel.dot(side);
-    const float den = std::max(std::abs(vx), kSlipSpeedFloor);
+    k.vRel = rb.getVelocityInLocalPoint(c.point - com) - groundVelocity(c.point);
+    k.vx = k.vRel.dot(k.fwd);
+    k.vy = k.vRel.dot(k.side);
+    k.den = std::max(std::abs(k.vx), kSlipSpeedFloor);
     const Unit* gu = world.unitOf(c.ground);
-    const Collider* gc = gu ? gu->collider(c.child) : nullptr;
-    const GroundSurface ground = gc ? gc->surface() : GroundSurface::road();
-    WheelFrictionCurve fc = w.forwardFriction(), sc = w.sidewaysFriction();
-    fc.stiffness *= std::max(ground.grip, 0.0f);
-    sc.stiffness *= std::max(ground.grip, 0.0f);
+    k.gc = gu ? gu->collider(c.child) : nullptr;
+    const GroundSurface ground = k.gc ? k.gc->surface() : GroundSurface::road();
+    k.fc = w.forwardFriction();
+    k.sc = w.sidewaysFriction();
+    k.fc.stiffness *= std::max(ground.grip, 0.0f);
+    k.sc.stiffness *= std::max(ground.grip, 0.0f);
     // Rolling resistance works on the wheel like a light brake: it slows the spin and holds a
     // wheel at rest, but never turns it backwards.
     const float rolling =
-        fs * r * std::max(ground.rollingResistance + std::max(w.softGroundScale, 0.0f) * ground.rollingDrag * std::abs(vx), 0.0f);
-    const float holding = brake + rolling;
+        k.fs * r * std::max(ground.rollingResistance + std::max(w.softGroundScale, 0.0f) * ground.rollingDrag * std::abs(k.vx), 0.0f);
+    k.holding = brake + rolling;
+    k.vPlanar = k.vRel - c.normal * k.vRel.dot(c.normal);
+    return k;
+}
 
-    // Spin, implicit in the tyre's pull so a light wheel on a stiff tyre stays stable.
-    const float slip0 = (w.m_omega * r - vx) / den;
-    const float k = fs * curveSlope(fc, slip0) * r / den;  // d(force)/d(omega)
-    const float denom = inertia + h * (r * k + damping);
-    const float fx0 = signedGrip(fc, slip0) * fs;
-    float omega = braked(w.m_omega + h * (w.motorTorque - r * fx0 - damping * w.m_omega) / denom, h, holding, denom);
+// Spin, implicit in the tyre's pull so a light wheel on a stiff tyre stays stable.
+static void spinWheel(const WheelCollider& w, const Cast& c, WheelContact& k, float h) {
+    const float r = c.radius;
+    const float inertia = wheelInertia(w, r);
+    const float damping = std::max(w.wheelDampingRate, 0.0f);
+    const float slip0 = (w.m_omega * r - k.vx) / k.den;
+    const float dfdw = k.fs * curveSlope(k.fc, slip0) * r / k.den;  // d(force)/d(omega)
+    const float denom = inertia + h * (r * dfdw + damping);
+    const float fx0 = signedGrip(k.fc, slip0) * k.fs;
+    float omega = braked(w.m_omega + h * (w.motorTorque - r * fx0 - damping * w.m_omega) / denom, h, k.holding, denom);
     // Barely moving and not driven harder than it is held: the wheel stands (static friction).
-    const btVector3 vPlanar = vRel - nrm * vRel.dot(nrm);
-    if (vPlanar.length() <= kStickSpeed && std::abs(omega * r) <= kStickSpeed && std::abs(w.motorTorque) <= holding) omega = 0;
-    const bool locked = omega == 0.0f && holding > 0;
-    const float forwardSlip = (omega * r - vx) / den;
-    const float sidewaysSlip = vy / den;
+    if (k.vPlanar.length() <= kStickSpeed && std::abs(omega * r) <= kStickSpeed && std::abs(w.motorTorque) <= k.holding) omega = 0;
+    k.omega = omega;
+    k.locked = omega == 0.0f && k.holding > 0;
+    k.forwardSlip = (omega * r - k.vx) / k.den;
+    k.sidewaysSlip = k.vy / k.den;
+}
 
-    // Tyre forces from the friction curves.
-    float fx = signedGrip(fc, forwardSlip) * fs;
-    float fy = -signedGrip(sc, sidewaysSlip) * fs;
+// The tyre's pull along the ground, from the friction curves, never more than stops the slide
+// in one sub-step, plus the low-speed hold.
+static btVector3 tyrePull(WheelCollider& w, const Chassis& ch, const Cast& c, const WheelContact& k, float h) {
+    const btRigidBody& rb = ch.rb;
+    const btVector3& com = ch.com;
+    const float r = c.radius;
+    float fx = signedGrip(k.fc, k.forwardSlip) * k.fs;
+    float fy = -signedGrip(k.sc, k.sidewaysSlip) * k.fs;
     // Never push harder than it takes to stop the slide in one sub-step, shared between the wheels.
     const float share = static_cast<float>(std::max(ch.grounded, 1));
-    const float capX = effectiveMass(rb, c.point - com, fwd) * std::abs(omega * r - vx) / (h * share);
-    const float capY = effectiveMass(rb, c.point - com, side) * std::abs(vy) / (h * share);
+    const float capX = effectiveMass(rb, c.point - com, k.fwd) * std::abs(k.omega * r - k.vx) / (h * share);
+    const float capY = effectiveMass(rb, c.point - com, k.side) * std::abs(k.vy) / (h * share);
     fx = std::clamp(fx, -capX, capX);
     // A wheel that stands still pulls along the ground no harder than what holds it still
     // (brake, rolling resistance) and what turns it (the motor) can stand.
-    const float standing = (holding + std::abs(w.motorTorque)) / r;
-    if (locked) fx = std::clamp(fx, -standing, standing);
+    const float standing = (k.holding + std::abs(w.motorTorque)) / r;
+    if (k.locked) fx = std::clamp(fx, -standing, standing);
     fy = std::clamp(fy, -capY, capY);
-    btVector3 planar = fwd * fx + side * fy;
+    btVector3 planar = k.fwd * fx + k.side * fy;
 
     // Low-speed grip: a spring to the anchor, sideways always, along the wheel only when braked still.
-    if (vPlanar.length() > kStickSpeed) w.m_stuck[0] = false;
+    if (k.vPlanar.length() > kStickSpeed) w.m_stuck[0] = false;
     else if (!w.m_stuck[0]) {
         w.m_stuck[0] = true;
-        w.m_anchor = fromBt(hub);
+        w.m_anchor = fromBt(k.hub);
     }
-    const float limit = fs * std::max(fc.extremumValue * fc.stiffness, sc.extremumValue * sc.stiffness);
-    if (w.m_stuck[0]) planar += lowSpeedHold(w, hub, nrm, fwd, fs, locked, std::max(standing - std::abs(fx), 0.0f));
+    const float limit = k.fs * std::max(k.fc.extremumValue * k.fc.stiffness, k.sc.extremumValue * k.sc.stiffness);
+    if (w.m_stuck[0]) planar += lowSpeedHold(w, k.hub, c.normal, k.fwd, k.fs, k.locked, std::max(standing - std::abs(fx), 0.0f));
     if (planar.length() > limit) {
         planar *= limit / planar.length();
         w.m_stuck[0] = false;  // it slides: take a new hold once it is slow again
     }
+    return planar;
+}
 
-    // A standing wheel takes the spring's push straight off the ground: along the strut of a
-    // body pitched on its springs a parked vehicle would be pushed down the road.
-    const btVector3 push = locked && w.m_stuck[0] ? nrm * (fs * std::max(u.dot(nrm), 0.0f)) : u * fs;
-    const btVector3 force = planar + push;
-    rb.applyForce(force, hub - com);
-    if (otherMoves) const_cast<btRigidBody*>(other)->applyForce(-force, c.point - other->getCenterOfMassPosition());
-
-    // What the wheel reports until the next sub-step.
-    w.m_omega = omega;
-    w.m_spin = std::fmod(w.m_spin + omega * h * kRad2Deg, 360.0f);
+// What the wheel reports until the next sub-step.
+static void reportContact(WheelCollider& w, const Cast& c, const WheelContact& k, float h) {
+    w.m_omega = k.omega;
+    w.m_spin = std::fmod(w.m_spin + k.omega * h * kRad2Deg, 360.0f);
     w.m_grounded = true;
-    w.m_extension = ext;
-    w.m_compression = std::min(compression, travel);
+    w.m_extension = k.ext;
+    w.m_compression = std::min(k.compression, c.travel);
     WheelHit& hit = w.m_hit;
     hit.point = fromBt(c.point);
-    hit.normal = fromBt(nrm);
-    hit.forwardDir = fromBt(fwd);
-    hit.sidewaysDir = fromBt(side);
-    hit.force = fs;
-    hit.forwardSlip = forwardSlip;
-    hit.sidewaysSlip = sidewaysSlip;
-    w.m_groundCollider = gc ? gc->handle() : HandleId{};
+    hit.normal = fromBt(c.normal);
+    hit.forwardDir = fromBt(k.fwd);
+    hit.sidewaysDir = fromBt(k.side);
+    hit.force = k.fs;
+    hit.forwardSlip = k.forwardSlip;
+    hit.sidewaysSlip = k.sidewaysSlip;
+    w.m_groundCollider = k.gc ? k.gc->handle() : HandleId{};
+}
+
+// A wheel on the ground: suspension, spin and tyre forces, pushed into the body (and into a
+// moving body it stands on).
+static void driveOnGround(const PhysicsWorld::Impl& world, Chassis& ch, const Cast& c, float h) {
+    WheelCollider& w = *c.w;
+    WheelContact k = readContact(world, ch, c);
+    spinWheel(w, c, k, h);
+    const btVector3 planar = tyrePull(w, ch, c, k, h);
+    // A standing wheel takes the spring's push straight off the ground: along the strut of a
+    // body pitched on its springs a parked vehicle would be pushed down the road.
+    const btVector3 nrm = c.normal, u = c.up;
+    const btVector3 push = k.locked && w.m_stuck[0] ? nrm * (k.fs * std::max(u.dot(nrm), 0.0f)) : u * k.fs;
+    const btVector3 force = planar + push;
+    ch.rb.applyForce(force, k.hub - ch.com);
+    if (k.other && !k.other->isStaticObject())
+        const_cast<btRigidBody*>(k.other)->applyForce(-force, c.point - k.other->getCenterOfMassPosition());
+    reportContact(w, c, k, h);
 }
 
 void PhysicsWorld::Impl::stepWheels(BodyRec& b, float h) {

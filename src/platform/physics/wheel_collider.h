@@ -79,7 +79,6 @@ public:
     bool getGroundHit(WheelHit& hit) const;
     WheelHit hit() const;
     bool isGrounded() const { return m_grounded; }
-    float rpm() const;
     float spinVelocity() const { return m_omega; }  // rad/s, positive rolling forward
     // Suspension compression in metres (0 fully extended).
     float compression() const { return m_compression; }

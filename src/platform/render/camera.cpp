@@ -62,11 +62,6 @@ Vec3 Camera::screenToViewport(const Vec3& pixel) const {
     return Vec3((pixel.x - r.x) / r.z, (pixel.y - r.y) / r.w, pixel.z);
 }
 
-Vec3 Camera::viewportToScreen(const Vec3& vp) const {
-    const Vec4 r = pixelRect();
-    return Vec3(r.x + vp.x * r.z, r.y + vp.y * r.w, vp.z);
-}
-
 Vec3 Camera::screenToWorld(const Vec3& pixel) const {
     const Vec3 vp = screenToViewport(pixel);
     const float t = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);

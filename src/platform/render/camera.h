@@ -34,7 +34,6 @@ public:
     Vec3 worldToScreen(const Vec3& world) const;
     // Pixels (bottom-left origin) to fractions of this camera's viewport; z passes through.
     Vec3 screenToViewport(const Vec3& pixel) const;
-    Vec3 viewportToScreen(const Vec3& viewport) const;
     // A world point at distance z in front of the camera under that pixel.
     Vec3 screenToWorld(const Vec3& pixel) const;
 

@@ -221,6 +221,7 @@ std::shared_ptr<const Model> ModelLibrary::parse(const std::string& bytes, const
         const Mat4 mirror = glm::scale(Mat4(1), Vec3(-1, 1, 1));
         std::size_t triangles = 0;
         std::vector<std::pair<int, Mat4>> todo;
+        todo.reserve(roots.size());
         for (int r : roots) todo.emplace_back(r, Mat4(1));
         std::vector<int> depth(m.nodes.size(), 0);
         for (std::size_t k = 0; k < todo.size(); ++k) {

@@ -53,8 +53,8 @@ std::vector<std::uint8_t> paintSprites() {
             const float ex = std::max(std::abs(u) - 0.55f, 0.0f), ey = std::max(std::abs(v) - 0.3f, 0.0f);
             const float d = std::sqrt(ex * ex + ey * ey) - 0.3f;
             const float flake = std::clamp(0.5f - d * kCell * 0.5f, 0.0f, 1.0f);
-            px[static_cast<size_t>(y * kCell * 2 + x)] = static_cast<std::uint8_t>(soft * 255 + 0.5f);
-            px[static_cast<size_t>(y * kCell * 2 + kCell + x)] = static_cast<std::uint8_t>(flake * 255 + 0.5f);
+            px[static_cast<size_t>(y) * kCell * 2 + x] = static_cast<std::uint8_t>(std::lround(soft * 255));
+            px[static_cast<size_t>(y) * kCell * 2 + kCell + x] = static_cast<std::uint8_t>(std::lround(flake * 255));
         }
     return px;
 }
@@ -66,7 +66,7 @@ float fogFactor(const Vec4& fog, float dist) {
     return std::exp(-(fog.w * dist) * (fog.w * dist));
 }
 
-std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
+std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 }  // namespace
 
@@ -211,7 +211,7 @@ void ParticleBatch::draw(const Mat4& viewProj, int from, int to) {
             for (std::uint32_t q = 0; q < m_capacity; ++q) {
                 const std::uint32_t b = q * 4;
                 const std::uint32_t t[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-                std::memcpy(&idx[q * 6], t, sizeof t);
+                std::memcpy(&idx[static_cast<std::size_t>(q) * 6], t, sizeof t);
             }
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
         }

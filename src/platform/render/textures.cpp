@@ -67,9 +67,9 @@ public:
     }
     void set(int x, int y, Rgb c) {
         std::uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
-        p[0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f);
-        p[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f);
-        p[2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f);
+        p[0] = static_cast<std::uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
+        p[1] = static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
+        p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
     }
     TextureImage img;
 };
@@ -239,7 +239,7 @@ TextureImage ground() {
         for (int x = 0; x < p.img.width; ++x) {
             const float u = (x + 0.5f) / p.img.width, v = (y + 0.5f) / p.img.height;
             const float relief = std::clamp((fbm(u, v, 4, 3, 211) - 0.5f) * 2.2f + 0.5f, 0.0f, 1.0f);
-            p.img.rgba[(static_cast<size_t>(y) * p.img.width + x) * 4 + 3] = static_cast<std::uint8_t>(relief * 255 + 0.5f);
+            p.img.rgba[(static_cast<size_t>(y) * p.img.width + x) * 4 + 3] = static_cast<std::uint8_t>(std::lround(relief * 255));
         }
     return p.img;
 }

@@ -149,6 +149,114 @@ struct Window::Impl {
             joysticks.erase(it);
         }
     }
+
+    // One SDL event handed on to the game's input (quitting and F11 are the window's own).
+    void deliver(const SDL_Event& e, Input& input, UserSettings* settings) {
+        switch (e.type) {
+            case SDL_WINDOWEVENT: onWindowEvent(e.window, input, settings); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                const std::string name = keyPositionName(e.key.keysym.scancode);
+                if (!name.empty()) input.setDeviceKey(name, e.type == SDL_KEYDOWN);
+                break;
+            }
+            case SDL_MOUSEMOTION: input.setMousePosition(toPixels(e.motion.x, e.motion.y)); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: onMouseButton(e.button, input); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: onFinger(e.tfinger, e.type != SDL_FINGERUP, input); break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_JOYDEVICEADDED: {
+                const int index = e.type == SDL_CONTROLLERDEVICEADDED ? e.cdevice.which : e.jdevice.which;
+                const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+                if (!pads.count(id) && !joysticks.count(id)) openDevice(index);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_JOYDEVICEREMOVED: closeDevice(e.type == SDL_CONTROLLERDEVICEREMOVED ? e.cdevice.which : e.jdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: onPadButton(e.cbutton, e.type == SDL_CONTROLLERBUTTONDOWN, input); break;
+            case SDL_CONTROLLERAXISMOTION: onPadAxis(e.caxis, input); break;
+            case SDL_JOYBUTTONDOWN:
+            case SDL_JOYBUTTONUP:
+                // Pads report through the controller events above; raw buttons are for cabinets.
+                if (joysticks.count(e.jbutton.which)) input.setDeviceKey(joyButton(e.jbutton.button), e.type == SDL_JOYBUTTONDOWN);
+                break;
+            case SDL_JOYAXISMOTION:
+                if (joysticks.count(e.jaxis.which) && e.jaxis.axis == 0) {
+                    joyAxis = stick(e.jaxis.value);
+                    input.setAxis("Horizontal", std::clamp(padAxis + joyAxis, -1.0f, 1.0f));
+                }
+                break;
+            case SDL_SENSORUPDATE:
+                if (accel && e.sensor.which == SDL_SensorGetInstanceID(accel)) {
+                    // SDL gives m/s² with +Z toward the user at rest; the game wants g, -Z at rest face up.
+                    const float k = -1.0f / SDL_STANDARD_GRAVITY;
+                    input.setAcceleration(Vec3(e.sensor.data[0] * k, e.sensor.data[1] * k, e.sensor.data[2] * k), true);
+                }
+                break;
+            default: break;
+        }
+    }
+
+    void onWindowEvent(const SDL_WindowEvent& e, Input& input, UserSettings* settings) {
+        if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.event == SDL_WINDOWEVENT_RESIZED) {
+            updateSize();
+            // The player's windowed size is kept for the next run.
+            if (e.event == SDL_WINDOWEVENT_RESIZED && !fullscreen && !hidden)
+                if (UserSettings* s = settings) s->setWindowSize(ww, wh);
+        } else if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (focused) focusChanged = true;
+            focused = false;
+            input.releaseAll();
+        } else if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            if (!focused) focusChanged = true;
+            focused = true;
+        }
+    }
+
+    void onMouseButton(const SDL_MouseButtonEvent& e, Input& input) const {
+        input.setMousePosition(toPixels(e.x, e.y));
+        const int b = e.button == SDL_BUTTON_LEFT ? 0 : e.button == SDL_BUTTON_RIGHT ? 1 : e.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        if (b >= 0) input.setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+    }
+
+    void onFinger(const SDL_TouchFingerEvent& e, bool down, Input& input) {
+        const int slot = fingerSlot(e.fingerId, down);
+        if (slot < 0) return;
+        input.setTouch(slot, Vec2(e.x * w, e.y * h), down);
+        if (!down) fingers.erase(e.fingerId);
+    }
+
+    static void onPadButton(const SDL_ControllerButtonEvent& e, bool down, Input& input) {
+        const int n = padButtonNumber(e.button);
+        if (n >= 0) input.setDeviceKey(joyButton(n), down);
+        // The d-pad steers like the arrow keys (its left and right can be bound elsewhere).
+        if (e.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.setDeviceKey("pad left", down);
+        if (e.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.setDeviceKey("pad right", down);
+        if (e.button == SDL_CONTROLLER_BUTTON_DPAD_UP) input.setKey("up", down);
+        if (e.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) input.setKey("down", down);
+    }
+
+    void onPadAxis(const SDL_ControllerAxisEvent& e, Input& input) {
+        if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            padAxis = stick(e.value);
+            input.setAxis("Horizontal", std::clamp(padAxis + joyAxis, -1.0f, 1.0f));
+        } else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            // Up is negative on the pad, positive on the game's axis (as W is); menus move with it.
+            input.setAxis("Vertical", -stick(e.value));
+        } else if (e.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            // Triggers press buttons 10 (left) and 11 (right) past half travel.
+            const int which = e.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;
+            const bool down = e.value > 16384;
+            if (down != padTrigger[which]) {
+                padTrigger[which] = down;
+                input.setDeviceKey(joyButton(10 + which), down);
+            }
+        }
+    }
 };
 
 Window::Window() : m(std::make_unique<Impl>()) {}
@@ -270,112 +378,12 @@ bool Window::pollEvents(Input& input, UserSettings* settings) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         for (auto& l : d.listeners) l(&e);
-        switch (e.type) {
-            case SDL_QUIT: open = false; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
-                    d.updateSize();
-                    // The player's windowed size is kept for the next run.
-                    if (e.window.event == SDL_WINDOWEVENT_RESIZED && !d.fullscreen && !d.hidden)
-                        if (UserSettings* s = settings) s->setWindowSize(d.ww, d.wh);
-                }
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (d.focused) d.focusChanged = true;
-                    d.focused = false;
-                    input.releaseAll();
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    if (!d.focused) d.focusChanged = true;
-                    d.focused = true;
-                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const bool down = e.type == SDL_KEYDOWN;
-                if (e.key.repeat) break;
-                if (down && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-                    setFullscreen(!d.fullscreen);
-                    if (UserSettings* s = settings) s->setFullscreen(d.fullscreen);
-                }
-                const std::string name = keyPositionName(e.key.keysym.scancode);
-                if (!name.empty()) input.setDeviceKey(name, down);
-                break;
-            }
-            case SDL_MOUSEMOTION: input.setMousePosition(d.toPixels(e.motion.x, e.motion.y)); break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                input.setMousePosition(d.toPixels(e.button.x, e.button.y));
-                const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-                if (b >= 0) input.setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const bool down = e.type != SDL_FINGERUP;
-                const int slot = d.fingerSlot(e.tfinger.fingerId, down);
-                if (slot < 0) break;
-                input.setTouch(slot, Vec2(e.tfinger.x * d.w, e.tfinger.y * d.h), down);
-                if (!down) d.fingers.erase(e.tfinger.fingerId);
-                break;
-            }
-            case SDL_CONTROLLERDEVICEADDED:
-            case SDL_JOYDEVICEADDED: {
-                const int index = e.type == SDL_CONTROLLERDEVICEADDED ? e.cdevice.which : e.jdevice.which;
-                const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
-                if (!d.pads.count(id) && !d.joysticks.count(id)) d.openDevice(index);
-                break;
-            }
-            case SDL_CONTROLLERDEVICEREMOVED:
-            case SDL_JOYDEVICEREMOVED: d.closeDevice(e.type == SDL_CONTROLLERDEVICEREMOVED ? e.cdevice.which : e.jdevice.which); break;
-            case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: {
-                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-                const int n = padButtonNumber(e.cbutton.button);
-                if (n >= 0) input.setDeviceKey(joyButton(n), down);
-                // The d-pad steers like the arrow keys (its left and right can be bound elsewhere).
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) input.setDeviceKey("pad left", down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) input.setDeviceKey("pad right", down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) input.setKey("up", down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) input.setKey("down", down);
-                break;
-            }
-            case SDL_CONTROLLERAXISMOTION:
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                    d.padAxis = stick(e.caxis.value);
-                    input.setAxis("Horizontal", std::clamp(d.padAxis + d.joyAxis, -1.0f, 1.0f));
-                } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                    // Up is negative on the pad, positive on the game's axis (as W is); menus move with it.
-                    input.setAxis("Vertical", -stick(e.caxis.value));
-                } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-                    // Triggers press buttons 10 (left) and 11 (right) past half travel.
-                    const int which = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;
-                    const bool down = e.caxis.value > 16384;
-                    if (down != d.padTrigger[which]) {
-                        d.padTrigger[which] = down;
-                        input.setDeviceKey(joyButton(10 + which), down);
-                    }
-                }
-                break;
-            case SDL_JOYBUTTONDOWN:
-            case SDL_JOYBUTTONUP:
-                // Pads report through the controller events above; raw buttons are for cabinets.
-                if (d.joysticks.count(e.jbutton.which)) input.setDeviceKey(joyButton(e.jbutton.button), e.type == SDL_JOYBUTTONDOWN);
-                break;
-            case SDL_JOYAXISMOTION:
-                if (d.joysticks.count(e.jaxis.which) && e.jaxis.axis == 0) {
-                    d.joyAxis = stick(e.jaxis.value);
-                    input.setAxis("Horizontal", std::clamp(d.padAxis + d.joyAxis, -1.0f, 1.0f));
-                }
-                break;
-            case SDL_SENSORUPDATE:
-                if (d.accel && e.sensor.which == SDL_SensorGetInstanceID(d.accel)) {
-                    // SDL gives m/s² with +Z toward the user at rest; the game wants g, -Z at rest face up.
-                    const float k = -1.0f / SDL_STANDARD_GRAVITY;
-                    input.setAcceleration(Vec3(e.sensor.data[0] * k, e.sensor.data[1] * k, e.sensor.data[2] * k), true);
-                }
-                break;
-            default: break;
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) open = false;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+            setFullscreen(!d.fullscreen);
+            if (UserSettings* s = settings) s->setFullscreen(d.fullscreen);
         }
+        d.deliver(e, input, settings);
     }
     return open;
 }

@@ -20,11 +20,6 @@ Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, 
 
 void Route::refresh() const { m_cached = false; }
 
-void Route::setPoints(std::vector<Vec3> p) {
-    points = std::move(p);
-    refresh();
-}
-
 void Route::ensureCache() const {
     if (m_cached) return;
     m_cached = true;

@@ -37,7 +37,6 @@ public:
 
     // Re-reads the waypoints (after moving them from code).
     void refresh() const;
-    void setPoints(std::vector<Vec3> p);
 
 private:
     void ensureCache() const;

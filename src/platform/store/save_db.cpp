@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "platform/store/sqlite_pages.h"
 
@@ -38,6 +39,55 @@ std::string text(sqlite3_stmt* s, int col) {
     const unsigned char* t = sqlite3_column_text(s, col);
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, col)))
              : std::string();
+}
+
+// Why a file cannot be used: the SQLite code (damage or other trouble) and the words for it.
+struct OpenFailure {
+    int rc = SQLITE_OK;
+    std::string what;
+};
+using OpenStep = std::optional<OpenFailure>;  // nothing when the step went well
+
+OpenStep quickCheck(sqlite3* db) {
+    Stmt st;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st.s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+    if (rc != SQLITE_ROW) return OpenFailure{rc, sqlite3_errmsg(db)};
+    if (const std::string r = text(st.s, 0); r != "ok") return OpenFailure{SQLITE_CORRUPT, "integrity check: " + r};
+    return std::nullopt;
+}
+
+// The columns of the settings table, none when there is no such table yet; a file whose
+// "settings" is something else, or a table of other columns, is not ours.
+OpenStep readSettingsColumns(sqlite3* db, std::vector<std::string>& columns) {
+    {
+        Stmt st;
+        int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('settings')", -1, &st.s, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+            columns.push_back(text(st.s, 0));
+            rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) return OpenFailure{rc, sqlite3_errmsg(db)};
+    }
+    if (columns.empty()) {
+        Stmt st;
+        int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'settings'", -1, &st.s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return OpenFailure{rc, sqlite3_errmsg(db)};
+        if (rc == SQLITE_ROW) return OpenFailure{SQLITE_CORRUPT, "'settings' is not a table of ours"};
+    }
+    if (!columns.empty() && columns != std::vector<std::string>{"key", "type", "int_value", "float_value"})
+        return OpenFailure{SQLITE_CORRUPT, "the settings table has other columns than key, type, int_value, float_value"};
+    return std::nullopt;
+}
+
+OpenStep switchToWal(sqlite3* db) {
+    Stmt st;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+    if (rc != SQLITE_ROW) return OpenFailure{rc, sqlite3_errmsg(db)};
+    if (text(st.s, 0) != "wal") return OpenFailure{SQLITE_READONLY, "the file cannot take a write-ahead log"};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -88,35 +138,9 @@ SaveDb::Open SaveDb::open(const std::string& path, std::string* why, int busyMs)
         return isDamage(rc) ? Open::Corrupt : Open::Unusable;
     };
 
-    {
-        Stmt st;
-        int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &st.s, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
-        if (rc != SQLITE_ROW) return fail(rc, lastError());
-        if (const std::string r = text(st.s, 0); r != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + r);
-    }
-
     std::vector<std::string> columns;
-    bool nameTaken = false;
-    {
-        Stmt st;
-        int rc = sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info('settings')", -1, &st.s, nullptr);
-        while (rc == SQLITE_OK && (rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-            columns.push_back(text(st.s, 0));
-            rc = SQLITE_OK;
-        }
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) return fail(rc, lastError());
-    }
-    if (columns.empty()) {
-        Stmt st;
-        int rc = sqlite3_prepare_v2(m_db, "SELECT 1 FROM sqlite_master WHERE name = 'settings'", -1, &st.s, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, lastError());
-        nameTaken = rc == SQLITE_ROW;
-    }
-    if (nameTaken) return fail(SQLITE_CORRUPT, "'settings' is not a table of ours");
-    if (!columns.empty() && columns != std::vector<std::string>{"key", "type", "int_value", "float_value"})
-        return fail(SQLITE_CORRUPT, "the settings table has other columns than key, type, int_value, float_value");
+    if (OpenStep f = quickCheck(m_db)) return fail(f->rc, f->what);
+    if (OpenStep f = readSettingsColumns(m_db, columns)) return fail(f->rc, f->what);
     // An upsert that does not prepare means the key column is not unique: a table not made by us.
     auto prepareUpsert = [&] {
         return sqlite3_prepare_v3(m_db, kSaveUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK;
@@ -125,13 +149,7 @@ SaveDb::Open SaveDb::open(const std::string& path, std::string* why, int busyMs)
         return fail(SQLITE_CORRUPT, "the settings table has no unique key: " + lastError());
 
     // Only a file found sound is switched to the log, so a damaged one is kept as it was.
-    {
-        Stmt st;
-        int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
-        if (rc != SQLITE_ROW) return fail(rc, lastError());
-        if (text(st.s, 0) != "wal") return fail(SQLITE_READONLY, "the file cannot take a write-ahead log");
-    }
+    if (OpenStep f = switchToWal(m_db)) return fail(f->rc, f->what);
     // In WAL mode NORMAL survives a killed process with every commit; only a power cut can
     // drop the last few, and never leaves the file damaged.
     if (std::string w; !exec("PRAGMA synchronous=NORMAL", &w)) return fail(SQLITE_IOERR, w);

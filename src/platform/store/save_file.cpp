@@ -464,6 +464,7 @@ struct SaveFile::Impl {
         std::unordered_map<std::string, const Item*> file;
         for (const Item& it : rows) file[it.key] = &it;
         std::vector<std::string> keys;
+        keys.reserve(now.size() + file.size());
         for (const auto& [k, v] : now) keys.push_back(k);
         for (const auto& [k, v] : file)
             if (!now.count(k)) keys.push_back(k);

@@ -220,6 +220,7 @@ void UserSettings::attachInput(Input* in) {
 void UserSettings::applyBindings() const {
     if (!m_input) return;
     std::vector<Input::ActionMap> maps;
+    maps.reserve(kRideActionCount);
     for (int i = 0; i < kRideActionCount; ++i)
         maps.push_back({kGameNames[i].key, kGameNames[i].padName, m_bindings[i].key, m_bindings[i].pad});
     m_input->setActionMaps(std::move(maps));

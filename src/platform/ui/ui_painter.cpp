@@ -151,7 +151,7 @@ public:
         for (const UiDrawCommand& c : commands) {
             const int first = dl->VtxBuffer.Size;
             switch (c.kind) {
-                case UiDrawCommand::Kind::Image: image(dl, c); break;
+                case UiDrawCommand::Kind::Image:
                 case UiDrawCommand::Kind::OverlayTexture: image(dl, c); break;
                 case UiDrawCommand::Kind::Text:
                 case UiDrawCommand::Kind::OverlayLabel: text(dl, c, c.color); break;

@@ -295,55 +295,15 @@ Button* UiSystem::focused() const {
 
 void UiSystem::deliverFocus() {
     Input& in = m_engine.input();
-    // A pointer in use hides the ring: a mouse or finger player needs no outline.
-    bool pointer = in.mouseButtonDown(0) || in.mouseButtonDown(1) || in.mouseButtonDown(2);
-    for (const Touch& t : in.touches())
-        if (t.phase == TouchPhase::Began) pointer = true;
-    const Vec2 mouse = in.mousePosition();
-    if (m_haveMouse && (mouse.x != m_lastMouse.x || mouse.y != m_lastMouse.y)) pointer = true;
-    m_lastMouse = mouse;
-    m_haveMouse = true;
-    if (pointer) m_ringShown = false;
-
-    std::erase_if(m_swallowed, [&](const std::string& k) { return !in.key(k); });
-    std::erase_if(m_focusHolds, [&](const FocusHold& h) {
-        if (in.key(h.key)) return false;
-        if (Button* b = heldButton(h.button)) b->releaseBy(Button::focusSource(h.source));
-        return true;
-    });
-
+    notePointerUse(in);
+    releaseFocusKeys(in);
     const std::vector<Button*> candidates = focusCandidates();
-    bool rideControls = false;
-    for (size_t i = 0; i < m_elements.size() && !rideControls; ++i)
-        if (auto* b = buttonOf(i); b && !b->focusable && b->interactable && b->isActiveAndEnabled()) rideControls = true;
-    FocusMode mode = FocusMode::Off;
-    const bool takesKeys = std::any_of(candidates.begin(), candidates.end(), [](Button* b) { return b->takesKeys; });
-    if (!candidates.empty())
-        mode = (m_engine.time().timeScale == 0 || !rideControls || takesKeys) ? FocusMode::Full : FocusMode::Confirm;
+    const FocusMode mode = focusModeFor(candidates);
     if (m_focusMode == FocusMode::Full)
         for (const std::string& k : in.heldKeys())
             if (in.keyDown(k)) m_downInFull.insert(k);
     std::erase_if(m_downInFull, [&](const std::string& k) { return !in.key(k); });
-    if (mode != m_focusMode) {
-        // Keys held across the change were meant for what was on the screen before: the Esc
-        // that opened the pause panel must not close it, nor the Esc or P that closed it pause
-        // again. A pedal held through the pause rides on.
-        auto focusKey = [&](const std::string& k) {
-            auto listed = [&](const auto& list) { return std::find(std::begin(list), std::end(list), k) != std::end(list); };
-            return listed(kDirectionKeys) || listed(kConfirmKeys) || listed(kCancelKeys);
-        };
-        auto boundToCandidate = [&](const std::string& k) {
-            return std::any_of(candidates.begin(), candidates.end(), [&](Button* b) { return boundTo(*b, k); });
-        };
-        for (const std::string& k : in.heldKeys()) {
-            bool swallow = boundToCandidate(k);
-            if (mode == FocusMode::Full) swallow = swallow || focusKey(k);
-            if (m_focusMode == FocusMode::Full) swallow = m_downInFull.count(k) > 0;
-            if (swallow) m_swallowed.insert(k);
-        }
-        if (m_focusMode == FocusMode::Full) m_downInFull.clear();
-        m_focusMode = mode;
-    }
+    if (mode != m_focusMode) changeFocusMode(mode, candidates);
 
     int dx = 0, dy = 0;
     const int sx = stickDirection(in.deviceAxis("Horizontal")), sy = -stickDirection(in.deviceAxis("Vertical"));
@@ -356,8 +316,67 @@ void UiSystem::deliverFocus() {
         m_lastCandidates.clear();
         return;
     }
-
     std::vector<Rect> rects;
+    const int current = placeFocus(candidates, rects);
+    pressWithFocus(mode, candidates, current, rects, dx, dy);
+}
+
+// A pointer in use hides the ring: a mouse or finger player needs no outline.
+void UiSystem::notePointerUse(Input& in) {
+    bool pointer = in.mouseButtonDown(0) || in.mouseButtonDown(1) || in.mouseButtonDown(2);
+    for (const Touch& t : in.touches())
+        if (t.phase == TouchPhase::Began) pointer = true;
+    const Vec2 mouse = in.mousePosition();
+    if (m_haveMouse && (mouse.x != m_lastMouse.x || mouse.y != m_lastMouse.y)) pointer = true;
+    m_lastMouse = mouse;
+    m_haveMouse = true;
+    if (pointer) m_ringShown = false;
+}
+
+// Keys let go end their swallowing and release what they pressed through the focus.
+void UiSystem::releaseFocusKeys(Input& in) {
+    std::erase_if(m_swallowed, [&](const std::string& k) { return !in.key(k); });
+    std::erase_if(m_focusHolds, [&](const FocusHold& h) {
+        if (in.key(h.key)) return false;
+        if (Button* b = heldButton(h.button)) b->releaseBy(Button::focusSource(h.source));
+        return true;
+    });
+}
+
+UiSystem::FocusMode UiSystem::focusModeFor(const std::vector<Button*>& candidates) const {
+    if (candidates.empty()) return FocusMode::Off;
+    bool rideControls = false;
+    for (size_t i = 0; i < m_elements.size() && !rideControls; ++i)
+        if (auto* b = buttonOf(i); b && !b->focusable && b->interactable && b->isActiveAndEnabled()) rideControls = true;
+    const bool takesKeys = std::any_of(candidates.begin(), candidates.end(), [](Button* b) { return b->takesKeys; });
+    return (m_engine.time().timeScale == 0 || !rideControls || takesKeys) ? FocusMode::Full : FocusMode::Confirm;
+}
+
+// Keys held across the change were meant for what was on the screen before: the Esc that opened
+// the pause panel must not close it, nor the Esc or P that closed it pause again. A pedal held
+// through the pause rides on.
+void UiSystem::changeFocusMode(FocusMode mode, const std::vector<Button*>& candidates) {
+    Input& in = m_engine.input();
+    auto focusKey = [&](const std::string& k) {
+        auto listed = [&](const auto& list) { return std::find(std::begin(list), std::end(list), k) != std::end(list); };
+        return listed(kDirectionKeys) || listed(kConfirmKeys) || listed(kCancelKeys);
+    };
+    auto boundToCandidate = [&](const std::string& k) {
+        return std::any_of(candidates.begin(), candidates.end(), [&](Button* b) { return boundTo(*b, k); });
+    };
+    for (const std::string& k : in.heldKeys()) {
+        bool swallow = boundToCandidate(k);
+        if (mode == FocusMode::Full) swallow = swallow || focusKey(k);
+        if (m_focusMode == FocusMode::Full) swallow = m_downInFull.count(k) > 0;
+        if (swallow) m_swallowed.insert(k);
+    }
+    if (m_focusMode == FocusMode::Full) m_downInFull.clear();
+    m_focusMode = mode;
+}
+
+// Where the focus sits among the candidates (their rectangles in `rects`): where it was, else on
+// the default button.
+int UiSystem::placeFocus(const std::vector<Button*>& candidates, std::vector<Rect>& rects) {
     std::vector<size_t> fresh;  // buttons that were not there the frame before
     int current = -1;
     for (size_t i = 0; i < candidates.size(); ++i) {
@@ -373,6 +392,7 @@ void UiSystem::deliverFocus() {
         for (size_t i : among)
             if (boundTo(*candidates[i], "return")) return static_cast<int>(i);
         std::vector<Rect> r;
+        r.reserve(among.size());
         for (size_t i : among) r.push_back(rects[i]);
         const int first = firstInReadingOrder(r);
         return first < 0 ? -1 : static_cast<int>(among[first]);
@@ -387,7 +407,14 @@ void UiSystem::deliverFocus() {
         current = pickDefault(all);
     }
     m_focus = candidates[current]->handle();
+    return current;
+}
 
+// The confirm keys press the focused button; in full focus the cancel keys press the Esc button
+// and the arrows (or the stick's move dx, dy) move the focus.
+void UiSystem::pressWithFocus(FocusMode mode, const std::vector<Button*>& candidates, int current, const std::vector<Rect>& rects, int dx,
+                              int dy) {
+    Input& in = m_engine.input();
     auto take = [&](const char* k) {
         if (!in.keyDown(k)) return false;
         m_swallowed.insert(k);

@@ -86,14 +86,22 @@ static_assert(kPatch % kBlock == 0 && kBlock % 2 == 0, "blocks tile a patch and 
 constexpr float kCoarseError = 0.8f;
 constexpr float kCoarseBeyond = 150.0f;
 
-// Cuts an n x n cell grid into patches with fine and coarse triangles (see MeshData::Patch).
-// `keep` marks vertices whose blocks must keep their full cells.
-void buildPatches(MeshData& m, int n, const std::vector<float>& h, const std::vector<char>& keep) {
-    const int row = n + 1;
-    auto v = [&](int i, int j) { return static_cast<std::uint32_t>(j * row + i); };
-    auto H = [&](int i, int j) { return h[static_cast<size_t>(j) * row + i]; };
-    // Which blocks must stay fine: incomplete ones at the far edges, steep or curved ground, the road.
-    const int nb = (n + kBlock - 1) / kBlock;
+// Vertex and cell indices of an n x n cell grid.
+struct Grid {
+    int n, row;
+    explicit Grid(int cells) : n(cells), row(cells + 1) {}
+    std::uint32_t v(int i, int j) const { return static_cast<std::uint32_t>(j * row + i); }
+    void cell(std::vector<std::uint32_t>& out, int i, int j) const {
+        const std::uint32_t a = v(i, j), b = a + 1, c = a + row, d = c + 1;
+        // Clockwise seen from above: a, c, d then a, d, b.
+        out.insert(out.end(), {a, c, d, a, d, b});
+    }
+};
+
+// Which blocks must stay fine: incomplete ones at the far edges, steep or curved ground, the road.
+std::vector<char> markFineBlocks(const Grid& g, int nb, const std::vector<float>& h, const std::vector<char>& keep) {
+    const int n = g.n;
+    auto H = [&](int i, int j) { return h[static_cast<size_t>(j) * g.row + i]; };
     std::vector<char> fineBlock(static_cast<size_t>(nb) * nb, 0);
     for (int bj = 0; bj < nb; ++bj)
         for (int bi = 0; bi < nb; ++bi) {
@@ -101,66 +109,76 @@ void buildPatches(MeshData& m, int n, const std::vector<float>& h, const std::ve
             bool fine = i0 + kBlock > n || j0 + kBlock > n;
             for (int j = j0; !fine && j <= j0 + kBlock; ++j)
                 for (int i = i0; !fine && i <= i0 + kBlock; ++i) {
-                    if (keep[v(i, j)]) fine = true;
+                    if (keep[g.v(i, j)]) fine = true;
                     // The two coarse triangles a-c-d and a-d-b over the block's corners.
                     const float u = static_cast<float>(i - i0) / kBlock, w = static_cast<float>(j - j0) / kBlock;
                     const float ha = H(i0, j0), hb = H(i0 + kBlock, j0), hc = H(i0, j0 + kBlock), hd = H(i0 + kBlock, j0 + kBlock);
                     const float coarse = w >= u ? ha + (hd - hc) * u + (hc - ha) * w : ha + (hb - ha) * u + (hd - hb) * w;
                     if (std::abs(coarse - H(i, j)) > kCoarseError) fine = true;
                 }
-            fineBlock[static_cast<size_t>(bj) * nb + bi] = fine;
+            fineBlock[static_cast<size_t>(bj) * nb + bi] = fine ? 1 : 0;
         }
-    auto isFine = [&](int bi, int bj) { return fineBlock[static_cast<size_t>(bj) * nb + bi] != 0; };
-    auto cell = [&](std::vector<std::uint32_t>& out, int i, int j) {
-        const std::uint32_t a = v(i, j), b = a + 1, c = a + row, d = c + 1;
-        // Clockwise seen from above: a, c, d then a, d, b.
-        out.insert(out.end(), {a, c, d, a, d, b});
-    };
+    return fineBlock;
+}
 
+// The far cover of the patch whose cells run from (pi, pj) to (pi1, pj1): each block as two
+// triangles, or as a fan where a neighbour keeps finer vertices, or its full cells if it must.
+std::vector<std::uint32_t> patchCover(const Grid& g, int nb, const std::vector<char>& fineBlock, int pi, int pj, int pi1, int pj1) {
+    const int n = g.n;
+    auto isFine = [&](int bi, int bj) { return fineBlock[static_cast<size_t>(bj) * nb + bi] != 0; };
+    std::vector<std::uint32_t> cover, ring;
+    for (int j0 = pj; j0 < pj1; j0 += kBlock)
+        for (int i0 = pi; i0 < pi1; i0 += kBlock) {
+            const int bi = i0 / kBlock, bj = j0 / kBlock;
+            if (isFine(bi, bj)) {
+                for (int j = j0; j < std::min(j0 + kBlock, n); ++j)
+                    for (int i = i0; i < std::min(i0 + kBlock, n); ++i) g.cell(cover, i, j);
+                continue;
+            }
+            // A side runs through every vertex where the neighbour across it may have
+            // them: at the patch's border and next to a block kept fine.
+            auto split = [&](int nbi, int nbj) {
+                if (nbi < 0 || nbj < 0 || nbi >= nb || nbj >= nb) return true;
+                if (nbi * kBlock < pi || nbi * kBlock >= pi1 || nbj * kBlock < pj || nbj * kBlock >= pj1) return true;
+                return isFine(nbi, nbj);
+            };
+            const bool left = split(bi - 1, bj), bottom = split(bi, bj + 1), right = split(bi + 1, bj), top = split(bi, bj - 1);
+            const int i1 = i0 + kBlock, j1 = j0 + kBlock;
+            if (!left && !bottom && !right && !top) {
+                cover.insert(cover.end(), {g.v(i0, j0), g.v(i0, j1), g.v(i1, j1), g.v(i0, j0), g.v(i1, j1), g.v(i1, j0)});
+                continue;
+            }
+            // A fan from the block's centre vertex around its edge, in the cells' winding.
+            const std::uint32_t mid = g.v(i0 + kBlock / 2, j0 + kBlock / 2);
+            ring.clear();
+            auto side = [&](bool fineSide, int ax, int az, int dx, int dz) {
+                const int steps = fineSide ? kBlock : 1, stride = fineSide ? 1 : kBlock;
+                for (int k = 0; k < steps; ++k) ring.push_back(g.v(ax + dx * k * stride, az + dz * k * stride));
+            };
+            side(left, i0, j0, 0, 1);     // down the left side
+            side(bottom, i0, j1, 1, 0);   // along the far side
+            side(right, i1, j1, 0, -1);   // up the right side
+            side(top, i1, j0, -1, 0);     // back along the near side
+            for (size_t k = 0; k < ring.size(); ++k) cover.insert(cover.end(), {mid, ring[k], ring[(k + 1) % ring.size()]});
+        }
+    return cover;
+}
+
+// Cuts an n x n cell grid into patches with fine and coarse triangles (see MeshData::Patch).
+// `keep` marks vertices whose blocks must keep their full cells.
+void buildPatches(MeshData& m, int n, const std::vector<float>& h, const std::vector<char>& keep) {
+    const Grid g(n);
+    const int nb = (n + kBlock - 1) / kBlock;
+    const std::vector<char> fineBlock = markFineBlocks(g, nb, h, keep);
     for (int pj = 0; pj < n; pj += kPatch)
         for (int pi = 0; pi < n; pi += kPatch) {
             const int pi1 = std::min(pi + kPatch, n), pj1 = std::min(pj + kPatch, n);
             MeshData::Patch p;
             p.fine.first = static_cast<std::uint32_t>(m.indices.size());
             for (int j = pj; j < pj1; ++j)
-                for (int i = pi; i < pi1; ++i) cell(m.indices, i, j);
+                for (int i = pi; i < pi1; ++i) g.cell(m.indices, i, j);
             p.fine.count = static_cast<std::uint32_t>(m.indices.size()) - p.fine.first;
-
-            std::vector<std::uint32_t> cover, ring;
-            for (int j0 = pj; j0 < pj1; j0 += kBlock)
-                for (int i0 = pi; i0 < pi1; i0 += kBlock) {
-                    const int bi = i0 / kBlock, bj = j0 / kBlock;
-                    if (isFine(bi, bj)) {
-                        for (int j = j0; j < std::min(j0 + kBlock, n); ++j)
-                            for (int i = i0; i < std::min(i0 + kBlock, n); ++i) cell(cover, i, j);
-                        continue;
-                    }
-                    // A side runs through every vertex where the neighbour across it may have
-                    // them: at the patch's border and next to a block kept fine.
-                    auto split = [&](int nbi, int nbj) {
-                        if (nbi < 0 || nbj < 0 || nbi >= nb || nbj >= nb) return true;
-                        if (nbi * kBlock < pi || nbi * kBlock >= pi1 || nbj * kBlock < pj || nbj * kBlock >= pj1) return true;
-                        return isFine(nbi, nbj);
-                    };
-                    const bool left = split(bi - 1, bj), bottom = split(bi, bj + 1), right = split(bi + 1, bj), top = split(bi, bj - 1);
-                    const int i1 = i0 + kBlock, j1 = j0 + kBlock;
-                    if (!left && !bottom && !right && !top) {
-                        cover.insert(cover.end(), {v(i0, j0), v(i0, j1), v(i1, j1), v(i0, j0), v(i1, j1), v(i1, j0)});
-                        continue;
-                    }
-                    // A fan from the block's centre vertex around its edge, in the cells' winding.
-                    const std::uint32_t mid = v(i0 + kBlock / 2, j0 + kBlock / 2);
-                    ring.clear();
-                    auto side = [&](bool fineSide, int ax, int az, int dx, int dz) {
-                        const int steps = fineSide ? kBlock : 1, stride = fineSide ? 1 : kBlock;
-                        for (int k = 0; k < steps; ++k) ring.push_back(v(ax + dx * k * stride, az + dz * k * stride));
-                    };
-                    side(left, i0, j0, 0, 1);     // down the left side
-                    side(bottom, i0, j1, 1, 0);   // along the far side
-                    side(right, i1, j1, 0, -1);   // up the right side
-                    side(top, i1, j0, -1, 0);     // back along the near side
-                    for (size_t k = 0; k < ring.size(); ++k) cover.insert(cover.end(), {mid, ring[k], ring[(k + 1) % ring.size()]});
-                }
+            const std::vector<std::uint32_t> cover = patchCover(g, nb, fineBlock, pi, pj, pi1, pj1);
             // A cover that saves little is not worth its indices.
             if (cover.size() * 10 < static_cast<size_t>(p.fine.count) * 8) {
                 p.coarse.first = static_cast<std::uint32_t>(m.coarseIndices.size());
@@ -171,12 +189,41 @@ void buildPatches(MeshData& m, int n, const std::vector<float>& h, const std::ve
             p.hi = Vec3(-1e30f);
             for (int j = pj; j <= pj1; ++j)
                 for (int i = pi; i <= pi1; ++i) {
-                    p.lo = glm::min(p.lo, m.positions[v(i, j)]);
-                    p.hi = glm::max(p.hi, m.positions[v(i, j)]);
+                    p.lo = glm::min(p.lo, m.positions[g.v(i, j)]);
+                    p.hi = glm::max(p.hi, m.positions[g.v(i, j)]);
                 }
             m.patches.push_back(p);
         }
     m.coarseBeyond = kCoarseBeyond;
+}
+
+// The road's centre line (or the route's points) the terrain flattens under.
+std::vector<Vec3> roadLineOf(SceneObject* r) {
+    std::vector<Vec3> line;
+    if (!r) return line;
+    if (RoadBuilder* rb = r->getComponent<RoadBuilder>()) {
+        if (rb->centreLine().empty()) rb->build();
+        return rb->centreLine();
+    }
+    line = routeWaypoints(*r);
+    if (line.empty())
+        for (SceneObject* c : r->children()) line.push_back(c->position());
+    return line;
+}
+
+// A ring: every cell but those wholly inside the hole, no far covers (it is far already).
+void addRingCells(MeshData& mesh, int n, float holeHalf) {
+    const int row = n + 1;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const Vec3 a = mesh.positions[static_cast<size_t>(j) * row + i], d = mesh.positions[static_cast<size_t>(j + 1) * row + i + 1];
+            const float inset = 0.01f;
+            if (std::max(std::abs(a.x), std::abs(d.x)) < holeHalf + inset && std::max(std::abs(a.z), std::abs(d.z)) < holeHalf + inset &&
+                std::min(std::abs(a.x), std::abs(d.x)) < holeHalf - inset && std::min(std::abs(a.z), std::abs(d.z)) < holeHalf - inset)
+                continue;
+            const std::uint32_t va = static_cast<std::uint32_t>(j * row + i), vb = va + 1, vc = va + row, vd = vc + 1;
+            mesh.indices.insert(mesh.indices.end(), {va, vc, vd, va, vd, vb});
+        }
 }
 
 }  // namespace
@@ -190,17 +237,7 @@ void TerrainBuilder::build() {
     MeshData mesh;
     m_heights.assign(static_cast<size_t>(n + 1) * (n + 1), 0.0f);
 
-    std::vector<Vec3> line;
-    if (SceneObject* r = road.get()) {
-        if (RoadBuilder* rb = r->getComponent<RoadBuilder>()) {
-            if (rb->centreLine().empty()) rb->build();
-            line = rb->centreLine();
-        } else {
-            line = routeWaypoints(*r);
-            if (line.empty())
-                for (SceneObject* c : r->children()) line.push_back(c->position());
-        }
-    }
+    const std::vector<Vec3> line = roadLineOf(road.get());
     const float reach = std::clamp(flattenWidth + blendWidth, 0.0f, 1000.0f);
     // The terrain's world XZ box: its corners, transformed.
     Vec2 lo(1e30f), hi(-1e30f);
@@ -235,7 +272,7 @@ void TerrainBuilder::build() {
                 const float target = self.inverseTransformPoint(Vec3(world.x, roadY - 0.05f, world.z)).y;
                 const float w = d <= flattenWidth ? 1.0f : 1.0f - smooth01((d - flattenWidth) / std::max(blendWidth, 0.01f));
                 h = h + (target - h) * w;
-                nearRoad[static_cast<size_t>(j) * (n + 1) + i] = d <= flattenWidth + 3.0f;
+                nearRoad[static_cast<size_t>(j) * (n + 1) + i] = d <= flattenWidth + 3.0f ? 1 : 0;
                 roadDist[static_cast<size_t>(j) * (n + 1) + i] = d;
             }
             m_heights[static_cast<size_t>(j) * (n + 1) + i] = h;
@@ -246,22 +283,8 @@ void TerrainBuilder::build() {
             mesh.colors.push_back(Vec4(tint, tint, tint * 0.96f, 1));
         }
     }
-    if (holeHalf > 0) {
-        // A ring: every cell but those wholly inside the hole, no far covers (it is far already).
-        const int row = n + 1;
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const Vec3 a = mesh.positions[static_cast<size_t>(j) * row + i], d = mesh.positions[static_cast<size_t>(j + 1) * row + i + 1];
-                const float inset = 0.01f;
-                if (std::max(std::abs(a.x), std::abs(d.x)) < holeHalf + inset && std::max(std::abs(a.z), std::abs(d.z)) < holeHalf + inset &&
-                    std::min(std::abs(a.x), std::abs(d.x)) < holeHalf - inset && std::min(std::abs(a.z), std::abs(d.z)) < holeHalf - inset)
-                    continue;
-                const std::uint32_t va = static_cast<std::uint32_t>(j * row + i), vb = va + 1, vc = va + row, vd = vc + 1;
-                mesh.indices.insert(mesh.indices.end(), {va, vc, vd, va, vd, vb});
-            }
-    } else {
-        buildPatches(mesh, n, m_heights, nearRoad);
-    }
+    if (holeHalf > 0) addRingCells(mesh, n, holeHalf);
+    else buildPatches(mesh, n, m_heights, nearRoad);
     mesh.submeshes.push_back({0, static_cast<std::uint32_t>(mesh.indices.size())});
     computeMeshNormals(mesh);
     if (layers) paintLayers(mesh, roadDist);
