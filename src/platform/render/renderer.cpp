@@ -996,8 +996,9 @@ void Renderer::Impl::litPass(const FrameView& v) {
     const Mat4 shadowMat = bias * v.lightViewProj;
     // What lies under the shadow map is drawn with the shadow lookup; the rest, where the lookup
     // would read the map's clear border ("lit") anyway, without it: one texture fetch a pixel
-    // and fewer values to carry from the vertices.
-    for (Program* p : {&lit, &litFar}) {
+    // and fewer values to carry from the vertices. The rest goes first: a software renderer waits
+    // for the shadow map at the first draw that reads it, and meanwhile sets up those triangles.
+    for (Program* p : {&litFar, &lit}) {
         std::vector<DrawItem>& list = p == &lit ? items : farItems;
         if (list.empty()) continue;
         Program& prog = *p;
