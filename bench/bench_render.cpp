@@ -2,8 +2,9 @@
 // of primitives, the sun with its shadow map) against a frame that only clears and presents, and
 // the busiest view of each real level and the city with its HUD (BM_RenderLevel).
 // Drawn at 1280x720 in an invisible window; on a machine without GL the benchmarks are skipped.
-// BENCH_RENDER_SCALE, BENCH_SHADOW_SIZE and BENCH_NO_SHADOWS try the renderer's options; with
-// LP_NUM_THREADS the software renderer's thread count.
+// BENCH_RENDER_SCALE, BENCH_SHADOW_SIZE and BENCH_NO_SHADOWS try the renderer's options,
+// BENCH_NO_UI leaves the HUD out of the level views; with LP_NUM_THREADS the software renderer's
+// thread count.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -173,6 +174,8 @@ struct LevelRide {
         pilot = app::Autopilot::install(h.engine());
         engine::RendererOptions ro{w.window->gles()};
         if (const char* v = std::getenv("BENCH_RENDER_SCALE")) ro.renderScale = static_cast<float>(std::atof(v));
+        if (std::getenv("BENCH_NO_SHADOWS")) ro.shadows = false;
+        if (const char* v = std::getenv("BENCH_SHADOW_SIZE")) ro.shadowMapSize = std::atoi(v);
         renderer = std::make_unique<engine::Renderer>(h.engine(), ro);
         if (!renderer->init()) return;
         // As the menu leaves a fresh save for a level entered from it.
@@ -241,11 +244,12 @@ void BM_RenderLevel(benchmark::State& state) {
     }
     const double cpu0 = processCpuMs();
     double t3d = 0, tui = 0, ts = 0, tf = 0;
+    const bool withUi = !std::getenv("BENCH_NO_UI");
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         ride.renderer->render();
         auto t1 = std::chrono::steady_clock::now();
-        ride.ui->render();
+        if (withUi) ride.ui->render();
         auto t2 = std::chrono::steady_clock::now();
         w.window->swap();
         auto t3 = std::chrono::steady_clock::now();

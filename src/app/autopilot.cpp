@@ -106,11 +106,30 @@ void Autopilot::track(const engine::Route& r, const Vec3& pos, bool global) {
     m_haveProgress = true;
 }
 
+Vec3 Autopilot::heading(const engine::Route& r, float from, float at) const {
+    Headings& h = m_headings;
+    if (h.route != &r || h.from != from) {
+        h.route = &r;
+        h.from = from;
+        std::fill(std::begin(h.has), std::end(h.has), false);
+    }
+    const float slot = std::round((at - from) / 2.5f) + 4;
+    if (!(slot >= 0 && slot < Headings::kSlots)) return r.getRoutePoint(at).direction;
+    const int i = static_cast<int>(slot);
+    // Only the very same distance is the same point.
+    if (!h.has[i] || h.at[i] != at) {
+        h.at[i] = at;
+        h.dir[i] = r.getRoutePoint(at).direction;
+        h.has[i] = true;
+    }
+    return h.dir[i];
+}
+
 float Autopilot::bendAhead(const engine::Route& r, float from, float length) const {
     // The largest heading change between the route here and any point of the preview.
-    const Vec3 d0 = r.getRoutePoint(from).direction;
+    const Vec3 d0 = heading(r, from, from);
     float most = 0;
-    for (float s = 5; s <= length; s += 5) most = std::max(most, std::fabs(signedYaw(d0, r.getRoutePoint(from + s).direction)));
+    for (float s = 5; s <= length; s += 5) most = std::max(most, std::fabs(signedYaw(d0, heading(r, from, from + s))));
     return most;
 }
 
@@ -120,8 +139,8 @@ float Autopilot::bendSpeedAhead(const engine::Route& r, float from, float grip, 
     constexpr float kWindow = 10, kStep = 2.5f, kPreview = 160;
     float best = 1e9f;
     for (float s = 0; s <= kPreview; s += kStep) {
-        const float turn = std::fabs(signedYaw(r.getRoutePoint(from + s - kWindow / 2).direction,
-                                               r.getRoutePoint(from + s + kWindow / 2).direction)) * engine::kDeg2Rad;
+        const float turn =
+            std::fabs(signedYaw(heading(r, from, from + s - kWindow / 2), heading(r, from, from + s + kWindow / 2))) * engine::kDeg2Rad;
         if (turn < 1e-3f) continue;
         const float radius = kWindow / turn;
         best = std::min(best, std::sqrt(grip * radius + 2 * decel * s));
@@ -165,6 +184,7 @@ void Autopilot::hold(engine::ObjRef& button, const char* handler, bool down, boo
 
 void Autopilot::beginFrame() {
     const float dt = m_engine.time().deltaTime;
+    m_headings.route = nullptr;  // a route may have moved its waypoints since
     engine::SceneObject* v = findVehicle();
     if (!v) return;
     auto* car = v->getComponent<game::CarController>();

@@ -62,6 +62,9 @@ private:
     float bendAhead(const engine::Route& r, float from, float length) const;  // degrees
     // The fastest speed (m/s) from which the vehicle can still take every bend ahead at its grip.
     float bendSpeedAhead(const engine::Route& r, float from, float grip, float decel) const;
+    // The route's heading at `at`, kept for the previews of this frame (they ask for the same
+    // points several times), on a 2.5 m grid from `from`.
+    engine::Vec3 heading(const engine::Route& r, float from, float at) const;
     void hold(engine::ObjRef& button, const char* handler, bool down, bool engaged);
     void report();
     engine::SceneObject* findVehicle();
@@ -90,6 +93,15 @@ private:
     // The ridden vehicle's cornering and braking, from its tyres, brakes and steering help.
     const game::CarController* m_readFor = nullptr;
     float m_grip = 9.81f, m_decel = 4.9f;  // m/s^2
+    struct Headings {
+        static constexpr int kSlots = 96;
+        const engine::Route* route = nullptr;
+        float from = 0;
+        float at[kSlots];
+        engine::Vec3 dir[kSlots];
+        bool has[kSlots];
+    };
+    mutable Headings m_headings;
 };
 
 }  // namespace app

@@ -98,6 +98,16 @@ const std::vector<Ground>& grounds() {
              c->addComponent<BoxCollider>()->size = {0.6f, 0.5f, 2};
          },
          -0.6f, 1.6f, 0.25f},
+        {"edge of a turned and tilted box",
+         [](Engine& e) {
+             // Its top meets the wheels at x = 0 along an edge turned off their path: the rounded
+             // edge of the box (its collision margin) is met as Bullet meets it.
+             SceneObject* b = e.createObject("Block");
+             b->setPosition({2, -0.5f, 0});
+             b->setRotation(angleAxis(15.0f, kWorldUp) * angleAxis(6.0f, kForward));
+             b->addComponent<BoxCollider>()->size = {4, 1, 6};
+         },
+         -0.8f, 0.8f, 0},
     };
     return table;
 }
@@ -154,7 +164,7 @@ TEST_P(WheelGround, FindsTheContactTheWholeWorldSweepFinds) {
     EXPECT_LT(hits, compared) << g.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, WheelGround, ::testing::Range<size_t>(0, 7), [](const auto& tc) {
+INSTANTIATE_TEST_SUITE_P(Shapes, WheelGround, ::testing::Range<size_t>(0, 8), [](const auto& tc) {
     std::string n = grounds()[tc.param].name;
     for (char& c : n)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -88,25 +88,42 @@ struct GroundQuery {
 };
 
 // What lies near a wheel, kept from one sub-step to the next: the static triangles (height
-// fields, meshes) in world space and the static convex objects overlapping `lo`..`hi`. A query
-// whose sweep stays inside the box reuses them; one leaving it, or a world whose static geometry
-// changed since (`generation`), gathers them again.
+// fields, meshes, and the faces of static boxes) in world space and the other static convex
+// objects overlapping `lo`..`hi`. A query whose sweep stays inside the box reuses them; one
+// leaving it, or a world whose static geometry changed since (`generation`), gathers them again.
 struct GroundCache {
     struct Tri {
         btVector3 v[3];
-        btVector3 lo, hi;
+        btVector3 lo, hi;  // grown by `grow`
         btVector3 n;       // unit normal of the winding v0, v1, v2
         float offset;      // n · v0
         btVector3 in[3];   // n × edge i: pointing into the triangle, for the inside test
         const btCollisionObject* object;
         int index;
+        // A box's faces are those of its core, the box less its collision margin: the sphere
+        // grown by the margin meets them where it meets the rounded box.
+        float grow = 0;
+        int box = -1;  // which of the kept boxes it is a face of
         // Fills the normal and edge data from the corners; false for a degenerate triangle.
         bool prepare();
+    };
+    // A static box whose faces are kept. A sweep starting already in touch with it is left to
+    // Bullet's cast, which settles that case its own way.
+    struct Box {
+        btTransform toLocal;
+        btVector3 half;  // of the core
+        float grow;
+        btVector3 lo, hi;
+        const btCollisionObject* object;
     };
     bool valid = false;
     unsigned generation = 0;
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    btVector3 lastFrom{0, 0, 0};  // the previous query's start: which way the wheel is going
+    bool haveLast = false;
     std::vector<Tri> tris;
+    std::vector<Box> boxes;
+    std::vector<char> touching;  // by box, for the query at hand
     std::vector<const btCollisionObject*> convex;
 };
 
@@ -120,9 +137,9 @@ struct WheelMount {
 // The earliest time in [0, 1] at which a sphere of radius `r` whose centre moves from `p` by `d`
 // touches the triangle: the contact point on the triangle and the normal from it to the centre.
 // Either face is ground. A sphere already touching counts at 0 while it moves closer, not while
-// it moves off.
+// it moves off. A touch no earlier than `before` is not looked for.
 bool sweepSphereTriangle(const btVector3& p, const btVector3& d, float r, const GroundCache::Tri& tri, float& t, btVector3& point,
-                         btVector3& normal);
+                         btVector3& normal, float before = 2);
 
 struct BodyRec {
     Ref<RigidBody> comp;

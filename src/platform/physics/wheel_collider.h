@@ -2,10 +2,11 @@
 // Our own wheel collider: a sphere swept down the suspension from the mount point, a spring and
 // damper, a spinning wheel driven by motor and brake torque, and tyre forces from friction curves
 // of forward and sideways slip. The forces are applied at every physics sub-step. The sweep meets
-// only the ground near the wheel: triangles of height fields and meshes (kept from one sub-step
-// to the next while the wheel stays among them) tested exactly, convex shapes and other bodies
-// through Bullet's cast; either face of a triangle is ground, and walls leaning more than about
-// 78 degrees from the wheel's up are not.
+// only the ground near the wheel: triangles of height fields, meshes and the faces of static boxes
+// (kept from one sub-step to the next while the wheel stays among them) tested exactly, other
+// convex shapes, boxes it starts in touch with, and other bodies through Bullet's cast; either
+// face of a triangle is ground, and walls leaning more than about 78 degrees from the wheel's up
+// are not.
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"

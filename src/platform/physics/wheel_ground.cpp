@@ -1,8 +1,9 @@
 // The wheels' ground query. Each wheel sweeps a sphere down its suspension every sub-step; most
 // of the world is far from it. The triangles of the ground near the wheel (height fields and
-// meshes, found through their own cell grid or tree) and the static convex shapes there are kept
-// from one sub-step to the next while the wheel stays among them; the sphere is tested against
-// each triangle exactly, and against convex shapes and other bodies by Bullet's own cast.
+// meshes, found through their own cell grid or tree; the faces of static boxes) and the other
+// static convex shapes there are kept from one sub-step to the next while the wheel stays among
+// them; the sphere is tested against each triangle exactly, and against other convex shapes and
+// other bodies by Bullet's own cast.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -19,6 +20,11 @@ namespace {
 // How far beyond a wheel's sweep its kept neighbourhood reaches. At 80 km/h a wheel crosses it
 // in about fifteen sub-steps; a wider one holds more triangles to test every sub-step.
 constexpr float kGroundMargin = 0.35f;
+// The kept neighbourhood also reaches this many sub-steps ahead along the wheel's way, so a
+// rolling wheel gathers its ground a few times a second instead of every few sub-steps.
+constexpr float kLeadSteps = 12.0f;
+// A wheel that jumped further than this since its last query was put there (a reset): no lead.
+constexpr float kMaxLeadStep = 0.5f;
 // Hits whose normal leans further from the wheel's up than this are walls beside the wheel: the
 // body's business, not the suspension's.
 constexpr float kMinGroundUp = 0.2f;
@@ -139,6 +145,50 @@ struct TriangleGatherer final : btTriangleCallback {
     }
 };
 
+// The faces of a static box's core (the box less its margin) in world space, and the box.
+void gatherBox(GroundCache& cache, const btCollisionObject* o, const btBoxShape& box) {
+    const btVector3 h = box.getHalfExtentsWithoutMargin();
+    const float grow = box.getMargin();
+    const btTransform& toWorld = o->getWorldTransform();
+    btVector3 corner[8];
+    for (int i = 0; i < 8; ++i)
+        corner[i] = toWorld * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z());
+    const btVector3 g(grow, grow, grow);
+    GroundCache::Box b{toWorld.inverse(), h, grow, corner[0], corner[0], o};
+    for (const btVector3& c : corner) {
+        b.lo.setMin(c);
+        b.hi.setMax(c);
+    }
+    b.lo -= g;
+    b.hi += g;
+    if (!overlaps(b.lo, b.hi, cache.lo, cache.hi)) return;
+    const int index = static_cast<int>(cache.boxes.size());
+    cache.boxes.push_back(b);
+    // Each face by its four corners in order round it: -x, +x, -y, +y, -z, +z.
+    static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (const auto& f : kFaces)
+        for (int half = 0; half < 2; ++half) {
+            GroundCache::Tri t;
+            t.v[0] = corner[f[0]];
+            t.v[1] = corner[f[half ? 2 : 1]];
+            t.v[2] = corner[f[half ? 3 : 2]];
+            t.lo = t.v[0];
+            t.hi = t.v[0];
+            for (int i = 1; i < 3; ++i) {
+                t.lo.setMin(t.v[i]);
+                t.hi.setMax(t.v[i]);
+            }
+            t.lo -= g;
+            t.hi += g;
+            if (!overlaps(t.lo, t.hi, cache.lo, cache.hi)) continue;
+            t.object = o;
+            t.index = -1;  // as Bullet names a box it met
+            t.grow = grow;
+            t.box = index;
+            if (t.prepare()) cache.tris.push_back(t);
+        }
+}
+
 }  // namespace
 
 namespace physics_detail {
@@ -154,7 +204,7 @@ bool GroundCache::Tri::prepare() {
 }
 
 bool sweepSphereTriangle(const btVector3& p, const btVector3& d, float r, const GroundCache::Tri& tri, float& t, btVector3& point,
-                         btVector3& normal) {
+                         btVector3& normal, float before) {
     const btVector3* v = tri.v;
     btVector3 n = tri.n;
     float dist = n.dot(p) - tri.offset;
@@ -179,7 +229,9 @@ bool sweepSphereTriangle(const btVector3& p, const btVector3& d, float r, const 
             return true;
         }
     } else {
+        // Nothing of the triangle is met before its plane is.
         const float s = (dist - r) / -dn;
+        if (s >= before) return false;
         const btVector3 c = p + d * s - n * r;
         // Inside the triangle: the face is met first.
         if (tri.in[0].dot(c - v[0]) >= 0 && tri.in[1].dot(c - v[1]) >= 0 && tri.in[2].dot(c - v[2]) >= 0) {
@@ -218,6 +270,7 @@ bool sweepSphereTriangle(const btVector3& p, const btVector3& d, float r, const 
 
 void PhysicsWorld::Impl::gatherGround(GroundCache& cache, const btVector3& lo, const btVector3& hi, const BodyRec* self) {
     cache.tris.clear();
+    cache.boxes.clear();
     cache.convex.clear();
     cache.lo = lo;
     cache.hi = hi;
@@ -239,6 +292,8 @@ void PhysicsWorld::Impl::gatherGround(GroundCache& cache, const btVector3& lo, c
                 btTransformAabb(cache.lo, cache.hi, 0, o->getWorldTransform().inverse(), llo, lhi);
                 TriangleGatherer g(cache, o);
                 static_cast<const btConcaveShape*>(shape)->processAllTriangles(&g, llo, lhi);
+            } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                gatherBox(cache, o, *static_cast<const btBoxShape*>(shape));
             } else {
                 cache.convex.push_back(o);
             }
@@ -258,36 +313,61 @@ GroundHit PhysicsWorld::Impl::queryGround(GroundCache& cache, const GroundQuery&
     hi += reach;
     if (!cache.valid || cache.generation != staticGeneration || !contains(cache.lo, cache.hi, lo, hi)) {
         const btVector3 margin(kGroundMargin, kGroundMargin, kGroundMargin);
-        gatherGround(cache, lo - margin, hi + margin, q.self);
+        btVector3 glo = lo - margin, ghi = hi + margin;
+        const btVector3 step = q.from - cache.lastFrom;
+        if (cache.haveLast && step.length2() < kMaxLeadStep * kMaxLeadStep) {
+            const btVector3 lead = step * kLeadSteps;
+            for (int i = 0; i < 3; ++i) (lead[i] > 0 ? ghi[i] : glo[i]) += lead[i];
+        }
+        gatherGround(cache, glo, ghi, q.self);
     }
+    cache.lastFrom = q.from;
+    cache.haveLast = true;
 
     GroundHit best;
     float sunk = 0;  // for a sphere starting inside the ground: how deep in the face it takes
-    for (const GroundCache::Tri& tri : cache.tris) {
-        if (!overlaps(tri.lo, tri.hi, lo, hi)) continue;
-        float t;
-        btVector3 point, normal;
-        if (!sweepSphereTriangle(q.from, d, q.radius, tri, t, point, normal)) continue;
-        if (normal.dot(q.up) < kMinGroundUp) continue;
+    auto take = [&](float t, float depth, const btVector3& point, const btVector3& normal, const btCollisionObject* o, int index) {
         // Of the faces a sunk wheel starts in, the one it is deepest in pushes it out, whatever
         // order the triangles were gathered in.
-        const float depth = t == 0 ? q.radius - (q.from - point).length() : 0;
-        if (t > best.fraction || (t == best.fraction && (t > 0 || depth <= sunk))) continue;
+        if (t > best.fraction || (t == best.fraction && (t > 0 || depth <= sunk))) return;
         sunk = depth;
         best.hit = true;
         best.fraction = t;
         best.point = point;
         best.normal = normal;
-        best.object = tri.object;
-        best.child = tri.index;
+        best.object = o;
+        best.child = index;
+    };
+    // Boxes the sphere already touches at the start of its sweep.
+    cache.touching.assign(cache.boxes.size(), 0);
+    bool anyTouching = false;
+    for (size_t i = 0; i < cache.boxes.size(); ++i) {
+        const GroundCache::Box& b = cache.boxes[i];
+        if (!overlaps(b.lo, b.hi, lo, hi)) continue;
+        const btVector3 p = b.toLocal * q.from;
+        const btVector3 c(std::clamp(p.x(), -b.half.x(), b.half.x()), std::clamp(p.y(), -b.half.y(), b.half.y()),
+                          std::clamp(p.z(), -b.half.z(), b.half.z()));
+        const float touchReach = q.radius + b.grow;
+        if ((p - c).length2() <= touchReach * touchReach) cache.touching[i] = anyTouching = true;
     }
-
-    // Convex shapes and other bodies go through Bullet's cast, told the nearest hit so far so
-    // only a nearer one reports.
+    for (const GroundCache::Tri& tri : cache.tris) {
+        if (!overlaps(tri.lo, tri.hi, lo, hi)) continue;
+        if (tri.box >= 0 && cache.touching[static_cast<size_t>(tri.box)]) continue;
+        float t;
+        btVector3 point, normal;
+        const float r = q.radius + tri.grow;
+        // A touch later than the nearest so far, or as late, would not be taken.
+        if (!sweepSphereTriangle(q.from, d, r, tri, t, point, normal, best.fraction)) continue;
+        if (normal.dot(q.up) < kMinGroundUp) continue;
+        const float depth = t == 0 ? r - (q.from - point).length() : 0;
+        take(t, depth, point + normal * tri.grow, normal, tri.object, tri.index);
+    }
+    // Other convex shapes and other bodies go through Bullet's cast, told the nearest hit so far
+    // so only a nearer one reports.
     // Most sub-steps have none near, and skip building the cast.
     std::optional<SweepCallback> cb;
     std::optional<btSphereShape> sphere;
-    const btTransform from(btQuaternion::getIdentity(), q.from), to(btQuaternion::getIdentity(), q.to);
+    std::optional<btTransform> from, to;
     auto cast = [&](const btCollisionObject* o) {
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
         if (!p || !overlaps(p->m_aabbMin, p->m_aabbMax, lo, hi)) return;
@@ -295,11 +375,16 @@ GroundHit PhysicsWorld::Impl::queryGround(GroundCache& cache, const GroundQuery&
             cb.emplace(q.from, q.to, *this, q.self, q.up);
             cb->m_closestHitFraction = best.fraction;
             sphere.emplace(q.radius);
+            from.emplace(btQuaternion::getIdentity(), q.from);
+            to.emplace(btQuaternion::getIdentity(), q.to);
         }
-        btCollisionWorld::objectQuerySingle(&*sphere, from, to, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+        btCollisionWorld::objectQuerySingle(&*sphere, *from, *to, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                             o->getWorldTransform(), *cb, 0);
     };
     for (const btCollisionObject* o : cache.convex) cast(o);
+    if (anyTouching)
+        for (size_t i = 0; i < cache.boxes.size(); ++i)
+            if (cache.touching[i]) cast(cache.boxes[i].object);
     for (const auto& b : bodies) {
         if (b.get() == q.self || !b->rb) continue;
         const Unit* u = unitOf(b->rb.get());

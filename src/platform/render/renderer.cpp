@@ -1012,9 +1012,10 @@ void Renderer::Impl::litPass(const FrameView& v) {
     const Mat4 shadowMat = bias * v.lightViewProj;
     // What lies under the shadow map is drawn with the shadow lookup; the rest, where the lookup
     // would read the map's clear border ("lit") anyway, without it: one texture fetch a pixel
-    // and fewer values to carry from the vertices.
+    // and fewer values to carry from the vertices. The rest goes first: a software renderer waits
+    // for the shadow map at the first draw that reads it, and meanwhile sets up those triangles.
     const std::pair<Program*, std::vector<DrawItem>*> passes[] = {
-        {&lit, &items}, {&litFar, &farItems}, {&ground, &groundItems}, {&groundFar, &groundFarItems}};
+        {&litFar, &farItems}, {&groundFar, &groundFarItems}, {&lit, &items}, {&ground, &groundItems}};
     for (const auto& [p, listp] : passes) {
         std::vector<DrawItem>& list = *listp;
         if (list.empty()) continue;

@@ -67,7 +67,8 @@ Vec3 Route::getRoutePosition(float distance) const {
     if (n == 0) return Vec3(0);
     const float len = m_cum.back();
     if (n == 1 || !(len > 0) || !std::isfinite(distance)) return m_pos[0];
-    float d = std::fmod(distance, len);
+    // Within the lap fmod changes nothing; it is the dearest part of a sample.
+    float d = distance >= 0 && distance < len ? distance : std::fmod(distance, len);
     if (d < 0) d += len;
     if (d >= len) d = 0;  // fmod rounding at the very end of a lap
     // Segment k runs from waypoint k to waypoint k + 1 (the last one closes the loop).
