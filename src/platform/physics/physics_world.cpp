@@ -121,6 +121,194 @@ void PhysicsWorld::Impl::sync() {
     if (dirty) rebuild();
 }
 
+namespace {
+
+// A solid collider of a body, placed in the body object's space.
+struct Solid {
+    Ref<Collider> c;
+    ShapeCache* shape;
+    btTransform local;
+};
+
+// A static collider that needs a Bullet object of its own.
+struct NewStatic {
+    Ref<Collider> c;
+    ShapeCache* shape;
+};
+
+// What the colliders come to: each body's solids, and the static colliders to add.
+struct ColliderSort {
+    std::vector<std::vector<Solid>> solids;
+    std::vector<NewStatic> added;
+};
+
+BodyRec* recOf(const PhysicsWorld::Impl& w, RigidBody* rb) {
+    if (!rb) return nullptr;
+    for (const auto& b : w.bodies)
+        if (b->comp.get() == rb) return b.get();
+    return nullptr;
+}
+
+// A trigger on a body follows it as a kinematic proxy of its own.
+void addBodyTrigger(PhysicsWorld::Impl& w, BodyRec& rec, const Ref<Collider>& r, ShapeCache& shape, const btTransform& pose,
+                    const btTransform& local) {
+    BodyRec::Proxy p;
+    p.object = std::make_unique<btCollisionObject>();
+    p.object->setCollisionShape(shape.shape.get());
+    p.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    p.object->setActivationState(DISABLE_DEACTIVATION);
+    p.object->setWorldTransform(pose);
+    p.local = local;
+    p.collider = r;
+    Unit* u = w.newUnit(p.object.get());
+    u->body = &rec;
+    u->trigger = true;
+    u->colliders = {r};
+    u->keep = {r.get()->m_shape};
+    rec.triggers.push_back(std::move(p));
+}
+
+// Hands each collider to its body (as a solid child or a trigger proxy) or to the static
+// world, where an unchanged one keeps its unit and the units no collider claims leave.
+ColliderSort sortColliders(PhysicsWorld::Impl& w) {
+    ColliderSort out;
+    out.solids.resize(w.bodies.size());
+    // The static units there are now, by collider; those not claimed below leave the world.
+    std::vector<Unit*> before;
+    std::unordered_map<const Collider*, Unit*> staticUnits;
+    for (auto& u : w.units)
+        if (u && u->owned) {
+            before.push_back(u.get());
+            if (const Collider* c = u->colliders.empty() ? nullptr : u->colliders[0].get()) staticUnits[c] = u.get();
+        }
+    std::vector<Unit*> kept;
+
+    for (const Ref<Collider>& r : w.colliderComps) {
+        Collider* c = r.get();
+        BodyRec* rec = recOf(w, c->attachedRigidbody());
+        ShapeCache* shape = buildShape(*c, rec != nullptr);
+        if (!shape) continue;
+        const btTransform pose = objectTransform(c->object()) * shape->offset;
+        if (rec) {
+            const btTransform local = objectTransform(*rec->obj.get()).inverse() * pose;
+            if (!c->isTrigger) {
+                const size_t i = static_cast<size_t>(std::find_if(w.bodies.begin(), w.bodies.end(), [&](auto& b) { return b.get() == rec; }) - w.bodies.begin());
+                out.solids[i].push_back({r, shape, local});
+                continue;
+            }
+            addBodyTrigger(w, *rec, r, *shape, pose, local);
+            continue;
+        }
+        const auto it = staticUnits.find(c);
+        if (it != staticUnits.end() && it->second->trigger == c->isTrigger && it->second->keep[0].get() == c->m_shape.get()) {
+            kept.push_back(it->second);
+            continue;
+        }
+        out.added.push_back({r, shape});
+    }
+    std::sort(kept.begin(), kept.end());
+    for (Unit* u : before)
+        if (!std::binary_search(kept.begin(), kept.end(), u)) {
+            w.dyn->removeCollisionObject(u->owned.get());
+            w.dropUnit(*u);
+        }
+    return out;
+}
+
+void addStatics(PhysicsWorld::Impl& w, const std::vector<NewStatic>& added) {
+    for (const NewStatic& s : added) {
+        Collider* c = s.c.get();
+        const btTransform pose = objectTransform(c->object()) * s.shape->offset;
+        auto co = std::make_unique<btCollisionObject>();
+        co->setCollisionShape(s.shape->shape.get());
+        co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        co->setFriction(0.6f);
+        co->setWorldTransform(pose);
+        co->setActivationState(ISLAND_SLEEPING);
+        Unit* u = w.newUnit(co.get());
+        u->trigger = c->isTrigger;
+        u->colliders = {s.c};
+        u->keep = {c->m_shape};
+        u->lastPose = pose;
+        w.dyn->addCollisionObject(co.get(), c->isTrigger ? GroupStaticTrigger : GroupStatic, GroupBody | GroupBodyTrigger);
+        u->owned = std::move(co);
+    }
+}
+
+// The body's shape: its solids in one compound around the centre of mass, or a small
+// placeholder sphere for a body with none. Sets `inertia` for the body's mass.
+btCollisionShape* bodyShape(BodyRec& b, const std::vector<Solid>& solids, btVector3& inertia, std::vector<Ref<Collider>>& children,
+                            std::vector<std::shared_ptr<ShapeCache>>& keep) {
+    const btTransform shift(btQuaternion::getIdentity(), toBt(-b.com));
+    if (solids.empty()) {
+        b.placeholder = std::make_unique<btSphereShape>(0.05f);
+        inertia = btVector3(1, 1, 1) * (b.mass / 6.0f);  // a metre cube's
+        return b.placeholder.get();
+    }
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+    for (const Solid& s : solids) {
+        b.compound->addChildShape(shift * s.local, s.shape->shape.get());
+        b.childLocal.push_back(s.local);
+        children.push_back(s.c);
+        keep.push_back(s.c.get()->m_shape);
+    }
+    btCollisionShape* shape = b.compound.get();
+    if (!b.kinematic) shape->calculateLocalInertia(b.mass, inertia);
+    return shape;
+}
+
+// The body's own trigger proxies join the world and ignore the body and one another.
+void addBodyTriggers(PhysicsWorld::Impl& w, BodyRec& b) {
+    for (auto& p : b.triggers) {
+        w.dyn->addCollisionObject(p.object.get(), GroupBodyTrigger, kAllGroups);
+        p.object->setIgnoreCollisionCheck(b.rb.get(), true);
+        b.rb->setIgnoreCollisionCheck(p.object.get(), true);
+    }
+    for (size_t x = 0; x < b.triggers.size(); ++x)
+        for (size_t y = x + 1; y < b.triggers.size(); ++y) b.triggers[x].object->setIgnoreCollisionCheck(b.triggers[y].object.get(), true);
+}
+
+// Makes the Bullet body of a rigid body from its component and solids and adds it to the world.
+void buildBody(PhysicsWorld::Impl& w, BodyRec& b, const std::vector<Solid>& solids) {
+    RigidBody& c = *b.comp.get();
+    SceneObject& o = *b.obj.get();
+    b.kinematic = c.isKinematic;
+    b.mass = c.mass > 0 ? c.mass : 1.0f;
+    b.com = c.m_centerOfMass;
+    btVector3 inertia(0, 0, 0);
+    std::vector<Ref<Collider>> children;
+    std::vector<std::shared_ptr<ShapeCache>> keep;
+    btCollisionShape* shape = bodyShape(b, solids, inertia, children, keep);
+    btRigidBody::btRigidBodyConstructionInfo info(b.kinematic ? 0.0f : b.mass, nullptr, shape, inertia);
+    info.m_friction = 0.6f;
+    info.m_restitution = 0;
+    info.m_linearDamping = dampingFor(c.drag);
+    info.m_angularDamping = dampingFor(c.angularDrag);
+    info.m_startWorldTransform = objectTransform(o) * btTransform(btQuaternion::getIdentity(), toBt(b.com));
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (b.kinematic) b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    // Bodies never sleep: the player's vehicle must answer every force, and triggers stay exact.
+    b.rb->setActivationState(DISABLE_DEACTIVATION);
+    Unit* u = w.newUnit(b.rb.get());
+    u->body = &b;
+    u->compound = true;
+    u->colliders = std::move(children);
+    u->keep = std::move(keep);
+    w.dyn->addRigidBody(b.rb.get(), GroupBody, solids.empty() ? 0 : kAllGroups);
+    b.rb->setGravity(c.useGravity ? btVector3(0, PhysicsWorld::kGravity, 0) : btVector3(0, 0, 0));
+    if (!b.kinematic) {
+        b.rb->setLinearVelocity(toBt(c.m_velocity));
+        b.rb->setAngularVelocity(toBt(c.m_angularVelocity));
+    }
+    addBodyTriggers(w, b);
+    b.lastPos = o.position();
+    b.lastRot = o.rotation();
+    c.m_rec = &b;
+}
+
+}  // namespace
+
 // Bodies (with their solid children, trigger proxies and wheels) are built anew; static
 // colliders whose shape and kind did not change keep their Bullet objects, so a coin picked up
 // does not rebuild the level's ground.
@@ -132,163 +320,17 @@ void PhysicsWorld::Impl::rebuild() {
     prune(colliderComps);
     prune(wheelComps);
 
-    auto recOf = [this](RigidBody* rb) -> BodyRec* {
-        if (!rb) return nullptr;
-        for (auto& b : bodies)
-            if (b->comp.get() == rb) return b.get();
-        return nullptr;
-    };
     for (const Ref<RigidBody>& r : bodyComps) {
         auto rec = std::make_unique<BodyRec>();
         rec->comp = r;
         rec->obj = ObjRef(&r.get()->object());
         bodies.push_back(std::move(rec));
     }
-
-    struct Solid {
-        Ref<Collider> c;
-        ShapeCache* shape;
-        btTransform local;
-    };
-    std::vector<std::vector<Solid>> solids(bodies.size());
-    // The static units there are now, by collider; those not claimed below leave the world.
-    std::vector<Unit*> before;
-    std::unordered_map<const Collider*, Unit*> staticUnits;
-    for (auto& u : units)
-        if (u && u->owned) {
-            before.push_back(u.get());
-            if (const Collider* c = u->colliders.empty() ? nullptr : u->colliders[0].get()) staticUnits[c] = u.get();
-        }
-    std::vector<Unit*> kept;
-    struct NewStatic {
-        Ref<Collider> c;
-        ShapeCache* shape;
-    };
-    std::vector<NewStatic> added;
-
-    for (const Ref<Collider>& r : colliderComps) {
-        Collider* c = r.get();
-        BodyRec* rec = recOf(c->attachedRigidbody());
-        ShapeCache* shape = buildShape(*c, rec != nullptr);
-        if (!shape) continue;
-        const btTransform pose = objectTransform(c->object()) * shape->offset;
-        if (rec) {
-            const btTransform local = objectTransform(*rec->obj.get()).inverse() * pose;
-            if (!c->isTrigger) {
-                const size_t i = static_cast<size_t>(std::find_if(bodies.begin(), bodies.end(), [&](auto& b) { return b.get() == rec; }) - bodies.begin());
-                solids[i].push_back({r, shape, local});
-                continue;
-            }
-            BodyRec::Proxy p;
-            p.object = std::make_unique<btCollisionObject>();
-            p.object->setCollisionShape(shape->shape.get());
-            p.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            p.object->setActivationState(DISABLE_DEACTIVATION);
-            p.object->setWorldTransform(pose);
-            p.local = local;
-            p.collider = r;
-            Unit* u = newUnit(p.object.get());
-            u->body = rec;
-            u->trigger = true;
-            u->colliders = {r};
-            u->keep = {c->m_shape};
-            rec->triggers.push_back(std::move(p));
-            continue;
-        }
-        const auto it = staticUnits.find(c);
-        if (it != staticUnits.end() && it->second->trigger == c->isTrigger && it->second->keep[0].get() == c->m_shape.get()) {
-            kept.push_back(it->second);
-            continue;
-        }
-        added.push_back({r, shape});
-    }
-    std::sort(kept.begin(), kept.end());
-    for (Unit* u : before)
-        if (!std::binary_search(kept.begin(), kept.end(), u)) {
-            dyn->removeCollisionObject(u->owned.get());
-            dropUnit(*u);
-        }
-    for (const NewStatic& s : added) {
-        Collider* c = s.c.get();
-        const btTransform pose = objectTransform(c->object()) * s.shape->offset;
-        auto co = std::make_unique<btCollisionObject>();
-        co->setCollisionShape(s.shape->shape.get());
-        co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        co->setFriction(0.6f);
-        co->setWorldTransform(pose);
-        co->setActivationState(ISLAND_SLEEPING);
-        Unit* u = newUnit(co.get());
-        u->trigger = c->isTrigger;
-        u->colliders = {s.c};
-        u->keep = {c->m_shape};
-        u->lastPose = pose;
-        dyn->addCollisionObject(co.get(), c->isTrigger ? GroupStaticTrigger : GroupStatic, GroupBody | GroupBodyTrigger);
-        u->owned = std::move(co);
-    }
-
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRec& b = *bodies[i];
-        RigidBody& c = *b.comp.get();
-        SceneObject& o = *b.obj.get();
-        b.kinematic = c.isKinematic;
-        b.mass = c.mass > 0 ? c.mass : 1.0f;
-        b.com = c.m_centerOfMass;
-        const btTransform shift(btQuaternion::getIdentity(), toBt(-b.com));
-        btCollisionShape* shape = nullptr;
-        btVector3 inertia(0, 0, 0);
-        std::vector<Ref<Collider>> children;
-        std::vector<std::shared_ptr<ShapeCache>> keep;
-        if (!solids[i].empty()) {
-            b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids[i].size()));
-            for (const Solid& s : solids[i]) {
-                b.compound->addChildShape(shift * s.local, s.shape->shape.get());
-                b.childLocal.push_back(s.local);
-                children.push_back(s.c);
-                keep.push_back(s.c.get()->m_shape);
-            }
-            shape = b.compound.get();
-            if (!b.kinematic) shape->calculateLocalInertia(b.mass, inertia);
-        } else {
-            b.placeholder = std::make_unique<btSphereShape>(0.05f);
-            shape = b.placeholder.get();
-            inertia = btVector3(1, 1, 1) * (b.mass / 6.0f);  // a metre cube's
-        }
-        btRigidBody::btRigidBodyConstructionInfo info(b.kinematic ? 0.0f : b.mass, nullptr, shape, inertia);
-        info.m_friction = 0.6f;
-        info.m_restitution = 0;
-        info.m_linearDamping = dampingFor(c.drag);
-        info.m_angularDamping = dampingFor(c.angularDrag);
-        info.m_startWorldTransform = objectTransform(o) * btTransform(btQuaternion::getIdentity(), toBt(b.com));
-        b.rb = std::make_unique<btRigidBody>(info);
-        b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        if (b.kinematic) b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        // Bodies never sleep: the player's vehicle must answer every force, and triggers stay exact.
-        b.rb->setActivationState(DISABLE_DEACTIVATION);
-        Unit* u = newUnit(b.rb.get());
-        u->body = &b;
-        u->compound = true;
-        u->colliders = std::move(children);
-        u->keep = std::move(keep);
-        dyn->addRigidBody(b.rb.get(), GroupBody, solids[i].empty() ? 0 : kAllGroups);
-        b.rb->setGravity(c.useGravity ? btVector3(0, PhysicsWorld::kGravity, 0) : btVector3(0, 0, 0));
-        if (!b.kinematic) {
-            b.rb->setLinearVelocity(toBt(c.m_velocity));
-            b.rb->setAngularVelocity(toBt(c.m_angularVelocity));
-        }
-        for (auto& p : b.triggers) {
-            dyn->addCollisionObject(p.object.get(), GroupBodyTrigger, kAllGroups);
-            p.object->setIgnoreCollisionCheck(b.rb.get(), true);
-            b.rb->setIgnoreCollisionCheck(p.object.get(), true);
-        }
-        for (size_t x = 0; x < b.triggers.size(); ++x)
-            for (size_t y = x + 1; y < b.triggers.size(); ++y) b.triggers[x].object->setIgnoreCollisionCheck(b.triggers[y].object.get(), true);
-        b.lastPos = o.position();
-        b.lastRot = o.rotation();
-        c.m_rec = &b;
-    }
-
+    const ColliderSort sorted = sortColliders(*this);
+    addStatics(*this, sorted.added);
+    for (size_t i = 0; i < bodies.size(); ++i) buildBody(*this, *bodies[i], sorted.solids[i]);
     for (const Ref<WheelCollider>& r : wheelComps)
-        if (BodyRec* rec = recOf(r.get()->attachedRigidbody())) rec->wheels.push_back({r, Vec3(0), Quat(1, 0, 0, 0), GroundCache{}});
+        if (BodyRec* rec = recOf(*this, r.get()->attachedRigidbody())) rec->wheels.push_back({r, Vec3(0), Quat(1, 0, 0, 0), GroundCache{}});
 }
 
 void PhysicsWorld::Impl::preStep() {

@@ -114,7 +114,7 @@ std::vector<Chunk> cutIntoChunks(std::vector<std::uint32_t>& idx, std::uint32_t 
         hi = glm::max(hi, c);
     }
     const float ex = std::max(hi.x - lo.x, 1e-3f), ez = std::max(hi.z - lo.z, 1e-3f);
-    const float cells = static_cast<float>(tris) / (kChunkTriangles / 4);
+    const float cells = static_cast<float>(tris) / (static_cast<float>(kChunkTriangles) / 4);
     const float side = std::sqrt(ex * ez / std::max(cells, 1.0f));
     const int gx = std::clamp(static_cast<int>(std::ceil(ex / side)), 1, 64);
     const int gz = std::clamp(static_cast<int>(std::ceil(ez / side)), 1, 64);
@@ -145,6 +145,111 @@ std::vector<Chunk> cutIntoChunks(std::vector<std::uint32_t>& idx, std::uint32_t 
         out.push_back(ch);
     }
     return out;
+}
+
+// The index buffer's contents for `md`, with `g`'s ranges and chunks: each sub-mesh's triangles
+// (its patches' or its own, cut into chunks when large), then the patches' far covers.
+std::vector<std::uint32_t> gatherIndices(const MeshData& md, GpuMesh& g) {
+    const size_t nv = md.positions.size();
+    // Indices past the vertices would read out of bounds on the GPU; drop such triangles.
+    std::vector<std::uint32_t> idx;
+    idx.reserve(md.indices.size());
+    auto ranges = md.submeshes;
+    if (ranges.empty()) ranges.push_back({0, static_cast<std::uint32_t>(md.indices.size())});
+    // Copies whole triangles of [first, first + count) of `from`; returns how many indices.
+    auto copy = [&](const std::vector<std::uint32_t>& from, std::uint32_t first, std::uint32_t count) {
+        const size_t end = std::min<size_t>(static_cast<size_t>(first) + count, from.size());
+        std::uint32_t n = 0;
+        for (size_t i = first; i + 3 <= end; i += 3) {
+            const auto a = from[i], b = from[i + 1], c = from[i + 2];
+            if (a >= nv || b >= nv || c >= nv) continue;
+            idx.insert(idx.end(), {a, b, c});
+            n += 3;
+        }
+        return n;
+    };
+    struct Cover {
+        size_t submesh, chunk;
+        MeshData::Range range;
+    };
+    std::vector<Cover> covers;
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        MeshData::Range out{static_cast<std::uint32_t>(idx.size()), 0};
+        g.chunks.emplace_back();
+        bool patched = false;
+        for (const MeshData::Patch& p : md.patches) {
+            if (p.submesh != r) continue;
+            patched = true;
+            Chunk ch{static_cast<std::uint32_t>(idx.size()), copy(md.indices, p.fine.first, p.fine.count), p.lo, p.hi};
+            out.count += ch.count;
+            if (ch.count == 0) continue;
+            if (p.coarse.count > 0) covers.push_back({r, g.chunks.back().size(), p.coarse});
+            g.chunks.back().push_back(ch);
+        }
+        if (!patched) {
+            out.count = copy(md.indices, ranges[r].first, ranges[r].count);
+            if (out.count / 3 > kChunkTriangles) g.chunks.back() = cutIntoChunks(idx, out.first, out.first + out.count, md);
+        }
+        g.ranges.push_back(out);
+    }
+    // The far covers go after every sub-mesh's own triangles.
+    for (const Cover& c : covers) {
+        Chunk& ch = g.chunks[c.submesh][c.chunk];
+        ch.coarseFirst = static_cast<std::uint32_t>(idx.size());
+        ch.coarseCount = copy(md.coarseIndices, c.range.first, c.range.count);
+    }
+    g.coarseBeyond = covers.empty() ? 0 : std::max(md.coarseBeyond, 0.0f);
+    return idx;
+}
+
+// Into the bound vertex array: the index buffer, whose copy in memory goes right after.
+void uploadIndices(GpuMesh& g, std::vector<std::uint32_t> idx) {
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+}
+
+// Into the bound vertex array: the vertex buffer and the attributes, the per-vertex ones and
+// the per-instance ones (model matrix, colour) the draws point at the instance buffer.
+void uploadVertices(GpuMesh& g, const MeshData& md) {
+    const size_t nv = md.positions.size();
+    // The vertices are written straight into the buffer: a big terrain's would otherwise be
+    // in memory three times at once (mesh, staging copy, driver copy).
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const auto bytes = static_cast<GLsizeiptr>(nv * sizeof(Vertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
+    auto fill = [&](Vertex* out) {
+        for (size_t i = 0; i < nv; ++i) {
+            const Vec3 p = md.positions[i];
+            const Vec3 n = i < md.normals.size() ? md.normals[i] : Vec3(0, 1, 0);
+            const Vec2 uv = i < md.uvs.size() ? md.uvs[i] : Vec2(0);
+            const Vec4 c = i < md.colors.size() ? glm::clamp(md.colors[i], Vec4(0), Vec4(1)) : Vec4(1);
+            Vertex v{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {}};
+            for (int k = 0; k < 4; ++k) v.color[k] = static_cast<std::uint8_t>(std::floor(c[k] * 255 + 0.5f));
+            std::memcpy(out + i, &v, sizeof v);
+        }
+    };
+    if (void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)) {
+        fill(static_cast<Vertex*>(mapped));
+        if (!glUnmapBuffer(GL_ARRAY_BUFFER)) logWarn("renderer: a vertex buffer was lost while being written");
+    } else {
+        std::vector<Vertex> staging(nv);
+        fill(staging.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging.data());
+    }
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    for (GLuint a = 4; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
 }
 
 struct Program {
@@ -316,100 +421,13 @@ struct Renderer::Impl {
         std::shared_ptr<const MeshData> data = source();
         if (!data || data->indices.empty()) return nullptr;
         const MeshData& md = *data;
-        const size_t nv = md.positions.size();
-        // Indices past the vertices would read out of bounds on the GPU; drop such triangles.
-        std::vector<std::uint32_t> idx;
-        idx.reserve(md.indices.size());
         GpuMesh g;
-        auto ranges = md.submeshes;
-        if (ranges.empty()) ranges.push_back({0, static_cast<std::uint32_t>(md.indices.size())});
-        // Copies whole triangles of [first, first + count) of `from`; returns how many indices.
-        auto copy = [&](const std::vector<std::uint32_t>& from, std::uint32_t first, std::uint32_t count) {
-            const size_t end = std::min<size_t>(static_cast<size_t>(first) + count, from.size());
-            std::uint32_t n = 0;
-            for (size_t i = first; i + 3 <= end; i += 3) {
-                const auto a = from[i], b = from[i + 1], c = from[i + 2];
-                if (a >= nv || b >= nv || c >= nv) continue;
-                idx.insert(idx.end(), {a, b, c});
-                n += 3;
-            }
-            return n;
-        };
-        struct Cover {
-            size_t submesh, chunk;
-            MeshData::Range range;
-        };
-        std::vector<Cover> covers;
-        for (size_t r = 0; r < ranges.size(); ++r) {
-            MeshData::Range out{static_cast<std::uint32_t>(idx.size()), 0};
-            g.chunks.emplace_back();
-            bool patched = false;
-            for (const MeshData::Patch& p : md.patches) {
-                if (p.submesh != r) continue;
-                patched = true;
-                Chunk ch{static_cast<std::uint32_t>(idx.size()), copy(md.indices, p.fine.first, p.fine.count), p.lo, p.hi};
-                out.count += ch.count;
-                if (ch.count == 0) continue;
-                if (p.coarse.count > 0) covers.push_back({r, g.chunks.back().size(), p.coarse});
-                g.chunks.back().push_back(ch);
-            }
-            if (!patched) {
-                out.count = copy(md.indices, ranges[r].first, ranges[r].count);
-                if (out.count / 3 > kChunkTriangles) g.chunks.back() = cutIntoChunks(idx, out.first, out.first + out.count, md);
-            }
-            g.ranges.push_back(out);
-        }
-        // The far covers go after every sub-mesh's own triangles.
-        for (const Cover& c : covers) {
-            Chunk& ch = g.chunks[c.submesh][c.chunk];
-            ch.coarseFirst = static_cast<std::uint32_t>(idx.size());
-            ch.coarseCount = copy(md.coarseIndices, c.range.first, c.range.count);
-        }
-        g.coarseBeyond = covers.empty() ? 0 : std::max(md.coarseBeyond, 0.0f);
+        std::vector<std::uint32_t> idx = gatherIndices(md, g);
         if (idx.empty()) return nullptr;
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
-        glGenBuffers(1, &g.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-        idx = {};
-        // The vertices are written straight into the buffer: a big terrain's would otherwise be
-        // in memory three times at once (mesh, staging copy, driver copy).
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        const auto bytes = static_cast<GLsizeiptr>(nv * sizeof(Vertex));
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
-        auto fill = [&](Vertex* out) {
-            for (size_t i = 0; i < nv; ++i) {
-                const Vec3 p = md.positions[i];
-                const Vec3 n = i < md.normals.size() ? md.normals[i] : Vec3(0, 1, 0);
-                const Vec2 uv = i < md.uvs.size() ? md.uvs[i] : Vec2(0);
-                const Vec4 c = i < md.colors.size() ? glm::clamp(md.colors[i], Vec4(0), Vec4(1)) : Vec4(1);
-                Vertex v{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {}};
-                for (int k = 0; k < 4; ++k) v.color[k] = static_cast<std::uint8_t>(c[k] * 255 + 0.5f);
-                std::memcpy(out + i, &v, sizeof v);
-            }
-        };
-        if (void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)) {
-            fill(static_cast<Vertex*>(mapped));
-            if (!glUnmapBuffer(GL_ARRAY_BUFFER)) logWarn("renderer: a vertex buffer was lost while being written");
-        } else {
-            std::vector<Vertex> staging(nv);
-            fill(staging.data());
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging.data());
-        }
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-        for (GLuint a = 4; a <= 8; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
+        uploadIndices(g, std::move(idx));
+        uploadVertices(g, md);
         glBindVertexArray(0);
         g.source = data;
         g.lastUsed = frame;
@@ -531,7 +549,7 @@ struct Renderer::Impl {
             glBindVertexArray(f.mesh->vao);
             const size_t base = start * sizeof(Instance);
             for (GLuint k = 0; k < 4; ++k)
-                glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + k * 16));
+                glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + static_cast<size_t>(k) * 16));
             glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 64));
             if (withMaterial) {
                 if (boundTex != f.texture) {
@@ -554,6 +572,13 @@ struct Renderer::Impl {
         }
     }
 
+    // Start-up steps of Renderer::init.
+    void identifyDriver();
+    bool linkPrograms(std::string& log);
+    void makeWhiteTexture();
+    void makeShadowMap();
+    void bindSamplerUnits();
+
     // One frame, pass by pass: the view (camera, settings, sun and shadow box), the draws it
     // collects, the shadow map, the view's target, the lit meshes with the lights near the
     // camera, the sky where nothing else is, and the scaled view stretched onto the screen.
@@ -561,6 +586,15 @@ struct Renderer::Impl {
     void renderFrame();
     bool beginView(FrameView& v);
     void collect(const FrameView& v);
+    // Where one mesh renderer's object lies in this frame's view.
+    struct ObjectPlace {
+        Mat4 model{1};
+        Vec3 lo{0}, hi{0};  // local bounds
+        bool visible = false, underMap = false, casts = false;
+    };
+    void collectRanges(const FrameView& v, const MeshRenderer& mr, GpuMesh& g, const ObjectPlace& at);
+    void collectChunks(const FrameView& v, const GpuMesh& g, const std::vector<Chunk>& chunks, const ObjectPlace& at, DrawItem it,
+                       std::vector<DrawItem>& shadedList, std::vector<DrawItem>& farList);
     void shadowPass(const FrameView& v);
     bool beginViewTarget(const FrameView& v, int sw, int sh);
     int gatherLights(const FrameView& v, std::array<Vec4, 8>& pos, std::array<Vec4, 8>& col, std::array<Vec4, 8>& dir);
@@ -600,107 +634,128 @@ bool Renderer::init() {
     if (m->ready) return true;
     // Making the context ran the shader compiler's start-up code; none of it runs again.
     releaseCompilerCode();
-    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    m->name = r ? r : "";
-#if defined(__EMSCRIPTEN__)
-    // WebGL names itself only; the driver underneath (SwiftShader, a GPU) is the unmasked name.
-    m->name = webGlDriverName(m->name);
-    if (const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION))) logInfo(std::string("WebGL: ") + v + " on " + m->name);
-#endif
-    m->software = m->name.find("llvmpipe") != std::string::npos || m->name.find("softpipe") != std::string::npos ||
-                  m->name.find("SwiftShader") != std::string::npos ||
-                  m->name.find("swrast") != std::string::npos || m->name.find("SWR") != std::string::npos;
+    m->identifyDriver();
     TextureLibrary::global().prepareAll();
     GLint depthKind = GL_NONE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
     glGetError();
     m->screenDepth = depthKind != GL_NONE;
-    std::string log;
-    if (!link(m->lit, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define SHADOWED\n") ||
-        !link(m->litFar, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log) ||
-        !link(m->litBlend, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define BLENDED\n") ||
-        !link(m->ground, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define SHADOWED\n#define TERRAIN\n") ||
-        !link(m->groundFar, shaders::kLitVertex, shaders::kLitFragment, m->opt.gles, log, "#define TERRAIN\n") ||
-        !link(m->shadow, shaders::kShadowVertex, shaders::kShadowFragment, m->opt.gles, log) ||
-        !link(m->sky, shaders::kSkyVertex, shaders::kSkyFragment, m->opt.gles, log) ||
-        !link(m->present, shaders::kPresentVertex, shaders::kPresentFragment, m->opt.gles, log)) {
+    if (std::string log; !m->linkPrograms(log)) {
         logError("renderer: shaders do not compile on '" + m->name + "': " + log);
         return false;
     }
     glGenBuffers(1, &m->instanceBuffer);
     glGenVertexArrays(1, &m->emptyVao);
-    // Plain white, sampled like every painted texture (a small mip chain, the same filters), so
-    // an untextured mesh draws with the very shader a textured one does: a software renderer
-    // builds one per sampling mode.
-    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
-    glGenTextures(1, &m->whiteTex);
-    glBindTexture(GL_TEXTURE_2D, m->whiteTex);
-    for (int level = 0, size = 4; size >= 1; ++level, size /= 2)
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m->software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    m->makeWhiteTexture();
 
     // Over the levels' 80-90 m shadow boxes 1024 texels still draw a rider's arms and legs, 512
     // only a blob; the lookup costs the same either way, and filling the larger map costs a
     // software renderer a few tenths of a millisecond.
     m->shadowSize = m->opt.shadowMapSize > 0 ? m->opt.shadowMapSize : (m->software ? 1024 : 2048);
     setRenderScale(m->opt.renderScale);
-    if (m->opt.shadows) {
-        glGenTextures(1, &m->shadowTex);
-        glBindTexture(GL_TEXTURE_2D, m->shadowTex);
-        // 16 bits resolve a few millimetres over the shadow box's depth and halve the map's memory.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, m->shadowSize, m->shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &m->shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, m->shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m->shadowTex, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            logWarn("renderer: no shadow map on this driver");
-            glDeleteFramebuffers(1, &m->shadowFbo);
-            glDeleteTextures(1, &m->shadowTex);
-            m->shadowFbo = m->shadowTex = 0;
-        } else {
-            m->shadowHeld = m->shadowSize;
-            m->holdShadowMap(1);  // until a scene's sun casts shadows
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    glUseProgram(m->lit.id);
-    glUniform1i(m->lit["uTex"], 0);
-    glUniform1i(m->lit["uShadow"], 1);
-    glUseProgram(m->litFar.id);
-    glUniform1i(m->litFar["uTex"], 0);
-    glUseProgram(m->litBlend.id);
-    glUniform1i(m->litBlend["uTex"], 0);
-    glUseProgram(m->ground.id);
-    glUniform1i(m->ground["uTex"], 0);
-    glUniform1i(m->ground["uShadow"], 1);
-    glUseProgram(m->groundFar.id);
-    glUniform1i(m->groundFar["uTex"], 0);
+    if (m->opt.shadows) m->makeShadowMap();
     m->particles = std::make_unique<ParticleBatch>();
     if (std::string plog; !m->particles->init(m->opt.gles, plog)) {
         logWarn("renderer: no particles on '" + m->name + "': " + plog);
         m->particles.reset();
     }
-    glUseProgram(m->present.id);
-    glUniform1i(m->present["uScene"], 0);
-    glUseProgram(m->sky.id);
-    glUniform1i(m->sky["uClouds"], 0);
-    glUseProgram(0);
+    m->bindSamplerUnits();
     m->ready = true;
     return true;
+}
+
+// The driver's name, and whether it is a software renderer (which gets plainer sampling and a
+// scaled view).
+void Renderer::Impl::identifyDriver() {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    name = r ? r : "";
+#if defined(__EMSCRIPTEN__)
+    // WebGL names itself only; the driver underneath (SwiftShader, a GPU) is the unmasked name.
+    name = webGlDriverName(name);
+    if (const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION))) logInfo(std::string("WebGL: ") + v + " on " + name);
+#endif
+    software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+               name.find("SwiftShader") != std::string::npos || name.find("swrast") != std::string::npos ||
+               name.find("SWR") != std::string::npos;
+}
+
+bool Renderer::Impl::linkPrograms(std::string& log) {
+    return link(lit, shaders::kLitVertex, shaders::kLitFragment, opt.gles, log, "#define SHADOWED\n") &&
+           link(litFar, shaders::kLitVertex, shaders::kLitFragment, opt.gles, log) &&
+           link(litBlend, shaders::kLitVertex, shaders::kLitFragment, opt.gles, log, "#define BLENDED\n") &&
+           link(ground, shaders::kLitVertex, shaders::kLitFragment, opt.gles, log, "#define SHADOWED\n#define TERRAIN\n") &&
+           link(groundFar, shaders::kLitVertex, shaders::kLitFragment, opt.gles, log, "#define TERRAIN\n") &&
+           link(shadow, shaders::kShadowVertex, shaders::kShadowFragment, opt.gles, log) &&
+           link(sky, shaders::kSkyVertex, shaders::kSkyFragment, opt.gles, log) &&
+           link(present, shaders::kPresentVertex, shaders::kPresentFragment, opt.gles, log);
+}
+
+void Renderer::Impl::makeWhiteTexture() {
+    // Plain white, sampled like every painted texture (a small mip chain, the same filters), so
+    // an untextured mesh draws with the very shader a textured one does: a software renderer
+    // builds one per sampling mode.
+    const std::vector<std::uint8_t> white(static_cast<size_t>(4) * 4 * 4, 255);
+    glGenTextures(1, &whiteTex);
+    glBindTexture(GL_TEXTURE_2D, whiteTex);
+    for (int level = 0, size = 4; size >= 1; ++level, size /= 2)
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+// The sun's depth map and the framebuffer that draws it; none on a driver that cannot.
+void Renderer::Impl::makeShadowMap() {
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    // 16 bits resolve a few millimetres over the shadow box's depth and halve the map's memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        logWarn("renderer: no shadow map on this driver");
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteTextures(1, &shadowTex);
+        shadowFbo = shadowTex = 0;
+    } else {
+        shadowHeld = shadowSize;
+        holdShadowMap(1);  // until a scene's sun casts shadows
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Which texture unit each program's samplers read.
+void Renderer::Impl::bindSamplerUnits() {
+    glUseProgram(lit.id);
+    glUniform1i(lit["uTex"], 0);
+    glUniform1i(lit["uShadow"], 1);
+    glUseProgram(litFar.id);
+    glUniform1i(litFar["uTex"], 0);
+    glUseProgram(litBlend.id);
+    glUniform1i(litBlend["uTex"], 0);
+    glUseProgram(ground.id);
+    glUniform1i(ground["uTex"], 0);
+    glUniform1i(ground["uShadow"], 1);
+    glUseProgram(groundFar.id);
+    glUniform1i(groundFar["uTex"], 0);
+    glUseProgram(present.id);
+    glUniform1i(present["uScene"], 0);
+    glUseProgram(sky.id);
+    glUniform1i(sky["uClouds"], 0);
+    glUseProgram(0);
 }
 
 bool Renderer::ready() const { return m->ready; }
@@ -858,16 +913,17 @@ void Renderer::Impl::collect(const FrameView& v) {
     blended.clear();
     for (MeshRenderer* mr : RenderLists::of(engine).meshes) {
         if (!shows(mr)) continue;
-        Vec3 lo, hi, c, we;
-        mr->localBounds(lo, hi);
-        const Mat4 model = mr->object().worldMatrix();
-        worldBox(model, lo, hi, c, we);
-        const bool visible = boxVisible(v.planes, c, we) && distance2ToBox(v.camPos, c, we) <= v.fogReach2;
+        ObjectPlace at;
+        mr->localBounds(at.lo, at.hi);
+        at.model = mr->object().worldMatrix();
+        Vec3 c, we;
+        worldBox(at.model, at.lo, at.hi, c, we);
+        at.visible = boxVisible(v.planes, c, we) && distance2ToBox(v.camPos, c, we) <= v.fogReach2;
         // Under the shadow map's square the shadow may fall on it, however far along the sun's
         // rays it lies; what lies in the shadow box may cast.
-        const bool underMap = v.shadowsOn && boxVisible(v.shadowPlanes, c, we, 4);
-        const bool casts = v.shadowsOn && mr->castShadows && boxVisible(v.shadowPlanes, c, we);
-        if (!visible && !casts) {
+        at.underMap = v.shadowsOn && boxVisible(v.shadowPlanes, c, we, 4);
+        at.casts = v.shadowsOn && mr->castShadows && boxVisible(v.shadowPlanes, c, we);
+        if (!at.visible && !at.casts) {
             ++stats.culled;
             continue;
         }
@@ -880,59 +936,69 @@ void Renderer::Impl::collect(const FrameView& v) {
         if (!g) g = upload(*mr);
         if (!g) continue;
         ++stats.objects;
-        const auto& mats = mr->materials();
-        for (std::uint32_t r = 0; r < g->ranges.size(); ++r) {
-            if (g->ranges[r].count == 0) continue;
-            const Material& mat = mats.empty() ? Material{} : mats[std::min<size_t>(r, mats.size() - 1)];
-            DrawItem it{g, g->ranges[r].first, g->ranges[r].count, visible ? texture(mat.mainTexture) : 0, mat.tiling, model, mat.color,
-                        mat.layered ? &mats[std::min<size_t>(r, mats.size() - 1)] : nullptr};  // `mat` may be a copy
-            std::vector<DrawItem>& shadedList = mat.layered ? groundItems : items;
-            std::vector<DrawItem>& farList = mat.layered ? groundFarItems : farItems;
-            // See-through materials wait for the blended pass, whole, and cast no shadow.
-            if (mat.color.a < 0.999f || mat.blend != Blend::Opaque) {
-                if (visible) {
-                    const Vec3 wc = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
-                    blended.push_back({it, glm::dot(wc - v.camPos, v.camForward), mat.blend == Blend::Additive});
-                }
-                continue;
+        collectRanges(v, *mr, *g, at);
+    }
+}
+
+void Renderer::Impl::collectRanges(const FrameView& v, const MeshRenderer& mr, GpuMesh& g, const ObjectPlace& at) {
+    const auto& mats = mr.materials();
+    for (std::uint32_t r = 0; r < g.ranges.size(); ++r) {
+        if (g.ranges[r].count == 0) continue;
+        const Material& mat = mats.empty() ? Material{} : mats[std::min<size_t>(r, mats.size() - 1)];
+        DrawItem it{&g, g.ranges[r].first, g.ranges[r].count, at.visible ? texture(mat.mainTexture) : 0, mat.tiling, at.model, mat.color,
+                    mat.layered ? &mats[std::min<size_t>(r, mats.size() - 1)] : nullptr};  // `mat` may be a copy
+        std::vector<DrawItem>& shadedList = mat.layered ? groundItems : items;
+        std::vector<DrawItem>& farList = mat.layered ? groundFarItems : farItems;
+        // See-through materials wait for the blended pass, whole, and cast no shadow.
+        if (mat.color.a < 0.999f || mat.blend != Blend::Opaque) {
+            if (at.visible) {
+                const Vec3 wc = Vec3(at.model * Vec4((at.lo + at.hi) * 0.5f, 1));
+                blended.push_back({it, glm::dot(wc - v.camPos, v.camForward), mat.blend == Blend::Additive});
             }
-            if (g->chunks[r].empty()) {
-                if (visible) (underMap ? shadedList : farList).push_back(it);
-                if (casts) casters.push_back(it);
-                continue;
-            }
-            // Only the chunks in view; neighbours in index order go out as one draw.
-            auto add = [&](std::vector<DrawItem>& list, const Chunk& ch, bool& open) {
-                if (open && list.back().first + list.back().count == ch.first) {
-                    list.back().count += ch.count;
-                    return;
-                }
-                it.first = ch.first;
-                it.count = ch.count;
-                list.push_back(it);
-                open = true;
-            };
-            // One run of neighbours is open per list and part of the index buffer.
-            bool open[2][2] = {}, openCaster = false;
-            for (const Chunk& ch : g->chunks[r]) {
-                worldBox(model, ch.lo, ch.hi, c, we);
-                const float d2 = visible ? distance2ToBox(v.camPos, c, we) : 0.0f;
-                if (visible && d2 <= v.fogReach2 && boxVisible(v.planes, c, we)) {
-                    const bool shaded = underMap && boxVisible(v.shadowPlanes, c, we, 4);
-                    std::vector<DrawItem>& list = shaded ? shadedList : farList;
-                    const int l = shaded ? 0 : 1;
-                    // Far pieces come from the cover part of the index buffer, near ones from
-                    // the full part; a draw only merges neighbours from the same part.
-                    const bool coarse = ch.coarseCount > 0 && d2 > g->coarseBeyond * g->coarseBeyond;
-                    add(list, coarse ? Chunk{ch.coarseFirst, ch.coarseCount} : ch, open[l][coarse]);
-                    open[l][!coarse] = open[!l][0] = open[!l][1] = false;
-                } else {
-                    open[0][0] = open[0][1] = open[1][0] = open[1][1] = false;
-                }
-                if (casts && boxVisible(v.shadowPlanes, c, we)) add(casters, ch, openCaster);
-                else openCaster = false;
-            }
+            continue;
         }
+        if (g.chunks[r].empty()) {
+            if (at.visible) (at.underMap ? shadedList : farList).push_back(it);
+            if (at.casts) casters.push_back(it);
+            continue;
+        }
+        collectChunks(v, g, g.chunks[r], at, it, shadedList, farList);
+    }
+}
+
+void Renderer::Impl::collectChunks(const FrameView& v, const GpuMesh& g, const std::vector<Chunk>& chunks, const ObjectPlace& at, DrawItem it,
+                                   std::vector<DrawItem>& shadedList, std::vector<DrawItem>& farList) {
+    // Only the chunks in view; neighbours in index order go out as one draw.
+    auto add = [&](std::vector<DrawItem>& list, const Chunk& ch, bool& open) {
+        if (open && list.back().first + list.back().count == ch.first) {
+            list.back().count += ch.count;
+            return;
+        }
+        it.first = ch.first;
+        it.count = ch.count;
+        list.push_back(it);
+        open = true;
+    };
+    // One run of neighbours is open per list and part of the index buffer.
+    bool open[2][2] = {}, openCaster = false;
+    Vec3 c, we;
+    for (const Chunk& ch : chunks) {
+        worldBox(at.model, ch.lo, ch.hi, c, we);
+        const float d2 = at.visible ? distance2ToBox(v.camPos, c, we) : 0.0f;
+        if (at.visible && d2 <= v.fogReach2 && boxVisible(v.planes, c, we)) {
+            const bool shaded = at.underMap && boxVisible(v.shadowPlanes, c, we, 4);
+            std::vector<DrawItem>& list = shaded ? shadedList : farList;
+            const int l = shaded ? 0 : 1;
+            // Far pieces come from the cover part of the index buffer, near ones from
+            // the full part; a draw only merges neighbours from the same part.
+            const bool coarse = ch.coarseCount > 0 && d2 > g.coarseBeyond * g.coarseBeyond;
+            add(list, coarse ? Chunk{ch.coarseFirst, ch.coarseCount} : ch, open[l][coarse]);
+            open[l][!coarse] = open[!l][0] = open[!l][1] = false;
+        } else {
+            open[0][0] = open[0][1] = open[1][0] = open[1][1] = false;
+        }
+        if (at.casts && boxVisible(v.shadowPlanes, c, we)) add(casters, ch, openCaster);
+        else openCaster = false;
     }
 }
 
