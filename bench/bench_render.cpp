@@ -42,17 +42,22 @@ std::string levelScene() {
   {"name": "Headlight", "parent": "Kart", "position": [0, 0.3, 1.1], "components": [{"type": "Light", "lightType": "Spot", "range": 25, "spotAngle": 50, "intensity": 1.5}]})";
     const float wheels[4][2] = {{-0.65f, 0.7f}, {0.65f, 0.7f}, {-0.65f, -0.7f}, {0.65f, -0.7f}};
     for (int i = 0; i < 4; ++i)
-        objs += R"(,
-  {"name": "Wheel)" + std::to_string(i) + R"(", "parent": "Kart", "position": [)" + std::to_string(wheels[i][0]) + ", -0.1, " +
-                std::to_string(wheels[i][1]) + R"(], "rotation": [0, 0, 90], "components": [{"type": "MeshRenderer", "primitive": "cylinder", "size": [0.5, 0.25, 0.5], "color": [0.1, 0.1, 0.1, 1]}]})";
+        objs +=
+            R"(,
+  {"name": "Wheel)" +
+            std::to_string(i) + R"(", "parent": "Kart", "position": [)" + std::to_string(wheels[i][0]) + ", -0.1, " +
+            std::to_string(wheels[i][1]) +
+            R"(], "rotation": [0, 0, 90], "components": [{"type": "MeshRenderer", "primitive": "cylinder", "size": [0.5, 0.25, 0.5], "color": [0.1, 0.1, 0.1, 1]}]})";
     const char* tex[5] = {"wood", "concrete", "white", "kerb", "rock"};
     for (int i = 0; i < 50; ++i) {
         const float a = static_cast<float>(i) * 0.1256f;
         const float r = (i % 2) ? 100.0f : 60.0f;
         objs += R"(,
-  {"name": "Crate)" + std::to_string(i) + R"(", "position": [)" + std::to_string(std::cos(a) * r) + ", " + std::to_string(4 + (i % 3)) +
-                ", " + std::to_string(std::sin(a) * r) + R"(], "rotation": [0, )" + std::to_string(i * 37 % 360) +
-                R"(, 0], "components": [{"type": "MeshRenderer", "primitive": "box", "size": [2, 2, 2], "texture": ")" + tex[i % 5] + R"("}]})";
+  {"name": "Crate)" +
+                std::to_string(i) + R"(", "position": [)" + std::to_string(std::cos(a) * r) + ", " + std::to_string(4 + (i % 3)) + ", " +
+                std::to_string(std::sin(a) * r) + R"(], "rotation": [0, )" + std::to_string(i * 37 % 360) +
+                R"(, 0], "components": [{"type": "MeshRenderer", "primitive": "box", "size": [2, 2, 2], "texture": ")" + tex[i % 5] +
+                R"("}]})";
     }
     return R"({"name": "bench level", "objects": [)" + objs + "]}";
 }
@@ -95,7 +100,8 @@ struct GlWorld {
             return;
         }
         // Start-up ends when every generated texture is on the GPU.
-        for (const char* t : {"road", "grass", "kerb", "wood", "concrete", "white", "rock", "body1", "helmet3", "goat"}) renderer->textureId(t);
+        for (const char* t : {"road", "grass", "kerb", "wood", "concrete", "white", "rock", "body1", "helmet3", "goat"})
+            renderer->textureId(t);
         renderer->finish();
         startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (!harness->load(levelScene())) renderer.reset();
@@ -240,7 +246,8 @@ void BM_RenderLevel(benchmark::State& state) {
         ride.ui->render();
         int pw, ph;
         std::vector<std::uint8_t> px;
-        if (ride.renderer->readPixels(pw, ph, px)) engine::writePng(std::string(dir) + "/bench_level" + std::to_string(level) + ".png", pw, ph, px);
+        if (ride.renderer->readPixels(pw, ph, px))
+            engine::writePng(std::string(dir) + "/bench_level" + std::to_string(level) + ".png", pw, ph, px);
     }
     const double cpu0 = processCpuMs();
     double t3d = 0, tui = 0, ts = 0, tf = 0;

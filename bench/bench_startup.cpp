@@ -49,9 +49,8 @@ bool runOnce(const std::string& bin, bool headless, long& peakKb, double& firstF
     }
     close(fds[1]);
     char byte = 0;
-    firstFrameMs = read(fds[0], &byte, 1) == 1
-                       ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count()
-                       : -1.0;
+    firstFrameMs =
+        read(fds[0], &byte, 1) == 1 ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() : -1.0;
     close(fds[0]);
     int status = 0;
     rusage ru{};

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/settings_store.h"
 #include "platform/store/save_db.h"
 #include "platform/store/save_file.h"
-#include "platform/core/settings_store.h"
 #include "platform/store_test_util.h"
 #include "progress/keys.h"
 
@@ -19,10 +19,9 @@ namespace {
 
 namespace key = progress::key;
 // The menu reads eight int keys every frame; a ride writes four float keys every frame.
-const std::array<std::string_view, 8> kFrameReads{key::TopSpeed, key::Traction, key::Coins, key::Coinpoints,
+const std::array<std::string_view, 8> kFrameReads{key::TopSpeed, key::Traction, key::Coins,  key::Coinpoints,
                                                   key::Level2,   key::Level3,   key::Level4, key::Level5};
-const std::array<std::string_view, 4> kFrameWrites{key::kalorie, key::licznik, key::wybortrudnosci,
-                                                   key::przejechaneflofull};
+const std::array<std::string_view, 4> kFrameWrites{key::kalorie, key::licznik, key::wybortrudnosci, key::przejechaneflofull};
 
 void fill(engine::SettingsStore& s) {
     for (const auto& k : progress::kKeys)

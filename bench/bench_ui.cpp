@@ -101,8 +101,7 @@ void BM_UiFrame_Baseline(benchmark::State& state) {
     std::vector<Rect> out(items.size());
     const Rect screen{0, 0, 1280, 720};
     for (auto _ : state) {
-        for (size_t i = 0; i < items.size(); ++i)
-            out[i] = items[i].rect.layout(items[i].parent < 0 ? screen : out[items[i].parent], 1.0f);
+        for (size_t i = 0; i < items.size(); ++i) out[i] = items[i].rect.layout(items[i].parent < 0 ? screen : out[items[i].parent], 1.0f);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

@@ -32,9 +32,9 @@ public:
         float brakeShare = 0.8f;       // of the deceleration its brakes and tyres can give, planned with
         float bendSpeedPer90 = 60;     // displayed speed a bend turning 90 degrees within the preview allows at least
         float minBendSpeed = 22;
-        float brakeMargin = 7;         // brake only this far above the wanted speed
-        float stuckSeconds = 4;        // slow under throttle this long counts as stuck
-        float sideSeconds = 3;         // longer than this on its side and the ride is not upright
+        float brakeMargin = 7;   // brake only this far above the wanted speed
+        float stuckSeconds = 4;  // slow under throttle this long counts as stuck
+        float sideSeconds = 3;   // longer than this on its side and the ride is not upright
     };
 
     // Adds itself to the engine's systems; removes itself when destroyed.

@@ -9,8 +9,8 @@
 
 #include "app/register_game.h"
 #include "platform/core/scene_file.h"
-#include "platform/render/model_library.h"
 #include "platform/core/strings.h"
+#include "platform/render/model_library.h"
 #include "platform/services/services_config.h"
 #include "platform/ui/text_metrics.h"
 
@@ -51,7 +51,8 @@ void checkGlyphs(const std::string& file, const engine::Strings::Table& t, std::
             if (const auto missing = engine::missingTextGlyphs(v, bold); !missing.empty()) {
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing.front()));
-                issues.push_back({file, "", k, std::string("the UI font has no ") + code + (bold ? " (bold)" : "") + ": it would draw as '?'"});
+                issues.push_back(
+                    {file, "", k, std::string("the UI font has no ") + code + (bold ? " (bold)" : "") + ": it would draw as '?'"});
                 break;
             }
 }
@@ -103,7 +104,8 @@ void checkServiceTitles(const std::string& dataDir, const engine::Strings& engli
     std::vector<std::pair<std::string, std::string>> titles = {{"leaderboardTitle", services.games.leaderboardTitle}};
     for (const auto& a : services.games.achievements) titles.emplace_back("achievement " + a.id, a.title);
     for (const auto& [what, title] : titles)
-        if (const std::string p = english.problemWith(title, true); !p.empty()) issues.push_back({dataDir + "/config/services.json", "", what, p});
+        if (const std::string p = english.problemWith(title, true); !p.empty())
+            issues.push_back({dataDir + "/config/services.json", "", what, p});
     tally.report(issues);
 }
 

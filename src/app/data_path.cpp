@@ -48,7 +48,8 @@ std::string languagesOf(const std::string& dataDir) {
     std::vector<std::string> codes;
     std::error_code ec;
     for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(dataDir) / "strings", ec))
-        if (f.path().extension() == ".json" && engine::Strings::validLanguage(f.path().stem().string())) codes.push_back(f.path().stem().string());
+        if (f.path().extension() == ".json" && engine::Strings::validLanguage(f.path().stem().string()))
+            codes.push_back(f.path().stem().string());
     std::sort(codes.begin(), codes.end());
     std::string out;
     for (const auto& c : codes) out += (out.empty() ? "" : ", ") + c;

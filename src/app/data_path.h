@@ -6,8 +6,8 @@
 namespace app {
 
 struct DataSearch {
-    std::filesystem::path executable;  // the running program, absolute
-    std::string env;                   // ROWEREK_DATA, empty when unset
+    std::filesystem::path executable;   // the running program, absolute
+    std::string env;                    // ROWEREK_DATA, empty when unset
     std::filesystem::path buildAppDir;  // the build tree's folder of the program
     std::filesystem::path buildData;    // the source tree's data/, for the program of that build tree
 };

@@ -1,9 +1,9 @@
 // The frontend of a run with a window (or, for --headless --screenshot, an invisible one): real
 // frame times, devices, the 3D renderer and the UI drawn on its GL context.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdint>
 #include <memory>
 #include <vector>
 #if defined(__GLIBC__)
@@ -18,8 +18,8 @@
 #include "platform/core/screen.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screenshots.h"
-#include "platform/store/user_settings.h"
 #include "platform/render/window.h"
+#include "platform/store/user_settings.h"
 #include "platform/ui/ui_system.h"
 
 namespace app {
@@ -43,7 +43,8 @@ public:
         engine::RendererOptions ro;
         // On a software renderer the 3D view is drawn at a reduced resolution unless told otherwise.
         ro.renderScale = opt.renderScale;
-        if (const char* s = std::getenv("ROWEREK_RENDER_SCALE"); s && ro.renderScale <= 0) ro.renderScale = static_cast<float>(std::atof(s));
+        if (const char* s = std::getenv("ROWEREK_RENDER_SCALE"); s && ro.renderScale <= 0)
+            ro.renderScale = static_cast<float>(std::atof(s));
         // A window the player sees opens as they left it, at the quality they chose; a scale
         // from the command line wins over the chosen quality.
         m_fixedScale = ro.renderScale > 0;

@@ -1,7 +1,7 @@
 // rowerek: ride a bicycle, a go-kart or a goat against the level clock.
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -56,7 +56,8 @@ CLI::Validator finiteIn(double lo, double hi) {
             } catch (const std::exception&) {
                 return "not a number: " + s;
             }
-            if (!std::isfinite(v) || v < lo || v > hi) return "must be a number from " + CLI::detail::to_string(lo) + " to " + CLI::detail::to_string(hi);
+            if (!std::isfinite(v) || v < lo || v > hi)
+                return "must be a number from " + CLI::detail::to_string(lo) + " to " + CLI::detail::to_string(hi);
             return {};
         },
         "NUMBER in [" + CLI::detail::to_string(lo) + " - " + CLI::detail::to_string(hi) + "]");
@@ -113,11 +114,17 @@ void addRunOptions(CLI::App& cli, app::RunOptions& opt) {
     cli.add_option("--screenshot", opt.screenshot, "Write the last frame as PNG to FILE");
     cli.add_option("--audio-capture", opt.audioCapture, "Write what was heard as WAV to FILE");
     cli.add_option("--script", opt.script, "Replay timed input from a JSON file; the report then carries the store");
-    cli.add_option("--data,--game-data", opt.dataDir, "Folder of the game's data: scenes, prefabs, config (default: $ROWEREK_DATA, else the game's own data folder); --game-data is its old name");
-    cli.add_option("--lang", opt.language, "Read the game's texts in this language: a file of <data>/strings (en, pl, ru; default: the settings' language, else en)");
-    cli.add_option("--render-scale", opt.renderScale, "Draw the 3D view at this fraction of the window's size (1: full; default: by GL driver)")
+    cli.add_option("--data,--game-data", opt.dataDir,
+                   "Folder of the game's data: scenes, prefabs, config (default: $ROWEREK_DATA, else the game's own data folder); "
+                   "--game-data is its old name");
+    cli.add_option(
+        "--lang", opt.language,
+        "Read the game's texts in this language: a file of <data>/strings (en, pl, ru; default: the settings' language, else en)");
+    cli.add_option("--render-scale", opt.renderScale,
+                   "Draw the 3D view at this fraction of the window's size (1: full; default: by GL driver)")
         ->check(finiteIn(0.0, 1.0));
-    cli.add_flag("--no-frame-cap", opt.noFrameCap, "Draw as fast as the machine can: no vsync and no frame cap (for measuring the frame rate)");
+    cli.add_flag("--no-frame-cap", opt.noFrameCap,
+                 "Draw as fast as the machine can: no vsync and no frame cap (for measuring the frame rate)");
 }
 
 void addExitCodes(CLI::App& cli) {

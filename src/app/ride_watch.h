@@ -36,7 +36,7 @@ class RideWatch final : public engine::System {
 public:
     struct Ride {
         std::string scene;
-        int track = 0;               // the city's track, 1 to 4; 0 in a level
+        int track = 0;                   // the city's track, 1 to 4; 0 in a level
         std::string result = "running";  // "won", "time-up", "running"; "left" for one left undecided
         std::optional<double> timeLeft;  // seconds on the clock: at the win, 0 at time-up, else now
         int coinsEarned = 0;
@@ -80,7 +80,7 @@ private:
     void close();
 
     engine::Engine& m_engine;
-    engine::ObjRef m_camera;  // the chase camera of this scene
+    engine::ObjRef m_camera;           // the chase camera of this scene
     engine::Ref<game::Timer> m_timer;  // the level clock; none in the menu
     std::string m_vehicle;
     double m_gap = -1;
@@ -88,13 +88,13 @@ private:
     engine::Vec3 m_lastPos{0};
     bool m_resetShowing = false;
     double m_distance = 0;
-    double m_turned = 0;    // degrees, right positive
+    double m_turned = 0;  // degrees, right positive
     float m_lastHeading = 0;
     double m_maxSpeed = 0;
     int m_resets = 0;
     long long m_coins = 0;
     bool m_haveCoins = false;
-    int m_cityTrack = 0;  // the track the open city ride is on
+    int m_cityTrack = 0;            // the track the open city ride is on
     unsigned m_cityTracksSeen = 0;  // bit n: track n was reached in this visit
     std::vector<Ride> m_rides;
 };

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -19,14 +19,14 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/termination.h"
 #include "platform/input/script.h"
 #include "platform/physics/physics_world.h"
-#include "platform/ui/ui_system.h"
 #include "platform/render/particles.h"
-#include "platform/world/skid_presenter.h"
 #include "platform/store/save_file.h"
 #include "platform/store/user_settings.h"
-#include "platform/core/termination.h"
+#include "platform/ui/ui_system.h"
+#include "platform/world/skid_presenter.h"
 #include "presentation/GlobalControl.h"
 #include "progress/keys.h"
 
@@ -164,9 +164,9 @@ public:
         const float dt = m_front->beginFrame();
         if (m_front->closeRequested()) return false;
         if (m_scripted)
-            m_script.apply(eng.time().unscaledTime, eng.input(),
-                           [&](const std::string& name, bool down) { return m_front->pressButton(name, down); },
-                           [&](const std::string& name) { return eng.find(name) != nullptr; });
+            m_script.apply(
+                eng.time().unscaledTime, eng.input(), [&](const std::string& name, bool down) { return m_front->pressButton(name, down); },
+                [&](const std::string& name) { return eng.find(name) != nullptr; });
         eng.frame(dt);
         // A frozen game (time scale 0: a shop, a pause, the win panel) still ends a timed run.
         const bool last = (opt.seconds >= 0 && eng.time().time + 1e-9 >= opt.seconds) ||
@@ -383,8 +383,7 @@ private:
 int run(const RunOptions& opt) {
     Run r(opt);
     if (const int rc = r.start(); rc >= 0) return rc;
-    while (r.frame()) {
-    }
+    while (r.frame()) {}
     return r.finish();
 }
 #else

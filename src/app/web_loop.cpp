@@ -31,7 +31,11 @@ void frameCallback() {
         web_sync_save(1);
         std::printf("rowerek: the run ended with exit code %d\n", rc);
         std::fflush(stdout);
-        EM_ASM({ if (Module.onRunEnded) Module.onRunEnded($0); }, rc);
+        EM_ASM(
+            {
+                if (Module.onRunEnded) Module.onRunEnded($0);
+            },
+            rc);
         return;
     }
     // The page's console tells each scene as it starts: the one window into the game a browser

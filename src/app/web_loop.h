@@ -7,9 +7,9 @@
 namespace app {
 
 struct WebLoopHooks {
-    std::function<bool()> frame;     // one frame; false once the run is over
-    std::function<int()> finish;     // after the last frame; the exit code
-    std::function<void()> flushSave; // commit what is unsaved now, and wait for it
+    std::function<bool()> frame;         // one frame; false once the run is over
+    std::function<int()> finish;         // after the last frame; the exit code
+    std::function<void()> flushSave;     // commit what is unsaved now, and wait for it
     std::function<std::string()> scene;  // the name of the scene being played
 };
 

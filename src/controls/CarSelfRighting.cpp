@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/overlay.h"
 #include "platform/core/registry.h"
-#include "platform/core/time.h"
-#include "platform/core/input.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/time.h"
+#include "platform/physics/rigid_body.h"
 #include "progress/keys.h"
 #include "vehicle/CarController.h"
 

@@ -15,11 +15,11 @@ class CarSelfRighting : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<CarSelfRighting>& b);
 
-    static constexpr double kResetWait = 4;       // seconds the overlay stays before the move
-    static constexpr double kZoneResetWait = 8;   // the same for a restart zone
-    static constexpr float kSlowSpeed = 7;        // displayed speed that counts as standing
-    static constexpr float kArrowSpeed = 19;      // displayed speed too slow while the arrow shows
-    static constexpr float kPadResetSpeed = 3;    // rigid-body speed below which the pad resets
+    static constexpr double kResetWait = 4;      // seconds the overlay stays before the move
+    static constexpr double kZoneResetWait = 8;  // the same for a restart zone
+    static constexpr float kSlowSpeed = 7;       // displayed speed that counts as standing
+    static constexpr float kArrowSpeed = 19;     // displayed speed too slow while the arrow shows
+    static constexpr float kPadResetSpeed = 3;   // rigid-body speed below which the pad resets
     // The slow and arrow counters count in frames of a 60 Hz screen: each running frame adds its
     // game time times 60, so the delays are the same game time at any frame rate and stand still
     // while the game is frozen (pause, won level, open shop).

@@ -1,9 +1,9 @@
 #include "controls/CarUserControl.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/core/input.h"
 #include "vehicle/CarController.h"
 
 namespace game {

@@ -15,9 +15,7 @@ engine::Sequence Checkpoint::waitsec() {
 }
 
 void Checkpoint::describe(engine::TypeBuilder<Checkpoint>& b) {
-    b.field("checkpoint", &Checkpoint::checkpoint)
-        .field("check", &Checkpoint::check)
-        .sequence("waitsec", &Checkpoint::waitsec);
+    b.field("checkpoint", &Checkpoint::checkpoint).field("check", &Checkpoint::check).sequence("waitsec", &Checkpoint::waitsec);
 }
 
 }  // namespace game

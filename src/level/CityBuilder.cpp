@@ -218,7 +218,8 @@ void CityBuilder::buildBlock(int i, int j, unsigned& rng) {
         lots = {{ix0, iz0, a, zm - gap}, {ix0, zm + gap, a, iz1}, {b, iz0, ix1, zm - gap}, {b, zm + gap, ix1, iz1}};
     } else {
         const float xm = ix0 + (ix1 - ix0) * sx, zm = iz0 + (iz1 - iz0) * sz;
-        lots = {{ix0, iz0, xm - gap, zm - gap}, {xm + gap, iz0, ix1, zm - gap}, {ix0, zm + gap, xm - gap, iz1}, {xm + gap, zm + gap, ix1, iz1}};
+        lots = {
+            {ix0, iz0, xm - gap, zm - gap}, {xm + gap, iz0, ix1, zm - gap}, {ix0, zm + gap, xm - gap, iz1}, {xm + gap, zm + gap, ix1, iz1}};
     }
     for (const auto& l : lots) buildBuilding(l[0] + 0.5f, l[1] + 0.5f, l[2] - 0.5f, l[3] - 0.5f, rng);
 }

@@ -28,9 +28,9 @@ public:
     float pavementWidth = 2.5f;
     float pavementHeight = 0.06f;  // low enough for a bicycle to roll onto
     int seed = 1;
-    std::vector<float> parks;       // block coordinates, pairs (i, j)
-    engine::Vec2 square{-1, -1};    // the block that is the town square; none when outside the grid
-    std::vector<float> alleys;      // blocks with a passage through the middle: triples (i, j, 0 along X / 1 along Z)
+    std::vector<float> parks;     // block coordinates, pairs (i, j)
+    engine::Vec2 square{-1, -1};  // the block that is the town square; none when outside the grid
+    std::vector<float> alleys;    // blocks with a passage through the middle: triples (i, j, 0 along X / 1 along Z)
     float alleyWidth = 7;
     float minHeight = 8;
     float maxHeight = 30;

@@ -14,8 +14,8 @@ public:
     static void describe(engine::TypeBuilder<PlaceSign>& b);
 
     std::string text;
-    float height = 6;        // metres above the object
-    float range = 70;        // metres within which it shows
+    float height = 6;  // metres above the object
+    float range = 70;  // metres within which it shows
     engine::Color color = engine::Color::white();
 
     void onOverlay(engine::Overlay& o) override;

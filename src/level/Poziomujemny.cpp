@@ -1,8 +1,8 @@
 #include "level/Poziomujemny.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/registry.h"
 #include "platform/core/input.h"
+#include "platform/core/registry.h"
 #include "presentation/GlobalControl.h"
 
 namespace game {
@@ -57,15 +57,11 @@ engine::Sequence filmydoujemnego::filmikator() {
 }
 
 void Poziomujemny::describe(engine::TypeBuilder<Poziomujemny>& b) {
-    b.clip("insert", &Poziomujemny::insert)
-        .clip("wpadlo", &Poziomujemny::wpadlo)
-        .sequence("wrzucmonete", &Poziomujemny::wrzucmonete);
+    b.clip("insert", &Poziomujemny::insert).clip("wpadlo", &Poziomujemny::wpadlo).sequence("wrzucmonete", &Poziomujemny::wrzucmonete);
 }
 
 void filmydoujemnego::describe(engine::TypeBuilder<filmydoujemnego>& b) {
-    b.field("film1", &filmydoujemnego::film1)
-        .field("film2", &filmydoujemnego::film2)
-        .sequence("filmikator", &filmydoujemnego::filmikator);
+    b.field("film1", &filmydoujemnego::film1).field("film2", &filmydoujemnego::film2).sequence("filmikator", &filmydoujemnego::filmikator);
 }
 
 }  // namespace game

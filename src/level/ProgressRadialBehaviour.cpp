@@ -35,10 +35,8 @@ void ProgressRadialBehaviour::onFrame() {
 
     if (TransitoryValue == m_Value) return;
     const float step = ProgressSpeed * time().deltaTime;
-    if (TransitoryValue < m_Value)
-        TransitoryValue = std::min(TransitoryValue + step, m_Value);
-    else
-        TransitoryValue = std::max(TransitoryValue - step, m_Value);
+    if (TransitoryValue < m_Value) TransitoryValue = std::min(TransitoryValue + step, m_Value);
+    else TransitoryValue = std::max(TransitoryValue - step, m_Value);
     TransitoryValue = std::clamp(TransitoryValue, 0.0f, 1.0f);
     showFill(TransitoryValue);
     if (TriggerOnComplete && TransitoryValue == m_Value && m_Value == 1.0f) OnCompleteMethods.invoke();

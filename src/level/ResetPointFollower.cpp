@@ -30,8 +30,7 @@ void ResetPointFollower::onFrame() {
 }
 
 void ResetPointFollower::describe(engine::TypeBuilder<ResetPointFollower>& b) {
-    b.field("behind", &ResetPointFollower::behind)
-        .field("height", &ResetPointFollower::height);
+    b.field("behind", &ResetPointFollower::behind).field("height", &ResetPointFollower::height);
 }
 
 }  // namespace game

@@ -13,8 +13,8 @@ class ResetPointFollower : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<ResetPointFollower>& b);
 
-    float behind = 20;     // metres behind the progress point: clear of whatever stopped the rider
-    float height = 0.4f;   // above the road's centre line, so the vehicle drops onto the road
+    float behind = 20;    // metres behind the progress point: clear of whatever stopped the rider
+    float height = 0.4f;  // above the road's centre line, so the vehicle drops onto the road
 
     void onFrame() override;
 

@@ -21,8 +21,8 @@ namespace game {
 
 using engine::Color;
 using engine::ParticleLook;
-using engine::ParticleStyle;
 using engine::Particles;
+using engine::ParticleStyle;
 using engine::Vec3;
 
 namespace {
@@ -291,9 +291,7 @@ void RideEffects::onTriggerEnter(const engine::TriggerContact& c) {
 }
 
 void RideEffects::describe(engine::TypeBuilder<RideEffects>& b) {
-    b.field("knockSpeed", &RideEffects::knockSpeed)
-        .field("dustSpeed", &RideEffects::dustSpeed)
-        .field("boostFov", &RideEffects::boostFov);
+    b.field("knockSpeed", &RideEffects::knockSpeed).field("dustSpeed", &RideEffects::dustSpeed).field("boostFov", &RideEffects::boostFov);
 }
 
 }  // namespace game

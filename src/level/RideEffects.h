@@ -26,7 +26,7 @@ class RideEffects : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<RideEffects>& b);
 
-    float knockSpeed = 4;   // m/s; slower knocks make no sparks
+    float knockSpeed = 4;    // m/s; slower knocks make no sparks
     float dustSpeed = 2.5f;  // m/s; from this speed loose ground gives dust
     float boostFov = 14;     // degrees added to the view at boost
 

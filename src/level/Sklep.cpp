@@ -28,9 +28,7 @@ void Sklep::onTriggerLeave(const engine::TriggerContact& c) {
 }
 
 void Sklep::describe(engine::TypeBuilder<Sklep>& b) {
-    b.field("ShopCanvas", &Sklep::ShopCanvas)
-        .field("ShopText", &Sklep::ShopText)
-        .field("RodzajSklepu", &Sklep::RodzajSklepu);
+    b.field("ShopCanvas", &Sklep::ShopCanvas).field("ShopText", &Sklep::ShopText).field("RodzajSklepu", &Sklep::RodzajSklepu);
 }
 
 }  // namespace game

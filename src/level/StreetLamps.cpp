@@ -42,9 +42,7 @@ void StreetLamps::onFrame() {
 }
 
 void StreetLamps::describe(engine::TypeBuilder<StreetLamps>& b) {
-    b.field("oswietlenie", &StreetLamps::oswietlenie)
-        .field("zmrok", &StreetLamps::zmrok)
-        .field("swit", &StreetLamps::swit);
+    b.field("oswietlenie", &StreetLamps::oswietlenie).field("zmrok", &StreetLamps::zmrok).field("swit", &StreetLamps::swit);
 }
 
 }  // namespace game

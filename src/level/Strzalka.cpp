@@ -12,8 +12,6 @@ void Strzalka::onFrame() {
     if (glm::dot(d, d) > 0) object().setRotation(engine::lookRotation(d, engine::kWorldUp));
 }
 
-void Strzalka::describe(engine::TypeBuilder<Strzalka>& b) {
-    b.field("target", &Strzalka::target);
-}
+void Strzalka::describe(engine::TypeBuilder<Strzalka>& b) { b.field("target", &Strzalka::target); }
 
 }  // namespace game

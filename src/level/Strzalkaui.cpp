@@ -28,9 +28,7 @@ void Strzalkaui::onOverlay(engine::Overlay& o) {
 }
 
 void Strzalkaui::describe(engine::TypeBuilder<Strzalkaui>& b) {
-    b.field("tex", &Strzalkaui::tex)
-        .field("target", &Strzalkaui::target)
-        .field("pivot", &Strzalkaui::pivot);
+    b.field("tex", &Strzalkaui::tex).field("target", &Strzalkaui::target).field("pivot", &Strzalkaui::pivot);
 }
 
 }  // namespace game

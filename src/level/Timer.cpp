@@ -129,7 +129,8 @@ void Timer::showWin(int award) {
     gameOver->setActive(false);
     engine().time().timeScale = 0;
     showCoins();  // the award is in the balance the win panel shows
-    if (WinAwardText) WinAwardText->setText(strings().format("win.award", {{"award", std::to_string(award)}, {"balance", std::to_string(Coins)}}));
+    if (WinAwardText)
+        WinAwardText->setText(strings().format("win.award", {{"award", std::to_string(award)}, {"balance", std::to_string(Coins)}}));
     showWayOn();
 }
 
@@ -143,7 +144,8 @@ void Timer::showWayOn() {
     if (WinNextPrice) {
         WinNextPrice->object().setActive(hasNext && !open);
         if (hasNext && !open)
-            WinNextPrice->setText(strings().format("win.next_price", {{"level", std::to_string(next)}, {"price", std::to_string(nextLevelCost)}}));
+            WinNextPrice->setText(
+                strings().format("win.next_price", {{"level", std::to_string(next)}, {"price", std::to_string(nextLevelCost)}}));
     }
 }
 

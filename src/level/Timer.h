@@ -162,7 +162,7 @@ private:
         engine::ObjRef& Finish;
         int& Wygrana;
     };
-    Track track(int n);  // 1 to 4
+    Track track(int n);                 // 1 to 4
     engine::ObjRef& barrier(int gate);  // 2 to 4
 
     // A won level stays won: the award, the achievement and the rewards still pending are paid

@@ -12,10 +12,8 @@ namespace {
 // A level entered directly never ran the menu's initialise: the buttons start the client themselves.
 void showInterstitial(engine::Engine& e) {
     engine::AdsClient& ads = engine::readyAdsClient(e);
-    if (ads.isInterstitialLoaded())
-        ads.showInterstitial();
-    else
-        engine::logInfo(ads.logTag() + " Interstitial ad has not been cached.");
+    if (ads.isInterstitialLoaded()) ads.showInterstitial();
+    else engine::logInfo(ads.logTag() + " Interstitial ad has not been cached.");
 }
 }  // namespace
 

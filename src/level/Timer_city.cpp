@@ -1,10 +1,10 @@
 // City mode of the level clock: the clock stands until the rider reaches a track's start; the
 // first track reached sets the budget, the route and the arrow for the whole visit.
 #include "level/Timer.h"
-#include "platform/core/strings.h"
 #include "level/WaypointProgressTracker.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/strings.h"
 #include "progress/keys.h"
 
 namespace game {

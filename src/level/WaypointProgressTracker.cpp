@@ -1,9 +1,9 @@
 #include "level/WaypointProgressTracker.h"
 #include "platform/core/strings.h"
 
-#include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "level/level_format.h"
 #include "platform/core/engine.h"
@@ -34,10 +34,8 @@ void WaypointProgressTracker::onFrame() {
     if (Miasto) return;
     TimerowyText->setText(postepinfo);
     const engine::Vec3 pos = object().position();
-    if (progressStyle == ProgressStyle::SmoothAlongRoute)
-        smoothStep(pos);
-    else
-        pointToPointStep(pos);
+    if (progressStyle == ProgressStyle::SmoothAlongRoute) smoothStep(pos);
+    else pointToPointStep(pos);
     lastPosition = pos;
     postep = progressDistance > kProgressThreshold ? progressDistance / dzielnikprogres : 0;
     const double tenths = std::round(static_cast<double>(postep) * 10.0);
@@ -54,8 +52,7 @@ void WaypointProgressTracker::smoothStep(const engine::Vec3& pos) {
     const float dt = time().deltaTime;
     if (dt > 0) speed = engine::lerp(speed, glm::length(lastPosition - pos) / dt, dt);
     target->setPosition(circuit->getRoutePoint(progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed).position);
-    const engine::RoutePoint heading =
-        circuit->getRoutePoint(progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed);
+    const engine::RoutePoint heading = circuit->getRoutePoint(progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed);
     target->setRotation(engine::lookRotation(heading.direction, engine::kWorldUp));
     progressPoint = circuit->getRoutePoint(progressDistance);
     const engine::Vec3 delta = progressPoint.position - pos;
@@ -65,8 +62,7 @@ void WaypointProgressTracker::smoothStep(const engine::Vec3& pos) {
 void WaypointProgressTracker::pointToPointStep(const engine::Vec3& pos) {
     const std::vector<engine::Waypoint> wps = circuit->waypoints();
     if (wps.empty()) return;
-    if (glm::length(target->position() - pos) < pointToPointThreshold)
-        progressNum = (progressNum + 1) % static_cast<int>(wps.size());
+    if (glm::length(target->position() - pos) < pointToPointThreshold) progressNum = (progressNum + 1) % static_cast<int>(wps.size());
     target->setPosition(wps[progressNum].position);
     target->setRotation(wps[progressNum].rotation);
     progressPoint = circuit->getRoutePoint(progressDistance);

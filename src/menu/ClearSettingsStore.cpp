@@ -14,9 +14,7 @@ void ClearSettingsStore::onStart() {
 }
 
 void ClearSettingsStore::describe(engine::TypeBuilder<ClearSettingsStore>& b) {
-    b.field("clear", &ClearSettingsStore::clear)
-        .field("social", &ClearSettingsStore::social)
-        .field("cash", &ClearSettingsStore::cash);
+    b.field("clear", &ClearSettingsStore::clear).field("social", &ClearSettingsStore::social).field("cash", &ClearSettingsStore::cash);
 }
 
 }  // namespace game

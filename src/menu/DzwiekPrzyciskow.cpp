@@ -14,8 +14,8 @@ void DzwiekPrzyciskow::onStart() {
         for (engine::Button* b : o.getComponents<engine::Button>()) {
             if (!b->focusable) continue;
             engine::EventList clicked;
-            clicked.add({this, [](engine::Component& c) { static_cast<DzwiekPrzyciskow&>(c).Klik(); },
-                         o.name() + "/DzwiekPrzyciskow.Klik"});
+            clicked.add(
+                {this, [](engine::Component& c) { static_cast<DzwiekPrzyciskow&>(c).Klik(); }, o.name() + "/DzwiekPrzyciskow.Klik"});
             for (const engine::EventList::Binding& e : b->onPress.bindings()) clicked.add(e);
             b->onPress = std::move(clicked);
         }
@@ -27,9 +27,7 @@ void DzwiekPrzyciskow::Klik() {
 }
 
 void DzwiekPrzyciskow::describe(engine::TypeBuilder<DzwiekPrzyciskow>& b) {
-    b.clip("klik", &DzwiekPrzyciskow::klik)
-        .field("glosnosc", &DzwiekPrzyciskow::glosnosc)
-        .handler("Klik", &DzwiekPrzyciskow::Klik);
+    b.clip("klik", &DzwiekPrzyciskow::klik).field("glosnosc", &DzwiekPrzyciskow::glosnosc).handler("Klik", &DzwiekPrzyciskow::Klik);
 }
 
 }  // namespace game

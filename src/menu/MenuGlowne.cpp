@@ -136,7 +136,8 @@ void MenuGlowne::onFrame() {
 
 void MenuGlowne::PartsShopActivate() {
     PartsShop->setActive(true);
-    for (engine::ObjRef* o : {&Logo, &Pasekgorny, &Awards, &Ranking, &Poziomy, &StartButon, &Quit, &GetCoins, &PartsButton, &SettingsButton})
+    for (engine::ObjRef* o :
+         {&Logo, &Pasekgorny, &Awards, &Ranking, &Poziomy, &StartButon, &Quit, &GetCoins, &PartsButton, &SettingsButton})
         (*o)->setActive(false);
     // The locked card's message belongs to the cards, which the garage hides.
     stopSequence("LockedLevel");
@@ -145,7 +146,8 @@ void MenuGlowne::PartsShopActivate() {
 
 void MenuGlowne::PartsShopDeActivate() {
     PartsShop->setActive(false);
-    for (engine::ObjRef* o : {&Logo, &Pasekgorny, &Awards, &Ranking, &Poziomy, &StartButon, &Quit, &GetCoins, &PartsButton, &SettingsButton})
+    for (engine::ObjRef* o :
+         {&Logo, &Pasekgorny, &Awards, &Ranking, &Poziomy, &StartButon, &Quit, &GetCoins, &PartsButton, &SettingsButton})
         (*o)->setActive(true);
 }
 

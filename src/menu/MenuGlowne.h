@@ -58,9 +58,9 @@ public:
     int LiczbaBoostow = 0;
     engine::ObjRef BoostText;
     engine::Ref<engine::Text> IloscPuszek;
-    engine::ObjRef TimeBuy, TimeBuySold;      // optional
-    engine::ObjRef ResetBuy, ResetuySold;     // optional
-    engine::Ref<engine::Text> ResetText;      // optional
+    engine::ObjRef TimeBuy, TimeBuySold;   // optional
+    engine::ObjRef ResetBuy, ResetuySold;  // optional
+    engine::Ref<engine::Text> ResetText;   // optional
 
     // Balance and feedback.
     int Coins = 0;
@@ -91,9 +91,9 @@ public:
     engine::ObjRef Level2objbuy, Level3objbuy, Level4objbuy, Level5objbuy;  // required
     engine::ObjRef Loading_Screen;                                          // optional
     // PLAY on a locked card shows this for a while, with the card's price in its label.
-    engine::ObjRef LockedLevel;                                             // optional
-    engine::Ref<engine::Text> LockedLevelText;                              // optional
-    engine::Ref<engine::Text> LoadingText;                                  // optional
+    engine::ObjRef LockedLevel;                 // optional
+    engine::Ref<engine::Text> LockedLevelText;  // optional
+    engine::Ref<engine::Text> LoadingText;      // optional
 
     // Ads.
     int coinrewarded = 0;

@@ -3,8 +3,8 @@
 #include "menu/MenuGlowne.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/services/ads_client.h"
 #include "platform/core/settings_store.h"
+#include "platform/services/ads_client.h"
 #include "progress/keys.h"
 
 namespace game {

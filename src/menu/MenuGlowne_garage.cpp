@@ -2,8 +2,8 @@
 // the goat unlock, the two upgrades and the consumables for the coming rides.
 #include "menu/MenuGlowne.h"
 #include "platform/core/object.h"
-#include "platform/ui/text.h"
 #include "platform/core/settings_store.h"
+#include "platform/ui/text.h"
 #include "progress/keys.h"
 
 namespace game {

@@ -1,14 +1,14 @@
 // Level select and loading: one card shown at a time, levels 2 to 5 bought for coins, and the
 // shown level loaded in the background behind a "LOADING n%" screen.
 #include <algorithm>
-#include "platform/core/strings.h"
 #include <cmath>
+#include "platform/core/strings.h"
 
 #include "menu/MenuGlowne.h"
 #include "platform/core/object.h"
 #include "platform/core/scene_manager.h"
-#include "platform/ui/text.h"
 #include "platform/core/settings_store.h"
+#include "platform/ui/text.h"
 #include "progress/keys.h"
 
 namespace game {
@@ -70,8 +70,10 @@ void MenuGlowne::LoadASceneWhenPlayIsPressed_MainMenu() {
         engine::ObjRef* card;
         engine::ObjRef* lock;
         int price;
-    } locked[] = {{2, &Level2, &Level2objbuy, level2cost}, {3, &Level3, &Level3objbuy, level3cost},
-                  {4, &Level4, &Level4objbuy, level4cost}, {5, &Level5, &Level5objbuy, level5cost}};
+    } locked[] = {{2, &Level2, &Level2objbuy, level2cost},
+                  {3, &Level3, &Level3objbuy, level3cost},
+                  {4, &Level4, &Level4objbuy, level4cost},
+                  {5, &Level5, &Level5objbuy, level5cost}};
     for (const auto& c : locked) {
         if (!(*c.card)->activeSelf() || !(*c.lock)->activeSelf()) continue;
         if (LockedLevelText)

@@ -16,8 +16,7 @@ void MuzykaKontroler::onStart() {
 }
 
 void MuzykaKontroler::describe(engine::TypeBuilder<MuzykaKontroler>& b) {
-    b.field("m_MyAudioSource", &MuzykaKontroler::m_MyAudioSource)
-        .field("Muzyka", &MuzykaKontroler::Muzyka);
+    b.field("m_MyAudioSource", &MuzykaKontroler::m_MyAudioSource).field("Muzyka", &MuzykaKontroler::Muzyka);
 }
 
 }  // namespace game

@@ -26,7 +26,9 @@ void PlayGamesScript::onStart() {
     });
 }
 
-void PlayGamesScript::SignIn() { engine::gameServicesClient(engine()).authenticate([](bool) {}); }
+void PlayGamesScript::SignIn() {
+    engine::gameServicesClient(engine()).authenticate([](bool) {});
+}
 
 void PlayGamesScript::UnlockAchievement(engine::Engine& e, const std::string& id) {
     if (auto* c = engine::GameServicesClient::activeOrDefault(e)) c->reportProgress(id, 100.0, [](bool) {});
@@ -55,8 +57,6 @@ std::string PlayGamesScript::LeaderboardId(engine::Engine& e) {
 
 std::string PlayGamesScript::AchievementId(engine::Engine& e, int level) { return engine::levelAchievementId(e, level); }
 
-void PlayGamesScript::describe(engine::TypeBuilder<PlayGamesScript>& b) {
-    b.handler("SignIn", &PlayGamesScript::SignIn);
-}
+void PlayGamesScript::describe(engine::TypeBuilder<PlayGamesScript>& b) { b.handler("SignIn", &PlayGamesScript::SignIn); }
 
 }  // namespace game

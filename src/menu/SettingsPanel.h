@@ -10,7 +10,7 @@
 namespace engine {
 class Strings;
 class Text;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -21,7 +21,7 @@ public:
     static constexpr float kVolumeStep = 0.1f;
 
     engine::Ref<engine::Text> MusicVolumeText, EffectsVolumeText, FullscreenText, QualityText;  // optional
-    engine::ObjRef GeneralPage, ControlsPage;                                                    // optional
+    engine::ObjRef GeneralPage, ControlsPage;                                                   // optional
 
     void onFrame() override;
     // The popup always opens on its first page.
@@ -48,8 +48,8 @@ class BindingButton : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<BindingButton>& b);
 
-    std::string action;  // "throttle", "brake", "left", "right", "boost", "reset", "pause"
-    bool pad = false;    // binds a pad button instead of a key
+    std::string action;               // "throttle", "brake", "left", "right", "boost", "reset", "pause"
+    bool pad = false;                 // binds a pad button instead of a key
     engine::Ref<engine::Text> label;  // optional: else the Text of the object or a child
 
     void onFrame() override;

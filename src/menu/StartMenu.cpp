@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/core/registry.h"
 #include "platform/core/input.h"
+#include "platform/core/registry.h"
 #include "presentation/GlobalControl.h"
 #include "progress/keys.h"
 
@@ -30,7 +30,8 @@ void StartMenu::onStart() {
     // The cabinet never shows the phone's menu, and every cabinet ride starts from this screen:
     // a fresh save gets the menu's first-run values here (without them the speed cap is 0).
     progress::applyFirstRun(store());
-    for (engine::ObjRef* o : {&instrukcjatlo, &kierownica, &hamulec, &pedaly, &przycisk, &przerzutki, &czasomierz, &film2, &film1}) hide(*o);
+    for (engine::ObjRef* o : {&instrukcjatlo, &kierownica, &hamulec, &pedaly, &przycisk, &przerzutki, &czasomierz, &film2, &film1})
+        hide(*o);
     wrzucone = -1;
     mute = 0;
     GlobalControl* g = &GlobalControl::require(engine());

@@ -21,8 +21,8 @@ void renderersOf(const engine::SceneObject& o, std::vector<engine::MeshRenderer*
 }
 }  // namespace
 
-void dressRider(engine::SceneObject& rider, const std::vector<engine::TextureRef>& helmets,
-                const std::vector<engine::TextureRef>& bodies, int helmet, int body) {
+void dressRider(engine::SceneObject& rider, const std::vector<engine::TextureRef>& helmets, const std::vector<engine::TextureRef>& bodies,
+                int helmet, int body) {
     std::vector<engine::MeshRenderer*> parts;
     renderersOf(rider, parts);
     if (parts.empty()) throw engine::MissingReference("the rider '" + rider.name() + "' has no mesh renderer");

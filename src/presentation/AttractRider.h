@@ -12,8 +12,8 @@ public:
     static void describe(engine::TypeBuilder<AttractRider>& b);
 
     engine::Ref<engine::Route> route;
-    float speed = 8;    // metres per second
-    float height = 0;   // above the route
+    float speed = 8;   // metres per second
+    float height = 0;  // above the route
     float distance = 0;
     void onFrame() override;
 };

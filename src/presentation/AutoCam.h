@@ -14,13 +14,13 @@ public:
 
     static constexpr float kFastSpeed = 6;
 
-    engine::ObjRef m_Target;  // the object tagged "Player" when not set
-    float m_EvenSpeed = 3;    // follow rate per second at or below kFastSpeed
+    engine::ObjRef m_Target;    // the object tagged "Player" when not set
+    float m_EvenSpeed = 3;      // follow rate per second at or below kFastSpeed
     float m_DeltaSpeed = 0.5f;  // extra follow rate per m/s above kFastSpeed
-    float m_Distance = 6;     // behind the target, along its heading on the ground
+    float m_Distance = 6;       // behind the target, along its heading on the ground
     float m_Height = 2.5f;
     float m_LookHeight = 1;
-    float m_MaxSpeed = 12;    // cap of the follow rate
+    float m_MaxSpeed = 12;  // cap of the follow rate
 
     void onStart() override;
     void onFrame() override;

@@ -9,8 +9,6 @@ void FollowPlayer::follow() {
     if (engine::SceneObject* p = findWithTag("Player")) object().setPosition(p->position() + p->rotation() * offset);
 }
 
-void FollowPlayer::describe(engine::TypeBuilder<FollowPlayer>& b) {
-    b.field("offset", &FollowPlayer::offset);
-}
+void FollowPlayer::describe(engine::TypeBuilder<FollowPlayer>& b) { b.field("offset", &FollowPlayer::offset); }
 
 }  // namespace game

@@ -1,10 +1,10 @@
 #include "presentation/MoveCamera.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/screen.h"
-#include "platform/core/input.h"
 #include "platform/render/camera.h"
 
 namespace game {
@@ -57,9 +57,7 @@ void MoveCamera::onFrame() {
 }
 
 void MoveCamera::describe(engine::TypeBuilder<MoveCamera>& b) {
-    b.field("turnSpeed", &MoveCamera::turnSpeed)
-        .field("panSpeed", &MoveCamera::panSpeed)
-        .field("zoomSpeed", &MoveCamera::zoomSpeed);
+    b.field("turnSpeed", &MoveCamera::turnSpeed).field("panSpeed", &MoveCamera::panSpeed).field("zoomSpeed", &MoveCamera::zoomSpeed);
 }
 
 }  // namespace game

@@ -19,8 +19,7 @@ engine::Sequence Najazdowka::waitsec() {
 }
 
 void Najazdowka::onFixedStep() {
-    if (dzialacz > 0)
-        object().setPosition(engine::lerp(object().position(), gracz->position(), smooth * time().stepLength()));
+    if (dzialacz > 0) object().setPosition(engine::lerp(object().position(), gracz->position(), smooth * time().stepLength()));
     if (trigerKamery->activeSelf() && trigerKamery2->activeSelf() && trigerKamery3->activeSelf()) return;
     // Repeated every step from here on, so the chase camera stays live for the rest of the level.
     kaamera->setActive(true);

@@ -11,8 +11,6 @@ void Obrotnica::onFrame() {
     object().setLocalRotation(glm::angleAxis(a, engine::Vec3(0, 1, 0)) * object().localRotation());
 }
 
-void Obrotnica::describe(engine::TypeBuilder<Obrotnica>& b) {
-    b.field("predkosc", &Obrotnica::predkosc);
-}
+void Obrotnica::describe(engine::TypeBuilder<Obrotnica>& b) { b.field("predkosc", &Obrotnica::predkosc); }
 
 }  // namespace game

@@ -15,17 +15,17 @@ class PozaJezdzca : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<PozaJezdzca>& b);
 
-    engine::ObjRef dlonL, dlonP;    // grip targets (optional)
-    engine::ObjRef stopaL, stopaP;  // pedal / foot-rest targets (optional)
-    engine::ObjRef korba;           // crank turned from the speed (optional)
-    float promienKola = 0.34f;      // metres, the driven wheel
-    float przelozenie = 2.2f;       // wheel turns per crank turn
-    float pochylenie = 35;          // degrees forward from upright
-    float przechylenie = 14;        // degrees, the most lean into a bend
-    float uniesienieStopy = 0.055f; // the ankle above a pedal's centre, metres
-    float cofniecieStopy = 0.06f;   // and behind it
-    engine::Vec3 kolana{0, 0.2f, 1};      // which way the knees bend, in the rider's axes
-    engine::Vec3 lokcie{0.6f, -0.3f, -1}; // the right elbow's way (the left one mirrored)
+    engine::ObjRef dlonL, dlonP;           // grip targets (optional)
+    engine::ObjRef stopaL, stopaP;         // pedal / foot-rest targets (optional)
+    engine::ObjRef korba;                  // crank turned from the speed (optional)
+    float promienKola = 0.34f;             // metres, the driven wheel
+    float przelozenie = 2.2f;              // wheel turns per crank turn
+    float pochylenie = 35;                 // degrees forward from upright
+    float przechylenie = 14;               // degrees, the most lean into a bend
+    float uniesienieStopy = 0.055f;        // the ankle above a pedal's centre, metres
+    float cofniecieStopy = 0.06f;          // and behind it
+    engine::Vec3 kolana{0, 0.2f, 1};       // which way the knees bend, in the rider's axes
+    engine::Vec3 lokcie{0.6f, -0.3f, -1};  // the right elbow's way (the left one mirrored)
 
     // The crank angle now, degrees (read by tests).
     float katKorby() const { return m_crank; }

@@ -7,8 +7,6 @@ namespace game {
 
 void TrigerKamery::onTriggerEnter(const engine::TriggerContact&) { trigerKamery->setActive(false); }
 
-void TrigerKamery::describe(engine::TypeBuilder<TrigerKamery>& b) {
-    b.field("trigerKamery", &TrigerKamery::trigerKamery);
-}
+void TrigerKamery::describe(engine::TypeBuilder<TrigerKamery>& b) { b.field("trigerKamery", &TrigerKamery::trigerKamery); }
 
 }  // namespace game

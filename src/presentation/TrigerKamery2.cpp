@@ -7,8 +7,6 @@ namespace game {
 
 void TrigerKamery2::onTriggerEnter(const engine::TriggerContact&) { trigerKamery2->setActive(false); }
 
-void TrigerKamery2::describe(engine::TypeBuilder<TrigerKamery2>& b) {
-    b.field("trigerKamery2", &TrigerKamery2::trigerKamery2);
-}
+void TrigerKamery2::describe(engine::TypeBuilder<TrigerKamery2>& b) { b.field("trigerKamery2", &TrigerKamery2::trigerKamery2); }
 
 }  // namespace game

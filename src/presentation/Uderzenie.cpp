@@ -16,8 +16,6 @@ void Uderzenie::onTriggerLeave(const engine::TriggerContact& c) {
     if (c.tag() == "Pospieszacz") gogo->setActive(false);
 }
 
-void Uderzenie::describe(engine::TypeBuilder<Uderzenie>& b) {
-    b.clip("impact", &Uderzenie::impact).field("gogo", &Uderzenie::gogo);
-}
+void Uderzenie::describe(engine::TypeBuilder<Uderzenie>& b) { b.clip("impact", &Uderzenie::impact).field("gogo", &Uderzenie::gogo); }
 
 }  // namespace game

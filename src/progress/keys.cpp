@@ -43,8 +43,8 @@ engine::SettingsStore::Merge saveMergeRule(std::string_view name) {
     using M = engine::SettingsStore::Merge;
     for (std::string_view k : {key::Coins, key::Coinpoints, key::LiczbaBoostow, key::kalorie, key::przejechaneflofull})
         if (name == k) return M::Add;
-    for (std::string_view k : {key::TopSpeed, key::Traction, key::Goatunlocked, key::Level2, key::Level3, key::Level4,
-                               key::Level5, key::FirstTime})
+    for (std::string_view k :
+         {key::TopSpeed, key::Traction, key::Goatunlocked, key::Level2, key::Level3, key::Level4, key::Level5, key::FirstTime})
         if (name == k) return M::Higher;
     if (name.starts_with(key::BlokadaOtwarta)) return M::Higher;
     return M::Replace;

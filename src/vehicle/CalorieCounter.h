@@ -15,13 +15,13 @@ public:
 
     static constexpr float kJoulesPerKcal = 4184.0f;
 
-    float wydajnosc = 0.25f;       // share of the food energy that reaches the pedals (or legs)
-    float mocMaks = 300;           // watts: the most of the drive work the rider's own legs supply
-    float kcalNaMinute = 1.5f;     // base burn while moving, above resting
-    float progRuchu = 0.5f;        // m/s above which the rider counts as moving
+    float wydajnosc = 0.25f;    // share of the food energy that reaches the pedals (or legs)
+    float mocMaks = 300;        // watts: the most of the drive work the rider's own legs supply
+    float kcalNaMinute = 1.5f;  // base burn while moving, above resting
+    float progRuchu = 0.5f;     // m/s above which the rider counts as moving
 
-    float spalone = 0;             // kilocalories burned in this ride
-    float moc = 0;                 // the rider's power in the last step, watts
+    float spalone = 0;  // kilocalories burned in this ride
+    float moc = 0;      // the rider's power in the last step, watts
 
     engine::Ref<CarController> car;
 

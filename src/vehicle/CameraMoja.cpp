@@ -53,12 +53,9 @@ void CameraMoja::onFixedStep() {
 void CameraMoja::follow(float t) {
     if (engine::SceneObject* anchor = ofsetowka.get())
         object().setPosition(t >= 1 ? anchor->position() : engine::lerp(object().position(), anchor->position(), t));
-    if (engine::SceneObject* p = player.get())
-        object().setRotation(p->rotation() * engine::fromEuler(engine::Vec3(kTiltDown, 0, 0)));
+    if (engine::SceneObject* p = player.get()) object().setRotation(p->rotation() * engine::fromEuler(engine::Vec3(kTiltDown, 0, 0)));
 }
 
-void CameraMoja::describe(engine::TypeBuilder<CameraMoja>& b) {
-    b.field("sooth", &CameraMoja::sooth);
-}
+void CameraMoja::describe(engine::TypeBuilder<CameraMoja>& b) { b.field("sooth", &CameraMoja::sooth); }
 
 }  // namespace game

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings_store.h"
 #include "platform/core/time.h"
-#include "platform/core/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/skid_effect.h"
 #include "platform/physics/wheel_collider.h"
-#include "platform/core/settings_store.h"
 #include "platform/ui/text.h"
 #include "progress/keys.h"
 

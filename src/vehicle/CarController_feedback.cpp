@@ -1,18 +1,18 @@
 // The ride feedback half of CarController: speed label, goat animation, one-shot ride sounds,
 // bonus-jump indicator, boost, the level-start count for the ads and the calorie total.
-#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/audio/audio_source.h"
-#include "platform/core/object.h"
-#include "platform/core/time.h"
 #include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/time.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/animation_controller.h"
-#include "platform/core/settings_store.h"
 #include "platform/ui/text.h"
 #include "progress/keys.h"
 #include "vehicle/CarController.h"
@@ -48,7 +48,8 @@ void CarController::goatAnimation() {
 void CarController::speedLabel() {
     const float shown = std::round(m_CurrentSpedo);
     // The bits, so that -0 (shown as "-0") differs from 0 and a NaN matches itself.
-    if (!m_speedLabelValid || std::memcmp(&shown, &m_speedLabelShown, sizeof shown) != 0) {  // NOLINT(bugprone-suspicious-memory-comparison)
+    if (!m_speedLabelValid ||
+        std::memcmp(&shown, &m_speedLabelShown, sizeof shown) != 0) {  // NOLINT(bugprone-suspicious-memory-comparison)
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0f", shown);
         m_speedLabel = buf;

@@ -15,10 +15,10 @@ class Kopyta : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<Kopyta>& b);
 
-    engine::ObjRef Koza;                 // the animated model (its AnimationController swings the legs)
-    engine::ClipRef kopyto1, kopyto2;    // the two hoof sounds, in turn
-    float glosnosc = 0.3f;               // one-shot scale of a hoof at a run
-    float glosnoscStep = 0.6f;           // a walking hoof against a running one
+    engine::ObjRef Koza;               // the animated model (its AnimationController swings the legs)
+    engine::ClipRef kopyto1, kopyto2;  // the two hoof sounds, in turn
+    float glosnosc = 0.3f;             // one-shot scale of a hoof at a run
+    float glosnoscStep = 0.6f;         // a walking hoof against a running one
 
     void onStart() override;
     void onFrame() override;

@@ -10,8 +10,8 @@ class RiderFigure : public engine::Component {
 public:
     static void describe(engine::TypeBuilder<RiderFigure>& b);
 
-    float wzrost = 1.0f;      // height of the seated figure, metres
-    bool siedzi = true;       // legs bent forward to the pedals
+    float wzrost = 1.0f;  // height of the seated figure, metres
+    bool siedzi = true;   // legs bent forward to the pedals
 
     void onCreate() override;
 };

@@ -1,11 +1,11 @@
 #include "vehicle/register_vehicle.h"
 
 #include "platform/core/registry.h"
+#include "vehicle/CalorieCounter.h"
 #include "vehicle/CameraMoja.h"
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarController.h"
 #include "vehicle/Kopyta.h"
-#include "vehicle/CalorieCounter.h"
 #include "vehicle/RiderFigure.h"
 
 namespace game {

@@ -40,7 +40,8 @@ TEST_F(DataPath, InstalledDataBesideTheProgramComesFirst) {
 TEST_F(DataPath, EnvironmentWhenNothingIsInstalled) {
     const fs::path env = data(root / "env");
     const fs::path src = data(root / "src" / "data");
-    EXPECT_EQ(app::findGameData({root / "build" / "src" / "app" / "rowerek", env.string(), root / "build" / "src" / "app", src}), env.string());
+    EXPECT_EQ(app::findGameData({root / "build" / "src" / "app" / "rowerek", env.string(), root / "build" / "src" / "app", src}),
+              env.string());
 }
 
 TEST_F(DataPath, SourceDataOnlyForTheProgramOfItsBuildTree) {

@@ -44,12 +44,8 @@ struct Level1 {
     }
 };
 
-std::string holdKey(const char* key, double t) {
-    return R"([{"t": )" + std::to_string(t) + R"(, "key": ")" + key + R"(", "down": true}])";
-}
-std::string holdButton(const char* name, double t) {
-    return R"([{"t": )" + std::to_string(t) + R"(, "press": ")" + name + R"("}])";
-}
+std::string holdKey(const char* key, double t) { return R"([{"t": )" + std::to_string(t) + R"(, "key": ")" + key + R"(", "down": true}])"; }
+std::string holdButton(const char* name, double t) { return R"([{"t": )" + std::to_string(t) + R"(, "press": ")" + name + R"("}])"; }
 
 TEST(HeldAtBind, GasHeldFromTheFirstSecondMovesTheBikeAndTheStartHintGoes) {
     struct Case {

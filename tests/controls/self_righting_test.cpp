@@ -66,9 +66,8 @@ TEST_F(Reset, StandingStillStartsTheResetAfterTheSameGameTimeAtAnyFrameRate) {
         bool city, arrow;
         int frames60;
     };
-    for (const Case c : {Case{60, false, false, 251}, Case{60, true, false, 401}, Case{144, false, false, 251},
-                         Case{144, true, false, 401}, Case{30, false, false, 251}, Case{60, false, true, 121},
-                         Case{144, false, true, 121}}) {
+    for (const Case c : {Case{60, false, false, 251}, Case{60, true, false, 401}, Case{144, false, false, 251}, Case{144, true, false, 401},
+                         Case{30, false, false, 251}, Case{60, false, true, 121}, Case{144, false, true, 121}}) {
         testkit::PhysicsHarness hh;
         hh.dt = static_cast<float>(1 / c.hz);
         ASSERT_TRUE(hh.load(ridetest::vehicleScene(ridetest::VehicleOptions().withSelfRighting().withUserControl())));

@@ -85,8 +85,8 @@ double routeDistance(const nlohmann::json& scene, const std::string& name, doubl
 // stays outside the lane the rider follows, half a street either side of each line.
 TEST(City, StreetPropsDressEveryKindAndStandClearOfEveryTrack) {
     const nlohmann::json scene = cityScene();
-    const std::map<std::string, int> least = {{"city.glb#car", 40}, {"props.glb#tree_round", 40}, {"city.glb#bench", 5},
-                                              {"city.glb#bin", 5}, {"city.glb#bus_shelter", 3}, {"city.glb#kiosk", 3},
+    const std::map<std::string, int> least = {{"city.glb#car", 40},     {"props.glb#tree_round", 40}, {"city.glb#bench", 5},
+                                              {"city.glb#bin", 5},      {"city.glb#bus_shelter", 3},  {"city.glb#kiosk", 3},
                                               {"city.glb#bollard", 10}, {"city.glb#street_sign", 10}};
     std::map<std::string, int> seen;
     const double lane = 5.0;  // the tracks' roads are 10 m wide, the streets 12

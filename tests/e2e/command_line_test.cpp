@@ -105,9 +105,9 @@ TEST(CommandLine, SaveAndDataFoldersByTheirNamesAndTheOldOnes) {
     for (const char* flag : {"--save-dir", "--data-dir"}) {
         const std::string save = e2e::seededSave(std::string("save_named") + flag, {{"Coins", 1234}});
         for (const char* data : {"--data", "--game-data"}) {
-            const Result r = rowerek(std::string("--headless --seconds 0.1 --report - ") + flag + " '" + save + "' " + data + " '" +
-                                         ROWEREK_DATA_DIR + "'",
-                                     true);
+            const Result r = rowerek(
+                std::string("--headless --seconds 0.1 --report - ") + flag + " '" + save + "' " + data + " '" + ROWEREK_DATA_DIR + "'",
+                true);
             ASSERT_EQ(r.exitCode, 0) << flag << " " << data;
             const auto j = nlohmann::json::parse(r.output, nullptr, false);
             EXPECT_EQ(j["coins"], 1234) << flag << " " << data << "\n" << r.output;
@@ -134,7 +134,8 @@ TEST(CommandLine, ARefusedLevelOrSceneLeavesTheSaveAsItWas) {
 TEST(CommandLine, CheckFailsWhenThereIsNothingToCheck) {
     const std::string empty = std::filesystem::path(e2e::tempFile("unused", "")).parent_path() / "empty_data";
     std::filesystem::create_directories(empty + "/scenes");
-    for (const std::string& args : {"--data '" + empty + "' check", "check --data '" + empty + "'", std::string("check --data /nonexistent/data")}) {
+    for (const std::string& args :
+         {"--data '" + empty + "' check", "check --data '" + empty + "'", std::string("check --data /nonexistent/data")}) {
         const Result r = rowerek(args);
         EXPECT_NE(r.exitCode, 0) << args << "\n" << r.output;
         EXPECT_NE(r.output.find("nothing to check"), std::string::npos) << args << "\n" << r.output;
@@ -146,7 +147,8 @@ TEST(CommandLine, CheckFailsWhenThereIsNothingToCheck) {
 // A headless run takes the same frames for the same script, also through the menu's background
 // load of a level, so its report repeats exactly.
 TEST(CommandLine, AScriptedRunFromTheMenuIntoALevelRepeatsExactly) {
-    const std::string script = e2e::tempFile("menu_to_level.json", R"([{"t": 1.0, "press": "StartButon"}, {"t": 1.05, "release": "StartButon"},
+    const std::string script =
+        e2e::tempFile("menu_to_level.json", R"([{"t": 1.0, "press": "StartButon"}, {"t": 1.05, "release": "StartButon"},
         {"t": 3.0, "key": "w", "down": true}])");
     nlohmann::json first;
     for (int i = 0; i < 2; ++i) {

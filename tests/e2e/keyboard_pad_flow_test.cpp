@@ -60,7 +60,7 @@ private:
 std::string flowScript(const Device& d) {
     Flow f(d);
     f.until("Poziomy");  // the menu, first start
-    f.confirm();          // PLAY has the focus
+    f.confirm();         // PLAY has the focus
     f.until("PauseButton");
     f.until("WinPanel");
     f.move(1, 0);  // RESTART -> END, side by side
@@ -113,9 +113,9 @@ void playThrough(const std::string& file, const Device& d) {
     const e2e::Run run = e2e::runGame({"--autopilot", "--script", script, "--seconds", "1200"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const json& r = run.report;
-    const std::vector<std::string> screens{"Poziomy",     "PauseButton", "WinPanel",     "Poziomy",     "Level2Buy",   "!Level2Buy",
-                                           "PauseButton", "PausePanel",  "!PausePanel",  "PausePanel",  "!PausePanel", "PausePanel",
-                                           "Poziomy",     "SettingsPopup", "!SettingsPopup"};
+    const std::vector<std::string> screens{"Poziomy",     "PauseButton", "WinPanel",   "Poziomy",       "Level2Buy",
+                                           "!Level2Buy",  "PauseButton", "PausePanel", "!PausePanel",   "PausePanel",
+                                           "!PausePanel", "PausePanel",  "Poziomy",    "SettingsPopup", "!SettingsPopup"};
     EXPECT_EQ(r["script_reached"].get<std::vector<std::string>>(), screens);
     EXPECT_EQ(r["scene"], "Menu") << "QUIT left the game in the menu";
     EXPECT_LT(r["game_seconds"].get<double>(), 1100.0) << "the game quit by itself";
@@ -131,9 +131,7 @@ void playThrough(const std::string& file, const Device& d) {
 
 }  // namespace
 
-TEST(KeyboardPadFlow, KeyboardAlonePlaysFromFirstStartToQuit) {
-    playThrough("keys_flow.json", {"return", "escape", "p", false});
-}
+TEST(KeyboardPadFlow, KeyboardAlonePlaysFromFirstStartToQuit) { playThrough("keys_flow.json", {"return", "escape", "p", false}); }
 
 TEST(KeyboardPadFlow, PadAlonePlaysFromFirstStartToQuit) {
     playThrough("pad_flow.json", {"joystick button 0", "joystick button 1", "joystick button 7", true});

@@ -3,11 +3,11 @@
 // level stacked at the start and the clock at its placeholder, a picture no player ever sees.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "e2e/run_game.h"
 
@@ -34,7 +34,8 @@ TEST(LastFrameShot, EveryFrameAroundTheSwitchToALevelIsShotAsF12KeptIt) {
         const fs::path pics = dir / "rowerek";
         fs::remove_all(pics);
         const double f12 = (k - 1.5) / 60.0, end = (k - 0.5) / 60.0;
-        const std::string script = e2e::tempFile("lastshot.json", R"([{"t": 0.2, "press": "StartButon"}, {"t": 0.25, "release": "StartButon"},
+        const std::string script =
+            e2e::tempFile("lastshot.json", R"([{"t": 0.2, "press": "StartButon"}, {"t": 0.25, "release": "StartButon"},
             {"t": )" + std::to_string(f12) + R"(, "key": "f12", "down": true}])");
         const fs::path shot = dir / "last.png";
         const e2e::Run run = e2e::runGame({"--script", script, "--seconds", std::to_string(end), "--screenshot", shot.string()});

@@ -87,7 +87,8 @@ TEST_P(LevelRide, TheAutopilotWinsWithTimeToSpareAndIsPaidTheAwardAndTwoRewards)
     EXPECT_EQ(rep["upright"], true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(1, 2, 3, 4), [](const auto& tc) { return "Level" + std::to_string(tc.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& tc) { return "Level" + std::to_string(tc.param); });
 
 TEST(LevelTimeUp, ARiderWhoNeverStartsRunsOutOfTimeAndIsSentToTheMenu11SecondsLater) {
     const Level l = level(1);

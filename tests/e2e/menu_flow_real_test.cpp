@@ -147,7 +147,6 @@ TEST_F(RealFlow, TheLoadingPercentageRisesStepByStepToTheLevel) {
     EXPECT_GE(parseSteps, 1) << "no step of the parse seen in " << kLoads << " loads\n" << readouts;
 }
 
-
 // The win panel's way on, on the real levels: with level 2 not yet bought it says what level 2
 // costs in the menu (the menu's own price) and offers no NEXT; once bought, NEXT rides it, and
 // the menu's card follows. Each level's price of the next is the menu's.

@@ -8,8 +8,8 @@
 
 #include "e2e/run_game.h"
 #include "platform/audio/wav.h"
-#include "platform/store/save_file.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/save_file.h"
 
 namespace {
 
@@ -41,15 +41,13 @@ TEST(RideAutopilot, AHeadlessRideRepeatsExactly) {
 }
 
 // A save folder whose garage choice is that vehicle (0 bicycle, 1 go-kart, 2 goat).
-std::string saveWithVehicle(int vehicle) {
-    return e2e::seededSave("clip_vehicle" + std::to_string(vehicle), {{"NumerPojazdu", vehicle}});
-}
+std::string saveWithVehicle(int vehicle) { return e2e::seededSave("clip_vehicle" + std::to_string(vehicle), {{"NumerPojazdu", vehicle}}); }
 
 TEST(RideAutopilot, EachVehiclesRideOfLevelOneStaysBelowFullScale) {
     for (int vehicle = 0; vehicle < 3; ++vehicle) {
         const std::string wavPath = e2e::tempFile("clip" + std::to_string(vehicle) + ".wav", "");
-        const e2e::Run r = e2e::runGame({"--data-dir", saveWithVehicle(vehicle), "--level", "1", "--autopilot", "--seconds", "20",
-                                         "--audio-capture", wavPath});
+        const e2e::Run r = e2e::runGame(
+            {"--data-dir", saveWithVehicle(vehicle), "--level", "1", "--autopilot", "--seconds", "20", "--audio-capture", wavPath});
         ASSERT_EQ(r.exitCode, 0) << r.output;
         engine::WavData w;
         std::string err;

@@ -6,15 +6,13 @@
 #include <string>
 
 #include "e2e/run_game.h"
-#include "platform/store/save_file.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/save_file.h"
 
 namespace {
 
 // A save folder whose garage choice is that vehicle (0 bicycle, 1 go-kart, 2 goat).
-std::string saveWithVehicle(int vehicle) {
-    return e2e::seededSave("save_vehicle" + std::to_string(vehicle), {{"NumerPojazdu", vehicle}});
-}
+std::string saveWithVehicle(int vehicle) { return e2e::seededSave("save_vehicle" + std::to_string(vehicle), {{"NumerPojazdu", vehicle}}); }
 
 void expectFollowed(const e2e::Run& r, const char* vehicle) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -58,9 +56,9 @@ TEST(RideReport, TheTurnFollowsTheTiltOfTheMotionSensor) {
     double turned[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(tilts[i].name);
-        const std::string script = e2e::tempFile(std::string("tilt_") + tilts[i].name + ".json",
-                                                 R"([{"t": 3.0, "key": "w", "down": true}, {"t": 3.0, "tilt": [)" +
-                                                     std::to_string(tilts[i].x) + R"(, 0, -0.8]}])");
+        const std::string script =
+            e2e::tempFile(std::string("tilt_") + tilts[i].name + ".json", R"([{"t": 3.0, "key": "w", "down": true}, {"t": 3.0, "tilt": [)" +
+                                                                              std::to_string(tilts[i].x) + R"(, 0, -0.8]}])");
         const e2e::Run r = e2e::runGame({"--data-dir", saveWithVehicle(0), "--level", "1", "--script", script, "--seconds", "9"});
         ASSERT_EQ(r.exitCode, 0) << r.output;
         ASSERT_TRUE(r.report["turned_deg"].is_number()) << r.report.dump();

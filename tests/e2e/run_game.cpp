@@ -1,15 +1,15 @@
 #include "e2e/run_game.h"
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <sys/wait.h>
 
-#include "platform/store/save_file.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/save_file.h"
 
 namespace e2e {
 
@@ -82,8 +82,7 @@ Run runGame(const std::vector<std::string>& args) {
     if (in) {
         try {
             r.report = nlohmann::json::parse(in);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     return r;
 }

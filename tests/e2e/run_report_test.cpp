@@ -11,7 +11,8 @@
 // A rider with no autopilot: the throttle held from the third second on, then let go so the
 // game's stuck rule puts the standing bicycle back on the road.
 TEST(RunReport, MeasuresEveryRideNotOnlyTheAutopilots) {
-    const std::string script = e2e::tempFile("ride_then_stand.json", R"([{"t": 3.0, "key": "w", "down": true}, {"t": 12.0, "key": "w", "down": false}])");
+    const std::string script =
+        e2e::tempFile("ride_then_stand.json", R"([{"t": 3.0, "key": "w", "down": true}, {"t": 12.0, "key": "w", "down": false}])");
     const e2e::Run r = e2e::runGame({"--level", "1", "--script", script, "--seconds", "30"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_TRUE(r.report.is_object()) << r.output;
@@ -43,8 +44,8 @@ TEST(RunReport, ListsEachRideAndDescribesTheSceneTheRunEndedIn) {
     }
     script += "]";
     const std::string save = e2e::seededSave("save_level2_bought", {{"Level2", 2}});
-    const e2e::Run r = e2e::runGame({"--data-dir", save, "--level", "1", "--autopilot", "--script", e2e::tempFile("one_then_two.json", script),
-                                     "--seconds", "100"});
+    const e2e::Run r = e2e::runGame(
+        {"--data-dir", save, "--level", "1", "--autopilot", "--script", e2e::tempFile("one_then_two.json", script), "--seconds", "100"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_TRUE(r.report.is_object()) << r.output;
     const auto& rides = r.report["rides"];

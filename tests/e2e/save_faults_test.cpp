@@ -20,8 +20,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -100,8 +100,7 @@ struct Game {
     int status = 0;
     bool reaped = false;
 
-    Game(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
-         long fileSizeLimit = -1) {
+    Game(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env, long fileSizeLimit = -1) {
         int p[2];
         if (pipe(p) != 0) return;
         pid = fork();
@@ -208,8 +207,8 @@ protected:
             std::string s = R"([{"t": 0.5, "press": "PartsButton"}, {"t": 0.55, "release": "PartsButton"},
                                {"t": 0.8, "press": "TractionUp"}, {"t": 0.85, "release": "TractionUp"})";
             for (double t = 1.0; t < until - 10; t += every)
-                s += ", {\"t\": " + std::to_string(t) + ", \"press\": \"BuyEnergyButton\"}, {\"t\": " +
-                     std::to_string(t + 0.05) + ", \"release\": \"BuyEnergyButton\"}";
+                s += ", {\"t\": " + std::to_string(t) + ", \"press\": \"BuyEnergyButton\"}, {\"t\": " + std::to_string(t + 0.05) +
+                     ", \"release\": \"BuyEnergyButton\"}";
             return s + "]";
         };
         menuScript = e2e::tempFile("buy_energy.json", buys(20, kMenuSeconds));
@@ -320,7 +319,9 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
         // game met the fault (said it cannot use the save), or after the file first holds this
         // run's progress for one that comes during the run; after the run when the fault holds
         // for the whole run.
-        std::function<std::function<void(Game&)>(const std::string& dir, std::vector<std::pair<std::string, std::string>>& env, long& fsize)> fault;
+        std::function<std::function<void(Game&)>(const std::string& dir, std::vector<std::pair<std::string, std::string>>& env,
+                                                 long& fsize)>
+            fault;
         double liftAfter;
         bool wholeRun;
         bool duringRun = false;
@@ -330,7 +331,10 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
     auto shim = [&](const char* mode) {
         return [&, mode](const std::string& dir, std::vector<std::pair<std::string, std::string>>& env, long&) {
             std::ofstream(flag) << "1";
-            env = {{"LD_PRELOAD", ROWEREK_FS_FAULT_SHIM}, {"ROWEREK_FAULT_DIR", dir}, {"ROWEREK_FAULT_MODE", mode}, {"ROWEREK_FAULT_FLAG", flag}};
+            env = {{"LD_PRELOAD", ROWEREK_FS_FAULT_SHIM},
+                   {"ROWEREK_FAULT_DIR", dir},
+                   {"ROWEREK_FAULT_MODE", mode},
+                   {"ROWEREK_FAULT_FLAG", flag}};
             return std::function<void(Game&)>([&](Game&) { fs::remove(flag); });
         };
     };
@@ -365,11 +369,11 @@ TEST_F(SaveFaults, AFolderLockedReadOnlyUnreadableFullOrRemovedLosesNothing) {
         {"full for 1.5 s", false, kRideSeconds, full, 1.5, false},
         {"full for the whole run", true, 400, full, 0, true},
         {"removed during a ride", false, kRideSeconds,
-         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 0,
-         false, true},
+         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 0, false,
+         true},
         {"removed during purchases", true, kMenuSeconds,
-         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 0,
-         false, true},
+         [](const std::string& dir, auto&, long&) { return std::function<void(Game&)>([dir](Game&) { fs::remove_all(dir); }); }, 0, false,
+         true},
     };
     int faults = 0;
     for (const Case& c : cases) {

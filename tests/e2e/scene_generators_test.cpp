@@ -44,14 +44,16 @@ TEST(ModelGenerators, WriteExactlyTheCommittedModels) {
     const fs::path out = fs::path(e2e::tempFile("unused", "")).parent_path() / "generated_models";
     fs::remove_all(out);
     fs::create_directories(out);
-    const std::string cmd = "python3 '" + (data.parent_path() / "tools" / "art" / "make_models.py").string() + "' '" + out.string() + "' >/dev/null";
+    const std::string cmd =
+        "python3 '" + (data.parent_path() / "tools" / "art" / "make_models.py").string() + "' '" + out.string() + "' >/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     int files = 0;
     for (const auto& f : fs::directory_iterator(data / "models")) {
         if (f.path().extension() != ".glb") continue;
         ++files;
         ASSERT_TRUE(fs::exists(out / f.path().filename())) << f.path().filename() << " is not written by tools/art/make_models.py";
-        EXPECT_TRUE(read(out / f.path().filename()) == read(f.path())) << f.path().filename() << " differs from its generator's output; run tools/art/make_models.py";
+        EXPECT_TRUE(read(out / f.path().filename()) == read(f.path()))
+            << f.path().filename() << " differs from its generator's output; run tools/art/make_models.py";
     }
     EXPECT_EQ(files, 6);  // bicycle, gokart, goat, rider, the scenery props and the city street props
 }

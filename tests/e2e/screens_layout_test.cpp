@@ -135,8 +135,8 @@ protected:
                 const Rect ink = inked(e.rect, *text, text->fontSize * s);
                 if (ink.width > e.rect.width + 1 || ink.height > e.rect.height + 1) {
                     std::ostringstream m;
-                    m << where << " \"" << text->text() << "\" needs " << ink.width << "x" << ink.height << " in "
-                      << e.rect.width << "x" << e.rect.height;
+                    m << where << " \"" << text->text() << "\" needs " << ink.width << "x" << ink.height << " in " << e.rect.width << "x"
+                      << e.rect.height;
                     out.push_back(m.str());
                 }
                 // A label of a button or a panel is read as part of it: only free labels count
@@ -218,33 +218,48 @@ TEST_P(ScreensLayout, MenuScreens) {
     open(0);
     check("main menu");
     check("locked level card", [&] { tap("NastepnyEtapButton"); });
-    check("locked level card, PLAY", [&] {
-        for (int i = 0; i < 3; ++i) tap("NastepnyEtapButton");
-        tap("StartButon");
-    }, [&] {
-        for (int i = 0; i < 4; ++i) tap("PoprzedniEtapButton");
-    });
+    check(
+        "locked level card, PLAY",
+        [&] {
+            for (int i = 0; i < 3; ++i) tap("NastepnyEtapButton");
+            tap("StartButon");
+        },
+        [&] {
+            for (int i = 0; i < 4; ++i) tap("PoprzedniEtapButton");
+        });
     // Each message where its screen shows it: the level card's over the menu, the garage's beside its panel.
-    check("level card, too few coins", [&] {
-        tap("NastepnyEtapButton");
-        tap("Level2Buy");
-    }, [&] {
-        activate("Notenoughcoin2", false);
-        tap("PoprzedniEtapButton");
-    });
+    check(
+        "level card, too few coins",
+        [&] {
+            tap("NastepnyEtapButton");
+            tap("Level2Buy");
+        },
+        [&] {
+            activate("Notenoughcoin2", false);
+            tap("PoprzedniEtapButton");
+        });
     check("garage", [&] { tap("PartsButton"); });
-    check("garage, too few coins for time", [&] { tap("TimeBuy"); }, [&] { activate("Notenoughcoin", false); });
-    check("garage, too few coins", [&] { tap("TopSpeedUp"); }, [&] { activate("Notenoughcoin3", false); });
+    check(
+        "garage, too few coins for time", [&] { tap("TimeBuy"); }, [&] { activate("Notenoughcoin", false); });
+    check(
+        "garage, too few coins", [&] { tap("TopSpeedUp"); }, [&] { activate("Notenoughcoin3", false); });
     check("garage, go-kart", [&] { tap("PojazdNastepny"); });
-    check("garage, goat, too few coins", [&] {
-        tap("PojazdNastepny");
-        tap("UnlockButton");
-    }, [&] { activate("Notenoughcoin", false); });
-    check("garage, everything bought", [&] {
-        h.store().setInt("Coins", 5000);
-        for (const char* b : {"TopSpeedUp", "TractionUp", "TimeBuy", "ResetBuy"}) tap(b);
-    }, [&] { tap("BackButton"); });
-    check("settings", [&] { tap("SettingsButton"); }, [&] { tap("SettingsClose"); });
+    check(
+        "garage, goat, too few coins",
+        [&] {
+            tap("PojazdNastepny");
+            tap("UnlockButton");
+        },
+        [&] { activate("Notenoughcoin", false); });
+    check(
+        "garage, everything bought",
+        [&] {
+            h.store().setInt("Coins", 5000);
+            for (const char* b : {"TopSpeedUp", "TractionUp", "TimeBuy", "ResetBuy"}) tap(b);
+        },
+        [&] { tap("BackButton"); });
+    check(
+        "settings", [&] { tap("SettingsButton"); }, [&] { tap("SettingsClose"); });
     check("loading", [&] { activate("Loading_Screen"); });
 }
 
@@ -257,30 +272,45 @@ TEST_P(ScreensLayout, LevelHudAndPanels) {
         h.seconds(1);
         const std::string ride = steering ? "ride with arrows" : "ride with tilt";
         check(ride);
-        check(ride + ", checkpoint", [&] {
-            activate("CheckpointBanner");
-            activate("MonetyAnim");
-        }, [&] {
-            activate("CheckpointBanner", false);
-            activate("MonetyAnim", false);
-        });
+        check(
+            ride + ", checkpoint",
+            [&] {
+                activate("CheckpointBanner");
+                activate("MonetyAnim");
+            },
+            [&] {
+                activate("CheckpointBanner", false);
+                activate("MonetyAnim", false);
+            });
     }
-    check("pause", [&] { tap("PauseButton"); }, [&] { tap("ContinueButton"); });
-    check("pause during the fly-in", [&] {
-        activate("Intro");
-        tap("PauseButton");
-    }, [&] {
-        tap("ContinueButton");
-        activate("Intro", false);
-    });
-    check("reset", [&] { activate("amage"); }, [&] { activate("amage", false); });
-    check("shop", [&] { activate("ShopPanel"); }, [&] { activate("ShopPanel", false); });
-    check("drink shop", [&] { activate("DrinkShopPanel"); }, [&] { activate("DrinkShopPanel", false); });
-    check("win", [&] {
-        h.engine().findAny("WinAward")->getComponent<Text>()->setText(
-            h.engine().strings().format("win.award", {{"award", "1500"}, {"balance", "12345"}}));
-        activate("WinPanel");
-    }, [&] { activate("WinPanel", false); });
+    check(
+        "pause", [&] { tap("PauseButton"); }, [&] { tap("ContinueButton"); });
+    check(
+        "pause during the fly-in",
+        [&] {
+            activate("Intro");
+            tap("PauseButton");
+        },
+        [&] {
+            tap("ContinueButton");
+            activate("Intro", false);
+        });
+    check(
+        "reset", [&] { activate("amage"); }, [&] { activate("amage", false); });
+    check(
+        "shop", [&] { activate("ShopPanel"); }, [&] { activate("ShopPanel", false); });
+    check(
+        "drink shop", [&] { activate("DrinkShopPanel"); }, [&] { activate("DrinkShopPanel", false); });
+    check(
+        "win",
+        [&] {
+            h.engine()
+                .findAny("WinAward")
+                ->getComponent<Text>()
+                ->setText(h.engine().strings().format("win.award", {{"award", "1500"}, {"balance", "12345"}}));
+            activate("WinPanel");
+        },
+        [&] { activate("WinPanel", false); });
     check("game over", [&] {
         // The clock as it runs out: its tick stops with it.
         auto* clock = h.engine().findAny("LevelClock")->getComponent<game::Timer>();
@@ -299,16 +329,21 @@ TEST_P(ScreensLayout, CityHudAndGatePanel) {
     open(5);
     h.seconds(1);
     check("city ride");
-    check("city fly-in", [&] { activate("Intro"); }, [&] { activate("Intro", false); });
+    check(
+        "city fly-in", [&] { activate("Intro"); }, [&] { activate("Intro", false); });
     // The roaming hint and a track's award lie under the clock, where the panels come up.
-    check("city pause", [&] { tap("PauseButton"); }, [&] { tap("ContinueButton"); });
-    check("city pause on a track", [&] {
-        h.engine().findAny("AwardText")->getComponent<Text>()->setText("AWARD \n 150");
-        tap("PauseButton");
-    }, [&] {
-        tap("ContinueButton");
-        h.engine().findAny("AwardText")->getComponent<Text>()->setText("");
-    });
+    check(
+        "city pause", [&] { tap("PauseButton"); }, [&] { tap("ContinueButton"); });
+    check(
+        "city pause on a track",
+        [&] {
+            h.engine().findAny("AwardText")->getComponent<Text>()->setText("AWARD \n 150");
+            tap("PauseButton");
+        },
+        [&] {
+            tap("ContinueButton");
+            h.engine().findAny("AwardText")->getComponent<Text>()->setText("");
+        });
     check("city gate", [&] { activate("GatePanel"); });
     check("city gate, too few coins", [&] {
         activate("UnlockButton", false);

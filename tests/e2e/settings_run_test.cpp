@@ -37,8 +37,8 @@ TEST(SettingsRun, PopupWritesTheSettingsFileF12KeepsAPictureAndAWipeKeepsTheSett
         {"t": 0.7, "press": "QualityPlus"}, {"t": 0.75, "release": "QualityPlus"},
         {"t": 0.9, "key": "f12", "down": true}, {"t": 0.95, "key": "f12", "down": false}])");
     // A screenshot run draws (in an invisible window), so F12 has a frame to keep.
-    const e2e::Run run = e2e::runGame({"--data-dir", save.string(), "--seconds", "1.2", "--script", script, "--screenshot",
-                                       (pictures / "last.png").string()});
+    const e2e::Run run = e2e::runGame(
+        {"--data-dir", save.string(), "--seconds", "1.2", "--script", script, "--screenshot", (pictures / "last.png").string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json s = readJson(save / "settings.json");
     ASSERT_TRUE(s.is_object()) << run.output;

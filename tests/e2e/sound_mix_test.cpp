@@ -34,21 +34,18 @@ Take capture(const std::string& name, const std::vector<std::pair<std::string, i
     std::string err;
     EXPECT_TRUE(soundcheck::load(wav, t.sound, &err)) << err;
     if (const char* keep = std::getenv("ROWEREK_KEEP_CAPTURES"))
-        std::filesystem::copy_file(wav, std::filesystem::path(keep) / (name + ".wav"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(wav, std::filesystem::path(keep) / (name + ".wav"), std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(wav);
     return t;
 }
 
 }  // namespace
 
-
 namespace {
 
 constexpr int kMusicOn = 0, kMusicOff = 1;  // "Muzyka"
 
-Take level1(const std::string& name, int vehicle, int music, double seconds, bool autopilot,
-            const std::string& script = "") {
+Take level1(const std::string& name, int vehicle, int music, double seconds, bool autopilot, const std::string& script = "") {
     std::vector<std::string> args{"--level", "1", "--seconds", std::to_string(seconds)};
     if (autopilot) args.push_back("--autopilot");
     if (!script.empty()) args.insert(args.end(), {"--script", e2e::tempFile(name + ".json", script)});
@@ -166,8 +163,8 @@ TEST_P(OneShot, PeaksSixDecibelsOverTheMixAroundIt) {
     const soundcheck::Marker* m = soundcheck::find(t.sound, c.clip, c.after);
     ASSERT_NE(m, nullptr) << c.clip << " was not played";
     const soundcheck::Prominence p = soundcheck::prominence(t.sound, *m);
-    EXPECT_GE(p.marginDb(), 6) << c.clip << " at " << m->seconds << " s peaks " << p.shotPeakDb << " dBFS over "
-                               << p.aroundPeakDb << " dBFS";
+    EXPECT_GE(p.marginDb(), 6) << c.clip << " at " << m->seconds << " s peaks " << p.shotPeakDb << " dBFS over " << p.aroundPeakDb
+                               << " dBFS";
 }
 
 const std::vector<std::pair<std::string, int>> kBicycle = {{"NumerPojazdu", 0}};
@@ -180,19 +177,39 @@ INSTANTIATE_TEST_SUITE_P(
         ShotCase{"win", "win", 0, kBicycle, {"--level", "1", "--autopilot", "--seconds", "66"}, ""},
         ShotCase{"time_up", "gameover", 0, kBicycle, {"--level", "1", "--seconds", "52"}, ""},
         // A coin dropped into the cabinet's slot while riding.
-        ShotCase{"coin", "coin", 14, kBicycle, {"--level", "1", "--autopilot", "--seconds", "16"},
+        ShotCase{"coin",
+                 "coin",
+                 14,
+                 kBicycle,
+                 {"--level", "1", "--autopilot", "--seconds", "16"},
                  R"([{"t": 15, "key": "joystick button 0", "down": true}, {"t": 15.1, "key": "joystick button 0", "down": false}])"},
-        ShotCase{"purchase", "bought", 0, kRich, {"--level", "0", "--seconds", "3"},
+        ShotCase{"purchase",
+                 "bought",
+                 0,
+                 kRich,
+                 {"--level", "0", "--seconds", "3"},
                  R"([{"t": 0.5, "press": "PartsButton"}, {"t": 0.55, "release": "PartsButton"},
                      {"t": 2.0, "press": "TractionUp"}, {"t": 2.05, "release": "TractionUp"}])"},
         // The test track's first crate, clipped by a short swerve to the right at full pedal,
         // over the ride's own sound (the test track plays no music).
-        ShotCase{"knock", "knock", 0, kBicycle, {"--scene", "testtrack", "--seconds", "10"},
+        ShotCase{"knock",
+                 "knock",
+                 0,
+                 kBicycle,
+                 {"--scene", "testtrack", "--seconds", "10"},
                  R"([{"t": 0.2, "key": "w", "down": true}, {"t": 3.0, "key": "d", "down": true}, {"t": 3.1, "key": "d", "down": false}])"},
         // A menu button's click, over the menu's music.
-        ShotCase{"button", "click", 0, {}, {"--level", "0", "--seconds", "2"},
+        ShotCase{"button",
+                 "click",
+                 0,
+                 {},
+                 {"--level", "0", "--seconds", "2"},
                  R"([{"t": 1.0, "press": "PartsButton"}, {"t": 1.05, "release": "PartsButton"}])"},
         // The cabinet's difficulty stick on its title screen: the selection beep.
-        ShotCase{"cabinet_button", "select_beep", 0, {}, {"--cabinet", "--scene", "cabinet_title", "--seconds", "2"},
+        ShotCase{"cabinet_button",
+                 "select_beep",
+                 0,
+                 {},
+                 {"--cabinet", "--scene", "cabinet_title", "--seconds", "2"},
                  R"([{"t": 1.0, "axis": "Horizontal", "value": -1}])"}),
     [](const auto& tc) { return std::string(tc.param.what); });

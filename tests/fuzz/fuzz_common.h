@@ -1,11 +1,11 @@
 #pragma once
 // What the loader fuzz targets share: one headless engine with every component type registered,
 // and a scratch folder of their own.
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/register_game.h"
 #include "platform/core/engine.h"

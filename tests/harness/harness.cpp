@@ -4,8 +4,8 @@
 
 #include "app/frontend_headless.h"
 #include "app/register_game.h"
-#include "platform/render/model_library.h"
 #include "platform/core/log.h"
+#include "platform/render/model_library.h"
 
 namespace testkit {
 

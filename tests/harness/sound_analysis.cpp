@@ -128,7 +128,8 @@ const Marker* find(const Capture& c, const std::string& clip, double after) {
 
 std::string describe(const Stats& s) {
     char line[200];
-    std::snprintf(line, sizeof line, "%6.2f-%6.2f s  rms %6.1f dBFS  peak %6.1f dBFS  clipped %4d  strongest %6.0f Hz  tone %4.0f dB  centroid %6.0f Hz",
+    std::snprintf(line, sizeof line,
+                  "%6.2f-%6.2f s  rms %6.1f dBFS  peak %6.1f dBFS  clipped %4d  strongest %6.0f Hz  tone %4.0f dB  centroid %6.0f Hz",
                   s.from, s.to, s.rmsDb, s.peakDb, s.fullScale, s.dominantHz, s.toneDb, s.centroidHz);
     return line;
 }

@@ -19,7 +19,7 @@ struct Marker {
 struct Capture {
     int rate = 0;
     int channels = 0;
-    std::vector<float> samples;  // interleaved
+    std::vector<float> samples;   // interleaved
     std::vector<Marker> markers;  // where the game started each one-shot
     double seconds() const;
     size_t frames() const;
@@ -56,8 +56,7 @@ struct Prominence {
 };
 // The one-shot (its clip's length, at most a second; or `shotSeconds` when given) against the
 // `aroundSeconds` of mix that end `gapSeconds` before it.
-Prominence prominence(const Capture& c, const Marker& m, double shotSeconds = 0, double aroundSeconds = 1.0,
-                      double gapSeconds = 0.05);
+Prominence prominence(const Capture& c, const Marker& m, double shotSeconds = 0, double aroundSeconds = 1.0, double gapSeconds = 0.05);
 
 // The first marker of that clip at or after `after` seconds; null if none.
 const Marker* find(const Capture& c, const std::string& clip, double after = 0);

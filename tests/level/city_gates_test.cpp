@@ -75,8 +75,8 @@ TEST_F(CityGates, BarrierAndTriggerLieAcrossTheLaneAndSpanIt) {
     for (int n = 2; n <= 4; ++n) {
         SCOPED_TRACE("gate " + std::to_string(n));
         const Lane lane = laneTo(h, n);
-        for (const auto& [name, trigger] : {std::pair{"Track" + std::to_string(n) + "Blokada", false},
-                                            std::pair{"BramaTrigger" + std::to_string(n), true}}) {
+        for (const auto& [name, trigger] :
+             {std::pair{"Track" + std::to_string(n) + "Blokada", false}, std::pair{"BramaTrigger" + std::to_string(n), true}}) {
             SceneObject& o = *h.obj(name);
             BoxCollider* box = boxOf(o, trigger);
             ASSERT_TRUE(box) << name;
@@ -101,7 +101,8 @@ TEST_F(CityGates, AClosedGateStopsARiderAnywhereAcrossTheLaneWithoutThrowingHimU
         const float barrierAt = glm::dot(barrier.position() - lane.centre, lane.along);
         for (const float side : {-3.0f, 0.0f, 3.0f}) {
             for (const float speed : {12.0f, 22.0f}) {
-                SCOPED_TRACE("gate " + std::to_string(n) + ", " + std::to_string(side) + " m off the middle at " + std::to_string(speed) + " m/s");
+                SCOPED_TRACE("gate " + std::to_string(n) + ", " + std::to_string(side) + " m off the middle at " + std::to_string(speed) +
+                             " m/s");
                 // From the lane's city end, at 43 or 79 km/h, pushed on with 400 N for 4 s.
                 const Vec3 start = lane.centre - lane.along * (lane.length / 2) + lane.across * side + Vec3(0, 0.3f, 0);
                 // Settled on its wheels first: a body in the air keeps its heading from before.

@@ -34,8 +34,9 @@ std::string gateScene() {
     o.push_back(object("GatePanel", "", R"("active":false)"));
     o.push_back(label("GateCaption"));
     o.push_back(object("UnlockButton", R"({"type":"Button","onPress":[{"object":"Clock","component":"Timer","method":"Unlock"}]})"));
-    o.push_back(object("Gate3", R"({"type":"BoxCollider","isTrigger":true,"size":[12,3,5]},{"type":"BlokadaBramy","BlokadaCanvas":"GatePanel",)"
-                                R"("CoinstoUnlock":200,"UnlockButton":"UnlockButton","BlokadaText":"GateCaption","NumerBlokady":3})"));
+    o.push_back(object("Gate3",
+                       R"({"type":"BoxCollider","isTrigger":true,"size":[12,3,5]},{"type":"BlokadaBramy","BlokadaCanvas":"GatePanel",)"
+                       R"("CoinstoUnlock":200,"UnlockButton":"UnlockButton","BlokadaText":"GateCaption","NumerBlokady":3})"));
     o.push_back(object("RiderBody", "", R"("tag":"PlayerCollider")"));
     return scene(o, kCity);
 }
@@ -98,9 +99,13 @@ TEST(CityVisits, AnOpenGateIsNeverSoldAgain) {
 std::string shopScene() {
     const std::string body = R"({"type":"RigidBody","isKinematic":true})";
     std::vector<std::string> o = {
-        object("Chase", "", R"("active":false)"), object("Hint"), object("Hint1"), object("Hurry"),
+        object("Chase", "", R"("active":false)"),
+        object("Hint"),
+        object("Hint1"),
+        object("Hurry"),
         object("Rig", "", R"("position":[0,10,-20])"),
-        object("PoseStart", "", R"("position":[0,10,-20])"), object("PoseBike", "", R"("position":[150,10,40])"),
+        object("PoseStart", "", R"("position":[0,10,-20])"),
+        object("PoseBike", "", R"("position":[150,10,40])"),
         object("PoseKart", "", R"("position":[50,10,140],"rotation":[20,0,0])"),
         object("MainStart", "", R"("position":[0,0.3,0],"rotation":[0,90,0])"),
         object("BikeStart", "", R"("position":[150,0.3,66])"),
@@ -115,7 +120,9 @@ std::string shopScene() {
         object("ShopPanel", R"({"type":"SklepCanvas","ShopCanvas":"ShopPanel"})", R"("active":false)"),
         label("ShopText"),
         object("Yes", R"({"type":"Button","onPress":[{"object":"ShopPanel","component":"SklepCanvas","method":"Tak"}]})"),
-        object("KartShop", R"({"type":"BoxCollider","isTrigger":true},{"type":"Sklep","ShopCanvas":"ShopPanel","ShopText":"ShopText","RodzajSklepu":2})"),
+        object(
+            "KartShop",
+            R"({"type":"BoxCollider","isTrigger":true},{"type":"Sklep","ShopCanvas":"ShopPanel","ShopText":"ShopText","RodzajSklepu":2})"),
         object("RiderBody", "", R"("tag":"PlayerCollider")"),
     };
     return scene(o, kCity);

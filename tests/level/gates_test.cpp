@@ -15,13 +15,14 @@ namespace {
 class Gates : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<std::string> o = clockObjects(
-            R"("Minutes":5,"CanvasBlokada":"GatePanel","Track2Blokada":"B2","Track3Blokada":"B3","Track4Blokada":"B4")");
+        std::vector<std::string> o =
+            clockObjects(R"("Minutes":5,"CanvasBlokada":"GatePanel","Track2Blokada":"B2","Track3Blokada":"B3","Track4Blokada":"B4")");
         for (const char* n : {"B2", "B3", "B4", "UnlockButton", "TooFew"}) o.push_back(object(n));
         o.push_back(object("GatePanel", "", R"("active":false)"));
         o.push_back(label("GateCaption"));
-        o.push_back(object("Gate3", R"({"type":"BlokadaBramy","BlokadaCanvas":"GatePanel","UnlockButton":"UnlockButton","TooFewCoins":"TooFew",)"
-                                    R"("BlokadaText":"GateCaption","CoinstoUnlock":100,"NumerBlokady":3})"));
+        o.push_back(object("Gate3",
+                           R"({"type":"BlokadaBramy","BlokadaCanvas":"GatePanel","UnlockButton":"UnlockButton","TooFewCoins":"TooFew",)"
+                           R"("BlokadaText":"GateCaption","CoinstoUnlock":100,"NumerBlokady":3})"));
         o.push_back(object("Body", "", R"("tag":"PlayerCollider")"));
         o.push_back(object("Stone", "", R"("tag":"Untagged")"));
         ASSERT_TRUE(h.load(scene(o)));
@@ -106,8 +107,8 @@ TEST_F(Gates, UnlockRefusedWhenTheBalanceFellBelowThePriceAfterEntering) {
 
 TEST(CheckpointTrigger, ClearsItsTargetOneSecondAfterEntryOnce) {
     testkit::Harness h;
-    ASSERT_TRUE(h.load(scene({object("Target"), object("Banner"),
-                              object("Trigger", R"({"type":"Checkpoint","checkpoint":"Target","check":"Banner"})")})));
+    ASSERT_TRUE(h.load(
+        scene({object("Target"), object("Banner"), object("Trigger", R"({"type":"Checkpoint","checkpoint":"Target","check":"Banner"})")})));
     h.frame();
     EXPECT_FALSE(active(h, "Banner"));
     auto* cp = h.comp<game::Checkpoint>("Trigger");

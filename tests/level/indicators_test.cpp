@@ -20,14 +20,14 @@ namespace {
 class Gauge : public ::testing::Test {
 protected:
     void start(bool nextlap = false, bool endoftime = false) {
-        ASSERT_TRUE(h.load(scene({object("Route", R"({"type":"Route","points":[[0,0,0],[0,0,100],[10,0,0]]})"), label("Km"),
-                                  object("Rider", R"({"type":"WaypointProgressTracker","circuit":"Route","TimerowyText":"Km","Miasto":true})",
-                                         R"("tag":"Player")"),
-                                  object("NextLap", "", std::string(R"("active":)") + (nextlap ? "true" : "false")),
-                                  object("EndOfTime", "", std::string(R"("active":)") + (endoftime ? "true" : "false")),
-                                  label("Percent"),
-                                  object("Gauge", R"({"type":"Image","fillMethod":"Radial360"},{"type":"ProgressRadialBehaviour",)"
-                                                  R"("m_AttachedText":"Percent","nextlap":"NextLap","endoftime":"EndOfTime","ProgressSpeed":100})")})));
+        ASSERT_TRUE(h.load(
+            scene({object("Route", R"({"type":"Route","points":[[0,0,0],[0,0,100],[10,0,0]]})"), label("Km"),
+                   object("Rider", R"({"type":"WaypointProgressTracker","circuit":"Route","TimerowyText":"Km","Miasto":true})",
+                          R"("tag":"Player")"),
+                   object("NextLap", "", std::string(R"("active":)") + (nextlap ? "true" : "false")),
+                   object("EndOfTime", "", std::string(R"("active":)") + (endoftime ? "true" : "false")), label("Percent"),
+                   object("Gauge", R"({"type":"Image","fillMethod":"Radial360"},{"type":"ProgressRadialBehaviour",)"
+                                   R"("m_AttachedText":"Percent","nextlap":"NextLap","endoftime":"EndOfTime","ProgressSpeed":100})")})));
         h.frame();
         tracker = h.comp<game::WaypointProgressTracker>("Rider");
     }
@@ -78,8 +78,7 @@ TEST_P(GaugeDistance, AddsTheScenesDistanceOnceWhenAMarkerShows) {
 
 // The first frame already saw the markers, with a progress of 0; so a marker present from the
 // start adds nothing, and one shown later adds the progress of that frame.
-INSTANTIATE_TEST_SUITE_P(Markers, GaugeDistance,
-                         ::testing::Values(Markers{false, false, 1.5f}, Markers{true, true, 1.5f}));
+INSTANTIATE_TEST_SUITE_P(Markers, GaugeDistance, ::testing::Values(Markers{false, false, 1.5f}, Markers{true, true, 1.5f}));
 
 TEST_F(Gauge, BothMarkersAddTheDistanceOnlyOnce) {
     h.store().setFloat("przejechaneflofull", 1.5f);
@@ -105,8 +104,8 @@ TEST_P(StatsPanel, ShowsTheStoredTotalsWithOneDecimal) {
     testkit::Harness h;
     h.store().setFloat("kalorie", GetParam().kalorie);
     h.store().setFloat("przejechaneflofull", GetParam().km);
-    ASSERT_TRUE(h.load(scene({label("Cal"), label("Dist"),
-                              object("Stats", R"({"type":"YourStats","kaloriet":"Cal","przejechanet":"Dist"})")})));
+    ASSERT_TRUE(
+        h.load(scene({label("Cal"), label("Dist"), object("Stats", R"({"type":"YourStats","kaloriet":"Cal","przejechanet":"Dist"})")})));
     h.frame();
     EXPECT_EQ(text(h, "Cal"), GetParam().calories);
     EXPECT_EQ(text(h, "Dist"), GetParam().distance);
@@ -145,9 +144,10 @@ class OverlayArrow : public ::testing::TestWithParam<Aim> {};
 TEST_P(OverlayArrow, PointsThePicturesXAxisAtTheTargetOnlyInTheRepaintPass) {
     testkit::Harness h;
     const engine::Vec3 t = GetParam().target;
-    ASSERT_TRUE(h.load(scene({object("Cam", R"({"type":"Camera"})"),
-                              object("Goal", "", "\"position\":[" + std::to_string(t.x) + "," + std::to_string(t.y) + "," + std::to_string(t.z) + "]"),
-                              object("Arrow", R"({"type":"Strzalkaui","target":"Goal","pivot":[640,360]})")})));
+    ASSERT_TRUE(h.load(
+        scene({object("Cam", R"({"type":"Camera"})"),
+               object("Goal", "", "\"position\":[" + std::to_string(t.x) + "," + std::to_string(t.y) + "," + std::to_string(t.z) + "]"),
+               object("Arrow", R"({"type":"Strzalkaui","target":"Goal","pivot":[640,360]})")})));
     h.frame();
     auto* arrow = h.comp<game::Strzalkaui>("Arrow");
     RecordingOverlay o;
@@ -177,11 +177,11 @@ class CitySign : public ::testing::TestWithParam<SignView> {};
 TEST_P(CitySign, ShowsUnlessABuildingStandsInTheWay) {
     testkit::PhysicsHarness h;
     const std::string wall = GetParam().between;
-    std::vector<std::string> objects = {object("Cam", R"({"type":"Camera"})", R"("position":[0,2,0])"),
-                                        object("Shop", R"({"type":"BoxCollider","size":[3,3,3]},{"type":"PlaceSign","text":"BIKES","height":4})",
-                                               R"("position":[0,0,30])")};
-    if (wall == "building")
-        objects.push_back(object("Building", R"({"type":"BoxCollider","size":[10,10,1]})", R"("position":[0,3,15])"));
+    std::vector<std::string> objects = {
+        object("Cam", R"({"type":"Camera"})", R"("position":[0,2,0])"),
+        object("Shop", R"({"type":"BoxCollider","size":[3,3,3]},{"type":"PlaceSign","text":"BIKES","height":4})",
+               R"("position":[0,0,30])")};
+    if (wall == "building") objects.push_back(object("Building", R"({"type":"BoxCollider","size":[10,10,1]})", R"("position":[0,3,15])"));
     if (wall == "rider")
         objects.push_back(object("Rider", R"({"type":"RigidBody","isKinematic":true},{"type":"BoxCollider","size":[10,10,1]})",
                                  R"("position":[0,3,15])"));

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "harness/harness.h"
-#include "platform/services/game_services.h"
 #include "platform/core/object.h"
+#include "platform/services/game_services.h"
 #include "platform/ui/text.h"
 
 namespace leveltest {
@@ -23,11 +23,20 @@ inline std::string label(const std::string& name) { return object(name, R"({"typ
 
 // The objects a level clock needs, and the clock itself with extra fields.
 inline std::vector<std::string> clockObjects(const std::string& timerFields) {
-    return {label("TimerText"), label("CzekpointText"), label("Cointext"),
-            object("GameOver"), object("Pause"), object("YouWin"), object("Check"),
-            object("CP1"), object("CP2"), object("CP3"),
-            object("Bonus", "", R"("active":false)"), object("EndOfTime", "", R"("active":false)"),
-            object("Stats", "", R"("active":false)"), object("MonetyAnim", "", R"("active":false)"),
+    return {label("TimerText"),
+            label("CzekpointText"),
+            label("Cointext"),
+            object("GameOver"),
+            object("Pause"),
+            object("YouWin"),
+            object("Check"),
+            object("CP1"),
+            object("CP2"),
+            object("CP3"),
+            object("Bonus", "", R"("active":false)"),
+            object("EndOfTime", "", R"("active":false)"),
+            object("Stats", "", R"("active":false)"),
+            object("MonetyAnim", "", R"("active":false)"),
             object("Clock", R"({"type":"AudioSource"},{"type":"Timer","TimerText":"TimerText","CzekpointText":"CzekpointText",)"
                             R"("Cointext":"Cointext","gameOver":"GameOver","pausePanel":"Pause","youWin":"YouWin","check":"Check",)"
                             R"("checkpoint1":"CP1","checkpoint2":"CP2","checkpoint3":"CP3","bonus":"Bonus","endoftime":"EndOfTime",)"
@@ -35,9 +44,7 @@ inline std::vector<std::string> clockObjects(const std::string& timerFields) {
                                 (timerFields.empty() ? "" : "," + timerFields) + "}")};
 }
 
-inline std::string text(testkit::Harness& h, const std::string& name) {
-    return h.comp<engine::Text>(name)->text();
-}
+inline std::string text(testkit::Harness& h, const std::string& name) { return h.comp<engine::Text>(name)->text(); }
 inline bool active(testkit::Harness& h, const std::string& name) { return h.obj(name)->activeSelf(); }
 inline void setActive(testkit::Harness& h, const std::string& name, bool on) { h.obj(name)->setActive(on); }
 

@@ -120,7 +120,6 @@ TEST_P(RealCity, ATrackRiddenToItsWinAddsToTheLifetimeDistance) {
     EXPECT_FLOAT_EQ(h.store().getFloat("przejechaneflofull"), 1.9f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, RealCity, ::testing::Values(RealScene{"level5.json", 5}),
-                         [](const auto&) { return std::string("city"); });
+INSTANTIATE_TEST_SUITE_P(Scenes, RealCity, ::testing::Values(RealScene{"level5.json", 5}), [](const auto&) { return std::string("city"); });
 
 }  // namespace

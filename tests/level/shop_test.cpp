@@ -15,16 +15,17 @@ namespace {
 class Shop : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(h.load(scene({object("BoostButton", "", R"("tag":"Boost")"), object("BoostLabel", R"({"type":"Text"})", R"("tag":"BoostText")"),
-                                  object("Body", "", R"("tag":"PlayerCollider")"), object("Stone"),
-                                  object("CanModel"), object("ShopCan", "", R"("active":false)"),
-                                  object("Can", R"({"type":"AudioSource","clip":"can_pickup","playOnAwake":false},{"type":"EnergyCanPicker","Puszka":"CanModel"})"),
-                                  object("DrinkShop", R"({"type":"AudioSource"},{"type":"EnergyCanPicker","Puszka":"ShopCan","Sklep":true})"),
-                                  label("Question"),
-                                  object("ShopPanel", R"({"type":"SklepCanvas","ShopCanvas":"ShopPanel"})", R"("active":false)"),
-                                  object("Shop1", R"({"type":"Sklep","ShopCanvas":"ShopPanel","ShopText":"Question","RodzajSklepu":1})"),
-                                  object("Shop2", R"({"type":"Sklep","ShopCanvas":"ShopPanel","ShopText":"Question","RodzajSklepu":2})"),
-                                  object("Shop3", R"({"type":"Sklep","ShopCanvas":"ShopPanel","ShopText":"Question","RodzajSklepu":3})")})));
+        ASSERT_TRUE(h.load(scene(
+            {object("BoostButton", "", R"("tag":"Boost")"), object("BoostLabel", R"({"type":"Text"})", R"("tag":"BoostText")"),
+             object("Body", "", R"("tag":"PlayerCollider")"), object("Stone"), object("CanModel"),
+             object("ShopCan", "", R"("active":false)"),
+             object("Can",
+                    R"({"type":"AudioSource","clip":"can_pickup","playOnAwake":false},{"type":"EnergyCanPicker","Puszka":"CanModel"})"),
+             object("DrinkShop", R"({"type":"AudioSource"},{"type":"EnergyCanPicker","Puszka":"ShopCan","Sklep":true})"), label("Question"),
+             object("ShopPanel", R"({"type":"SklepCanvas","ShopCanvas":"ShopPanel"})", R"("active":false)"),
+             object("Shop1", R"({"type":"Sklep","ShopCanvas":"ShopPanel","ShopText":"Question","RodzajSklepu":1})"),
+             object("Shop2", R"({"type":"Sklep","ShopCanvas":"ShopPanel","ShopText":"Question","RodzajSklepu":2})"),
+             object("Shop3", R"({"type":"Sklep","ShopCanvas":"ShopPanel","ShopText":"Question","RodzajSklepu":3})")})));
         h.frame();
         can = h.comp<game::EnergyCanPicker>("Can");
         shopCan = h.comp<game::EnergyCanPicker>("DrinkShop");

@@ -15,20 +15,20 @@ std::string vehicle(const std::string& name, const std::string& pos) {
 }
 
 std::string levelScene(const std::string& sceneName) {
-    return scene({vehicle("Bike", "[0,0,0]"), vehicle("Kart", "[1,0,0]"), vehicle("Goat", "[2,0,0]"),
-                  object("Rig", "", R"("position":[0,50,0])"),
-                  object("RigMain", "", R"("position":[10,20,0],"rotation":[0,90,0])"),
-                  object("RigBike", "", R"("position":[30,20,0],"rotation":[0,180,0])"),
-                  object("RigKart", "", R"("position":[50,20,0],"rotation":[0,270,0])"),
-                  object("StartMain", "", R"("position":[100,0,0],"rotation":[0,90,0])"),
-                  object("StartBike", "", R"("position":[200,0,0],"rotation":[0,180,0])"),
-                  object("StartKart", "", R"("position":[300,0,0],"rotation":[0,270,0])"),
-                  object("Hint"), object("Hint2"), object("Hurry"), object("ChaseCam", "", R"("active":false)"),
-                  object("Start", R"({"type":"Starter","starterek":"Hint","starterek1":"Hint2","kamerka":"ChaseCam","gogo":"Hurry",)"
-                                  R"("Pojazd1":"Bike","Pojazd2":"Kart","Pojazd3":"Goat","Najazdowka":"Rig",)"
-                                  R"("PozycjaNajazdowkiStart":"RigMain","PozycjaNajazdowkiGokart":"RigKart","PozycjaNajazdowkiRower":"RigBike",)"
-                                  R"("GlownyStarter":"StartMain","SklepGokardStarter":"StartKart","SklepRowerStarter":"StartBike"})")},
-                 sceneName);
+    return scene(
+        {vehicle("Bike", "[0,0,0]"), vehicle("Kart", "[1,0,0]"), vehicle("Goat", "[2,0,0]"), object("Rig", "", R"("position":[0,50,0])"),
+         object("RigMain", "", R"("position":[10,20,0],"rotation":[0,90,0])"),
+         object("RigBike", "", R"("position":[30,20,0],"rotation":[0,180,0])"),
+         object("RigKart", "", R"("position":[50,20,0],"rotation":[0,270,0])"),
+         object("StartMain", "", R"("position":[100,0,0],"rotation":[0,90,0])"),
+         object("StartBike", "", R"("position":[200,0,0],"rotation":[0,180,0])"),
+         object("StartKart", "", R"("position":[300,0,0],"rotation":[0,270,0])"), object("Hint"), object("Hint2"), object("Hurry"),
+         object("ChaseCam", "", R"("active":false)"),
+         object("Start", R"({"type":"Starter","starterek":"Hint","starterek1":"Hint2","kamerka":"ChaseCam","gogo":"Hurry",)"
+                         R"("Pojazd1":"Bike","Pojazd2":"Kart","Pojazd3":"Goat","Najazdowka":"Rig",)"
+                         R"("PozycjaNajazdowkiStart":"RigMain","PozycjaNajazdowkiGokart":"RigKart","PozycjaNajazdowkiRower":"RigBike",)"
+                         R"("GlownyStarter":"StartMain","SklepGokardStarter":"StartKart","SklepRowerStarter":"StartBike"})")},
+        sceneName);
 }
 
 struct Choice {
@@ -49,8 +49,8 @@ TEST_P(VehicleChoice, ActivatesOnlyTheChosenVehicle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, VehicleChoice,
-                         ::testing::Values(Choice{0, true, false, false}, Choice{1, false, true, false},
-                                           Choice{2, false, false, true}, Choice{7, true, true, true}));
+                         ::testing::Values(Choice{0, true, false, false}, Choice{1, false, true, false}, Choice{2, false, false, true},
+                                           Choice{7, true, true, true}));
 
 struct Placement {
     std::string sceneName;
@@ -75,12 +75,11 @@ TEST_P(StartPoint, TheCityPlacesBikeKartAndRigAtTheStoredStartButNeverTheGoat) {
 }
 
 const engine::Vec3 kSceneRig{0, 50, 0};
-INSTANTIATE_TEST_SUITE_P(
-    Codes, StartPoint,
-    ::testing::Values(Placement{"Kasmo rowerPoziom5", 0, 0, {100, 0, 0}, {10, 20, 0}},
-                      Placement{"Kasmo rowerPoziom5", 1, 0, {200, 0, 0}, {30, 20, 0}},
-                      Placement{"Kasmo rowerPoziom5", 2, 2, {300, 0, 0}, {50, 20, 0}},
-                      Placement{"Level3", 2, 0, {}, kSceneRig}));
+INSTANTIATE_TEST_SUITE_P(Codes, StartPoint,
+                         ::testing::Values(Placement{"Kasmo rowerPoziom5", 0, 0, {100, 0, 0}, {10, 20, 0}},
+                                           Placement{"Kasmo rowerPoziom5", 1, 0, {200, 0, 0}, {30, 20, 0}},
+                                           Placement{"Kasmo rowerPoziom5", 2, 2, {300, 0, 0}, {50, 20, 0}},
+                                           Placement{"Level3", 2, 0, {}, kSceneRig}));
 
 TEST(StartPoint, TheCityTurnsTheRigAndTheVehiclesLikeTheirPoses) {
     testkit::Harness h;

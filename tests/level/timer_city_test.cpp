@@ -17,9 +17,9 @@ std::string cityFields(float minutes, float seconds) {
                     R"(,"Seconds":)" + std::to_string(seconds);
     for (int n = 1; n <= 4; ++n) {
         const std::string s = std::to_string(n);
-        f += ",\"Track" + s + "Minutes\":" + s + ",\"Track" + s + "Seconds\":" + std::to_string(10 * n) + ",\"Track" + s +
-             "circuit\":\"R" + s + "\",\"Track" + s + "dzielnik\":" + std::to_string(100 * n) + ",\"Track" + s + "Start\":\"T" + s +
-             "S\",\"Track" + s + "Finish\":\"T" + s + "F\",\"WygranaTrack" + s + "\":" + std::to_string(10 * n);
+        f += ",\"Track" + s + "Minutes\":" + s + ",\"Track" + s + "Seconds\":" + std::to_string(10 * n) + ",\"Track" + s + "circuit\":\"R" +
+             s + "\",\"Track" + s + "dzielnik\":" + std::to_string(100 * n) + ",\"Track" + s + "Start\":\"T" + s + "S\",\"Track" + s +
+             "Finish\":\"T" + s + "F\",\"WygranaTrack" + s + "\":" + std::to_string(10 * n);
         if (n > 1) f += ",\"Track" + s + "Blokada\":\"B" + s + "\"";
     }
     return f;

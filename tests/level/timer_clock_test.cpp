@@ -56,8 +56,8 @@ TEST_P(ClockFormat, ShowsMinutesAndSecondsInShortestForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ClockFormat,
-                         ::testing::Values(Format{2, 5, "2:05"}, Format{2, 45, "2:45"}, Format{1, 75, "1:75"},
-                                           Format{2, 9.5f, "2:9.5"}, Format{0, 0, "0:00"}, Format{2, 10, "2:10"},
+                         ::testing::Values(Format{2, 5, "2:05"}, Format{2, 45, "2:45"}, Format{1, 75, "1:75"}, Format{2, 9.5f, "2:9.5"},
+                                           Format{0, 0, "0:00"}, Format{2, 10, "2:10"},
                                            // a whole minute in the seconds reads as the next minute
                                            Format{2, 60, "3:00"}, Format{0, 60, "1:00"}));
 
@@ -79,8 +79,8 @@ TEST_P(ClockDifficulty, AddsTheDifficultyTimeOnceAndFreeTimeOnlyByDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, ClockDifficulty,
-                         ::testing::Values(Difficulty{1, 3, 3}, Difficulty{-1, 5, 5}, Difficulty{0, 3, 23},
-                                           Difficulty{0.5f, 1, 0}, Difficulty{-0.5f, 1, 0}));
+                         ::testing::Values(Difficulty{1, 3, 3}, Difficulty{-1, 5, 5}, Difficulty{0, 3, 23}, Difficulty{0.5f, 1, 0},
+                                           Difficulty{-0.5f, 1, 0}));
 
 TEST_F(Clock, CheckpointsAddMinutesAndPayTheirReward) {
     h.store().setInt("Coins", 3);
@@ -211,8 +211,7 @@ TEST_P(ClockTimeUp, EndsOnTheTickThatReachesZero) {
     EXPECT_EQ(timer->runningSequences("Wait"), 0);  // the chain has ended for good
 }
 
-INSTANTIATE_TEST_SUITE_P(Budgets, ClockTimeUp,
-                         ::testing::Values(TimeUp{3, 0, false, 3}, TimeUp{3, 1, true, 63}));
+INSTANTIATE_TEST_SUITE_P(Budgets, ClockTimeUp, ::testing::Values(TimeUp{3, 0, false, 3}, TimeUp{3, 1, true, 63}));
 
 TEST_F(Clock, StatisticsShowThreeSecondsAfterTimeUp) {
     start(R"("Minutes":0,"Seconds":1)");

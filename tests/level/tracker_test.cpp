@@ -15,8 +15,9 @@ namespace {
 const std::string kRoute = object("Route", R"({"type":"Route","smoothRoute":false,"points":[[0,0,0],[0,0,1000],[40,0,1000],[40,0,0]]})");
 
 std::string rider(const std::string& trackerFields, const std::string& position) {
-    return object("Rider", R"({"type":"WaypointProgressTracker","circuit":"Route","TimerowyText":"Km")" +
-                               (trackerFields.empty() ? "" : "," + trackerFields) + "}",
+    return object("Rider",
+                  R"({"type":"WaypointProgressTracker","circuit":"Route","TimerowyText":"Km")" +
+                      (trackerFields.empty() ? "" : "," + trackerFields) + "}",
                   R"("tag":"Player","position":)" + position);
 }
 
@@ -66,15 +67,15 @@ TEST_P(TrackerThreshold, ProgressIsZeroUpTo145UnitsThenTheDistanceOverTheDivisor
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, TrackerThreshold,
-                         ::testing::Values(Threshold{144.9f, 0, "0.0 km"}, Threshold{145, 0, "0.0 km"},
-                                           Threshold{146, 1.46f, "1.5 km"}, Threshold{250, 2.5f, "2.5 km"}));
+                         ::testing::Values(Threshold{144.9f, 0, "0.0 km"}, Threshold{145, 0, "0.0 km"}, Threshold{146, 1.46f, "1.5 km"},
+                                           Threshold{250, 2.5f, "2.5 km"}));
 
 TEST(Tracker, PointToPointTakesTheNextWaypointAndWraps) {
     testkit::Harness h;
-    ASSERT_TRUE(h.load(scene({object("W0", "", R"("position":[0,0,0])"), object("W1", "", R"("position":[0,0,50])"),
-                              object("W2", "", R"("position":[30,0,50])"),
-                              object("Route", R"({"type":"Route","waypoints":["W0","W1","W2"]})"), label("Km"),
-                              rider(R"("progressStyle":"PointToPoint")", "[0,0,0]")})));
+    ASSERT_TRUE(
+        h.load(scene({object("W0", "", R"("position":[0,0,0])"), object("W1", "", R"("position":[0,0,50])"),
+                      object("W2", "", R"("position":[30,0,50])"), object("Route", R"({"type":"Route","waypoints":["W0","W1","W2"]})"),
+                      label("Km"), rider(R"("progressStyle":"PointToPoint")", "[0,0,0]")})));
     auto* t = h.comp<game::WaypointProgressTracker>("Rider");
     engine::SceneObject* r = h.obj("Rider");
     std::vector<int> seen;
@@ -90,8 +91,8 @@ TEST(Tracker, PointToPointTakesTheNextWaypointAndWraps) {
 class DistanceChecks : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(h.load(scene({kRoute, label("Km"), rider(R"("Miasto":true)", "[0,0,0]"), object("CP1"), object("CP2"),
-                                  object("CP3"), object("Banner", "", R"("active":false)"),
+        ASSERT_TRUE(h.load(scene({kRoute, label("Km"), rider(R"("Miasto":true)", "[0,0,0]"), object("CP1"), object("CP2"), object("CP3"),
+                                  object("Banner", "", R"("active":false)"),
                                   object("Checks", R"({"type":"Przejechanadrogacheck","checkpoint1":"CP1","checkpoint2":"CP2",)"
                                                    R"("checkpoint3":"CP3","warunek1":1,"warunek2":2,"warunek3":3,"check1":"Banner"})")})));
         h.frame();

@@ -11,8 +11,8 @@ namespace {
 
 std::string scene(bool clear, bool social, bool cash) {
     auto b = [](bool v) { return v ? "true" : "false"; };
-    return std::string(R"({"name":"dev","objects":[{"name":"Tool","components":[{"type":"ClearSettingsStore","clear":)") +
-           b(clear) + R"(,"social":)" + b(social) + R"(,"cash":)" + b(cash) + "}]}]}";
+    return std::string(R"({"name":"dev","objects":[{"name":"Tool","components":[{"type":"ClearSettingsStore","clear":)") + b(clear) +
+           R"(,"social":)" + b(social) + R"(,"cash":)" + b(cash) + "}]}]}";
 }
 
 std::map<std::string, int> ints(const engine::SettingsStore& s) {
@@ -60,9 +60,13 @@ TEST(ClearSettingsStore, AfterAWipeWithCashTheNextMenuStartRunsTheFirstRunAgain)
     h.frame();
     progress::applyFirstRun(h.store());
     progress::applyMenuVisitResets(h.store());
-    EXPECT_EQ(ints(h.store()), (std::map<std::string, int>{{"Coins", 2000}, {"TopSpeed", 76}, {"Traction", 1},
-                                                           {"FirstTime", 1}, {"Licznikdoreklamy", 0},
-                                                           {"ExtraReset", 0}, {"FreeTime", 0}}));
+    EXPECT_EQ(ints(h.store()), (std::map<std::string, int>{{"Coins", 2000},
+                                                           {"TopSpeed", 76},
+                                                           {"Traction", 1},
+                                                           {"FirstTime", 1},
+                                                           {"Licznikdoreklamy", 0},
+                                                           {"ExtraReset", 0},
+                                                           {"FreeTime", 0}}));
 }
 
 TEST(ClearSettingsStore, TheWipeSceneLeavesAnEmptyStore) {

@@ -2,13 +2,13 @@
 // attract timer and instructions, and the run-long holder that carries them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "harness/harness.h"
-#include "level/level_fixture.h"
 #include "level/Poziomujemny.h"
+#include "level/level_fixture.h"
 #include "menu/StartMenu.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/image.h"
@@ -38,9 +38,7 @@ std::vector<std::string> cabinetList() {
 
 class Cabinet : public ::testing::Test {
 protected:
-    void SetUp() override {
-        h.engine().scenes().setBuildList(cabinetList());
-    }
+    void SetUp() override { h.engine().scenes().setBuildList(cabinetList()); }
     void tap(const std::string& key) {
         h.input().setKey(key, true);
         h.frame();
@@ -77,7 +75,7 @@ TEST_F(Cabinet, TwoCoinsAndStartRunTheInstructionsThenLoadTheEasyLevel) {
     EXPECT_TRUE(h.obj("czasomierz")->activeSelf());
     EXPECT_EQ(h.engine().scenes().loadedIndex(), 1);
     h.seconds(0.6);
-    EXPECT_EQ(h.engine().scenes().loadedIndex(), 2);  // no stick: the easy level
+    EXPECT_EQ(h.engine().scenes().loadedIndex(), 2);                 // no stick: the easy level
     EXPECT_FLOAT_EQ(GlobalControl::require(h.engine()).licznik, 1);  // the credit left is carried on
 }
 
@@ -212,6 +210,5 @@ TEST_P(CabinetAchievements, FollowTheLevelRiddenNotItsPlaceInTheList) {
 INSTANTIATE_TEST_SUITE_P(Levels, CabinetAchievements,
                          ::testing::Values(RiddenLevel{"Kasmo rowerPoziom1", 2, {"level1"}},
                                            RiddenLevel{"Kasmo rowerPoziom2", 6, {"level2"}},
-                                           RiddenLevel{"Kasmo rowerPoziom3", 3, {"level3"}},
-                                           RiddenLevel{"Kasmo rowerPoziom5", 5, {}}),
+                                           RiddenLevel{"Kasmo rowerPoziom3", 3, {"level3"}}, RiddenLevel{"Kasmo rowerPoziom5", 5, {}}),
                          [](const auto& tc) { return "Index" + std::to_string(tc.param.cabinetIndex); });

@@ -4,9 +4,9 @@
 
 #include "menu/menu_fixture.h"
 #include "platform/core/engine.h"
+#include "platform/core/settings_store.h"
 #include "platform/services/ads_client.h"
 #include "platform/services/house_ads.h"
-#include "platform/core/settings_store.h"
 
 using namespace menutest;
 
@@ -81,8 +81,8 @@ TEST(RewardedAd, NotCachedLogsOnlyAndKeepsTheButton) {
     call(h, "WatchRewardedAd");
     h.store().setInt("Licznikdoreklamy", 2);
     call(h, "ShowDefaultAd");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{tag() + " Reward video ad has not been cached.",
-                                                     tag() + " Interstitial ad has not been cached."}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{tag() + " Reward video ad has not been cached.", tag() + " Interstitial ad has not been cached."}));
     EXPECT_EQ(h.store().getInt("Coins"), 10);
     EXPECT_TRUE(active(h, "GetCoins"));
 }
@@ -123,8 +123,7 @@ TEST_P(ListenerCases, WritesTheEventLines) {
 INSTANTIATE_TEST_SUITE_P(Events, ListenerCases,
                          ::testing::Values(ListenerCase{true, -1, "Interstital ad error, "},
                                            ListenerCase{true, 1001, "Interstital ad has been shown."},
-                                           ListenerCase{true, 1002, "Interstital ad has been closed."},
-                                           ListenerCase{true, 2001, nullptr},
+                                           ListenerCase{true, 1002, "Interstital ad has been closed."}, ListenerCase{true, 2001, nullptr},
                                            ListenerCase{false, -1, "Reward video ad error, "},
                                            ListenerCase{false, 1001, "Reward video ad has shown successful."},
                                            ListenerCase{false, 1002, "Reward video ad has been closed."},

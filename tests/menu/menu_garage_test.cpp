@@ -5,8 +5,8 @@
 
 #include "menu/menu_fixture.h"
 #include "platform/audio/audio_source.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/core/settings_store.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"
 
 using namespace menutest;
@@ -90,9 +90,8 @@ TEST_P(PurchaseCases, PaysOnlyWhenTheBalanceCovers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, PurchaseCases, ::testing::ValuesIn(cases()), [](const auto& tc) {
-    return std::string(tc.param.p.handler) + (tc.param.enough ? "_AtPrice" : "_OneBelow");
-});
+INSTANTIATE_TEST_SUITE_P(Handlers, PurchaseCases, ::testing::ValuesIn(cases()),
+                         [](const auto& tc) { return std::string(tc.param.p.handler) + (tc.param.enough ? "_AtPrice" : "_OneBelow"); });
 
 class DoublePress : public ::testing::TestWithParam<Purchase> {};
 

@@ -1,16 +1,16 @@
 // The level cards' clamp after display and the loading label reaching 100 as activation opens.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <unistd.h>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "menu/menu_fixture.h"
 #include "platform/core/engine.h"
-#include "platform/core/system.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/system.h"
 #include "platform/ui/text.h"
 
 using namespace menutest;

@@ -5,9 +5,9 @@
 
 #include "menu/PlayGamesScript.h"
 #include "menu/menu_fixture.h"
+#include "platform/core/settings_store.h"
 #include "platform/services/game_services.h"
 #include "platform/services/local_profile.h"
-#include "platform/core/settings_store.h"
 
 using namespace menutest;
 
@@ -111,8 +111,8 @@ TEST_P(SignInCases, LogsTheOutcome) {
     ::unsetenv("ROWEREK_PLAYER_NAME");
     std::vector<std::string> expected;
     if (c.ok) {
-        expected = {"Authentication successful", std::string("Username: ") + c.name + "\nUser ID: " + engine::localPlayerId(c.name) +
-                                                     "\nIsUnderage: False"};
+        expected = {"Authentication successful",
+                    std::string("Username: ") + c.name + "\nUser ID: " + engine::localPlayerId(c.name) + "\nIsUnderage: False"};
     } else {
         expected = {"Authentication failed"};
     }

@@ -2,12 +2,12 @@
 // menu's choices into every level.
 #include <gtest/gtest.h>
 
-#include "menu/menu_fixture.h"
 #include "menu/MuzykaKontroler.h"
 #include "menu/Teksturator.h"
+#include "menu/menu_fixture.h"
 #include "platform/audio/audio_source.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/core/settings_store.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -27,7 +27,7 @@ TEST(MenuStart, FreshStoreGetsFirstRunValuesAndVisitResets) {
     testkit::Harness h;
     ASSERT_TRUE(h.load(menuScene()));
     h.frame();
-    const std::map<std::string, int> expected{{"TopSpeed", 76}, {"Traction", 1}, {"FirstTime", 1},
+    const std::map<std::string, int> expected{{"TopSpeed", 76},        {"Traction", 1},   {"FirstTime", 1},
                                               {"Licznikdoreklamy", 0}, {"ExtraReset", 0}, {"FreeTime", 0}};
     EXPECT_EQ(intKeys(h.store()), expected);
     EXPECT_EQ(h.comp<engine::Text>("Cointext")->text(), "0");
@@ -217,8 +217,8 @@ TEST_P(MuzykaCases, FollowsTheStoredSetting) {
     testkit::Harness h;
     h.store().setInt("Muzyka", setting);
     ASSERT_TRUE(h.load(std::string(R"({"name":"L","objects":[{"name":"Music","components":[
-        {"type":"AudioSource","clip":"music","loop":true,"enabled":)") + (sceneEnabled ? "true" : "false") +
-                       R"(},{"type":"MuzykaKontroler"}]}]})"));
+        {"type":"AudioSource","clip":"music","loop":true,"enabled":)") +
+                       (sceneEnabled ? "true" : "false") + R"(},{"type":"MuzykaKontroler"}]}]})"));
     h.frame();
     auto* src = h.comp<engine::AudioSource>("Music");
     const bool expected = setting == 0 ? true : setting == 1 ? false : sceneEnabled;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "harness/harness.h"
-#include "platform/ui/ui_system.h"
 #include "menu/SettingsPanel.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/registry.h"
 #include "platform/store/user_settings.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 using namespace engine;
 

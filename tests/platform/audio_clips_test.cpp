@@ -39,9 +39,7 @@ TEST(Clips, LoopsJoinWithoutAClick) {
 INSTANTIATE_TEST_SUITE_P(Catalog, EveryClip, ::testing::ValuesIn(ClipLibrary::catalog().begin(), ClipLibrary::catalog().end()),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
-TEST(Clips, SynthesisIsDeterministic) {
-    EXPECT_EQ(synthesizeClip("rolling"), synthesizeClip("rolling"));
-}
+TEST(Clips, SynthesisIsDeterministic) { EXPECT_EQ(synthesizeClip("rolling"), synthesizeClip("rolling")); }
 
 TEST(Clips, MusicIsATrackOfHalfAMinuteOrSo) {
     const double len = ClipLibrary::length("music");

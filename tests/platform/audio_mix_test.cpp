@@ -2,8 +2,8 @@
 // card needed), and the capture path that writes the mix to a WAV.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "audio_test_util.h"
 #include "harness/harness.h"
@@ -211,8 +211,7 @@ TEST(Spatial, DopplerIsNeutralAtRestOrLevelZero) {
 // ---- capture ----
 
 std::string tempWav(const char* what) {
-    return (std::filesystem::temp_directory_path() /
-            ("rowerek_audio_" + std::string(what) + "_" + std::to_string(::getpid()) + ".wav"))
+    return (std::filesystem::temp_directory_path() / ("rowerek_audio_" + std::string(what) + "_" + std::to_string(::getpid()) + ".wav"))
         .string();
 }
 
@@ -340,4 +339,3 @@ TEST_F(Mix, TheMasterLimiterHoldsAPileOfLoudSoundsBelowFullScale) {
     EXPECT_LT(audiotest::peak(pile), 1.001f);
     EXPECT_GT(audiotest::rms(pile), 0.2) << "still loud, only held below the rails";
 }
-

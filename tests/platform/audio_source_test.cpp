@@ -214,12 +214,12 @@ TEST(AudioSourceScene, SourceDisabledBeforeItsFirstFrameNeverStarts) {
 }
 
 TEST(AudioSourceScene, CheckerRefusesClipsWeDoNotMake) {
-    const auto issues = testkit::Harness::issues(
-        R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "not_a_clip"}]}]})");
+    const auto issues =
+        testkit::Harness::issues(R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "not_a_clip"}]}]})");
     EXPECT_FALSE(issues.empty());
     for (const ClipInfo& c : ClipLibrary::catalog()) {
-        const std::string text = std::string(R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": ")") +
-                                 c.name + R"("}]}]})";
+        const std::string text =
+            std::string(R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": ")") + c.name + R"("}]}]})";
         EXPECT_TRUE(testkit::Harness::issues(text).empty()) << c.name;
     }
 }

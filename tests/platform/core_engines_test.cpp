@@ -20,7 +20,8 @@ namespace {
 
 std::string scene(int depth) {
     return R"({"name": "s", "objects": [
-      {"name": "Cam", "position": [0, 2, -10], "components": [{"type": "Camera", "depth": )" + std::to_string(depth) + R"(},
+      {"name": "Cam", "position": [0, 2, -10], "components": [{"type": "Camera", "depth": )" +
+           std::to_string(depth) + R"(},
                                                              {"type": "AudioListener"}]},
       {"name": "Sun", "rotation": [50, 0, 0], "components": [{"type": "Light", "lightType": "Directional"}]},
       {"name": "Settings", "components": [{"type": "RenderSettings"}]},

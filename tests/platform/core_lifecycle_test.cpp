@@ -43,8 +43,12 @@ public:
 
 struct Registered {
     Registered() {
-        Registry::global().add<Recorder>("TestRecorder").field("id", &Recorder::id).field("other", &Recorder::other)
-            .field("spawnOnStart", &Recorder::spawnOnStart).field("destroyOtherOnFrame", &Recorder::destroyOtherOnFrame);
+        Registry::global()
+            .add<Recorder>("TestRecorder")
+            .field("id", &Recorder::id)
+            .field("other", &Recorder::other)
+            .field("spawnOnStart", &Recorder::spawnOnStart)
+            .field("destroyOtherOnFrame", &Recorder::destroyOtherOnFrame);
     }
 };
 
@@ -96,7 +100,7 @@ TEST_F(Lifecycle, ALongFrameIsClampedInsteadOfPilingUpSteps) {
     ASSERT_TRUE(h.load(R"({"name":"t","objects":[{"name":"A","components":[{"type":"TestRecorder","id":"A"}]}]})"));
     h.frame();
     log.clear();
-    h.engine().frame(3.0f);  // a three-second stall
+    h.engine().frame(3.0f);                      // a three-second stall
     EXPECT_LE(only(log, ".fixed").size(), 13u);  // at most 0.25 s worth of steps
 }
 

@@ -57,12 +57,8 @@ TEST(Registry, RegisteringAndFreezingMakeNoComponent) {
         bool is;
     };
     const Case cases[] = {
-        {"Counted", typeid(Counted), true},
-        {"CountedChild", typeid(Counted), true},
-        {"CountedChild", typeid(CountedChild), true},
-        {"Counted", typeid(CountedChild), false},
-        {"CountedOther", typeid(Counted), false},
-        {"Nobody", typeid(Counted), false},
+        {"Counted", typeid(Counted), true},       {"CountedChild", typeid(Counted), true},  {"CountedChild", typeid(CountedChild), true},
+        {"Counted", typeid(CountedChild), false}, {"CountedOther", typeid(Counted), false}, {"Nobody", typeid(Counted), false},
     };
     for (const Case& c : cases) EXPECT_EQ(r.isA(c.type, c.wanted), c.is) << c.type << " as " << c.wanted.name();
     EXPECT_EQ(Counted::constructed, 0);

@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "harness/harness.h"
 #include "app/register_game.h"
+#include "harness/harness.h"
 #include "platform/core/registry.h"
 
 using namespace engine;
@@ -185,12 +185,14 @@ TEST(SceneFile, WronglyTypedOrOutlandishValuesAreRefusedNamingTheField) {
         {R"({"name":5,"objects":[]})", "test scene: name: expected a string, got an integer"},
         {R"({"name":"t","objects":[{"name":["A"]}]})", "name: expected a string, got an array"},
         {R"({"name":"t","objects":[{"prefab":"plain","name":7}]})", "test scene: name: expected a string, got an integer"},
-        {R"({"name":"t","objects":[{"name":"A","components":[{"type":3}]}]})", "object 'A': components: each component needs a \"type\" string"},
+        {R"({"name":"t","objects":[{"name":"A","components":[{"type":3}]}]})",
+         "object 'A': components: each component needs a \"type\" string"},
         {R"({"name":"t","objects":[{"prefab":"thing","overrides":{"Thing":{"TestTarget":{"x":1}}}}]})",
          "overrides.Thing: no component 'TestTarget' on that object"},
         {R"({"name":"t","objects":[{"prefab":"thing","overrides":{"Thing/Part":{"TestTarget":{}}}}]})", "no component 'TestTarget'"},
         {R"({"name":"t","objects":[{"prefab":"thing","addComponents":[{"type":"TestTarget"}]}]})", "has no components array to add to"},
-        {R"({"name":"t","objects":[{"prefab":"plain","addComponents":{"type":"TestTarget"}}]})", "addComponents: expected an array, got an object"},
+        {R"({"name":"t","objects":[{"prefab":"plain","addComponents":{"type":"TestTarget"}}]})",
+         "addComponents: expected an array, got an object"},
         {scene(R"("target":{"object":"T","index":"first"})"), "TestHolder.target: \"index\" must be a whole number"},
         {scene(R"("tint":"#zzzzzz")"), "TestHolder.tint: expected [r, g, b(, a)]"},
         {scene(R"("mode":4294967296)"), "TestHolder.mode: enum value out of range"},
@@ -200,7 +202,8 @@ TEST(SceneFile, WronglyTypedOrOutlandishValuesAreRefusedNamingTheField) {
         {scene(R"("speed":1e400)"), "test scene: bad JSON: "},
         {scene(R"("target":{"object":"T","index":{}})"), "TestHolder.target: \"index\" must be a whole number"},
         {scene(R"("offset":[0,1e8,0])"), "TestHolder.offset: expected [x, y, z] of numbers within 100000"},
-        {R"({"name":"t","objects":[{"name":"Far","position":[100000001,0,0]}]})", "object 'Far': position: expected [x, y, z] of numbers within 100000"},
+        {R"({"name":"t","objects":[{"name":"Far","position":[100000001,0,0]}]})",
+         "object 'Far': position: expected [x, y, z] of numbers within 100000"},
         {R"({"name":"t","objects":[{"name":"Huge","scale":[1e9,1,1]}]})", "object 'Huge': scale"},
         {nested(65), "children: objects nested deeper than 64 levels"},
         {nested(20000), "nested deeper than 256 levels"},

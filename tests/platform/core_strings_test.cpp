@@ -46,8 +46,8 @@ TEST(Strings, ScenesTextValuesResolveToTheirText) {
         {"@win.award award=50 balance=120", "+50 COINS\nBALANCE 120"},
         {"@win.award  balance=120   award=50 ", "+50 COINS\nBALANCE 120"},
         {"@level.intro n=1 name=@level.1.name", "LEVEL 1\nMEADOWS"},  // an argument names a text
-        {"@@menu.play", "@menu.play"},                                  // "@@" writes an "@"
-        {"0:00", "0:00"},                                               // anything else as written
+        {"@@menu.play", "@menu.play"},                                // "@@" writes an "@"
+        {"0:00", "0:00"},                                             // anything else as written
         {"", ""},
     };
     for (const auto& [value, shown] : cases) EXPECT_EQ(s.resolve(value), shown) << value;
@@ -55,7 +55,8 @@ TEST(Strings, ScenesTextValuesResolveToTheirText) {
 }
 
 TEST(Strings, ATranslationLackingATextReadsItInEnglishSaidOnce) {
-    const std::string data = dataWith("partial", {{"en.json", kEnglish}, {"pl.json", R"({"menu.play": "GRAJ", "level.title": "POZIOM {n}"})"}});
+    const std::string data =
+        dataWith("partial", {{"en.json", kEnglish}, {"pl.json", R"({"menu.play": "GRAJ", "level.title": "POZIOM {n}"})"}});
     testkit::LogCapture log;
     Strings s;
     ASSERT_TRUE(s.load(data, "pl"));
@@ -142,8 +143,9 @@ TEST(Strings, SceneTextsAreResolvedWhenBuiltAndCheckedWhenParsed) {
         opt.textsNeedKeys = true;
         std::vector<engine::SceneIssue> issues;
         const nlohmann::json text = c.text;
-        engine::parseSceneText(R"({"name": "t", "objects": [{"name": "A", "components": [{"type": "Text", "text": )" + text.dump() + "}]}]}",
-                               "t", opt, issues);
+        engine::parseSceneText(
+            R"({"name": "t", "objects": [{"name": "A", "components": [{"type": "Text", "text": )" + text.dump() + "}]}]}", "t", opt,
+            issues);
         if (c.expect.empty()) {
             EXPECT_TRUE(issues.empty()) << c.text << ": " << (issues.empty() ? "" : issues[0].text());
         } else {

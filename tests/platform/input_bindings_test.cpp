@@ -4,11 +4,11 @@
 #include <SDL.h>
 
 #include "harness/harness.h"
-#include "platform/ui/ui_system.h"
 #include "platform/core/input.h"
 #include "platform/input/key_positions.h"
 #include "platform/store/user_settings.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
 #include "render_gl_fixture.h"
 #include "store_test_util.h"
 

@@ -13,7 +13,9 @@ TEST(InputScript, EntriesReplayInTimeOrder) {
     InputScript s;
     std::string err;
     ASSERT_TRUE(s.loadText(R"([{"t":0.5,"key":"w","down":false},{"t":0.1,"key":"w"},
-        {"t":0.2,"pointer":[10,20],"button":0,"down":true},{"t":0.3,"axis":"Horizontal","value":0.5}])", &err)) << err;
+        {"t":0.2,"pointer":[10,20],"button":0,"down":true},{"t":0.3,"axis":"Horizontal","value":0.5}])",
+                           &err))
+        << err;
     Input in;
     s.apply(0.25, in, {});
     EXPECT_TRUE(in.key("w"));
@@ -85,7 +87,9 @@ TEST(InputScript, UntilHoldsTheRestAndShiftsItByTheWait) {
     InputScript s;
     std::string err;
     ASSERT_TRUE(s.loadText(R"([{"t":1,"until":"WinPanel"},{"t":1.5,"key":"return"},
-        {"t":2,"until":"WinPanel","shown":false},{"t":2.5,"stick":[-1,0.75]}])", &err)) << err;
+        {"t":2,"until":"WinPanel","shown":false},{"t":2.5,"stick":[-1,0.75]}])",
+                           &err))
+        << err;
     Input in;
     bool shown = false;
     auto isShown = [&](const std::string& n) { return n == "WinPanel" && shown; };

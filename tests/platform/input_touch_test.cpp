@@ -18,11 +18,23 @@ TEST(InputTouchControls, ATouchTurnsThemOnAndAKeyOrThePadOff) {
     const std::vector<Step> steps{
         {"a fresh desktop", [](Input&) {}, false},
         {"a mouse click", [](Input& in) { in.setMouseButton(0, true); }, false},
-        {"a finger down", [](Input& in) { in.setTouch(0, {10, 10}, true); }, true},
-        {"the finger moves and lifts", [](Input& in) { in.setTouch(0, {20, 10}, true);
-             in.setTouch(0, {20, 10}, false); }, true},
+        {"a finger down",
+         [](Input& in) {
+             in.setTouch(0, {10, 10}, true);
+         },
+         true},
+        {"the finger moves and lifts",
+         [](Input& in) {
+             in.setTouch(0, {20, 10}, true);
+             in.setTouch(0, {20, 10}, false);
+         },
+         true},
         {"a key", [](Input& in) { in.setKey("w", true); }, false},
-        {"the next finger", [](Input& in) { in.setTouch(1, {10, 10}, true); }, true},
+        {"the next finger",
+         [](Input& in) {
+             in.setTouch(1, {10, 10}, true);
+         },
+         true},
         {"the key let go", [](Input& in) { in.setKey("w", false); }, true},
         {"a stick at rest drifting", [](Input& in) { in.setAxis("Horizontal", 0.2f); }, true},
         {"the stick pushed over", [](Input& in) { in.setAxis("Horizontal", -0.9f); }, false},

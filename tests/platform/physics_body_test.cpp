@@ -96,7 +96,7 @@ TEST(PhysicsBody, RaycastFindsCollidersAndSkipsTriggersWhenAsked) {
     const Case cases[] = {
         {{0, 10, 0}, true, "Ground", 0},
         {{0, 10, 0}, false, "Zone", 4},
-        {{45, 10, 5}, true, "Terrain", 3},    // the centre sample of the height field
+        {{45, 10, 5}, true, "Terrain", 3},  // the centre sample of the height field
         {{42.5f, 10, 0.01f}, true, "Terrain", 1},
     };
     for (const Case& c : cases) {

@@ -50,7 +50,10 @@ const std::vector<Ground>& grounds() {
     static const std::vector<Ground> table = {
         {"flat mesh", [](Engine& e) { addMesh(e, "Flat", square(20)); }, -2, 2, 0},
         {"slope of 20 degrees, moved and turned",
-         [](Engine& e) { addMesh(e, "Slope", square(20), {0, 1, 0}, angleAxis(20.0f, kRight) * angleAxis(35.0f, kWorldUp)); }, -2, 2, 1},
+         [](Engine& e) {
+             addMesh(e, "Slope", square(20), {0, 1, 0}, angleAxis(20.0f, kRight) * angleAxis(35.0f, kWorldUp));
+         },
+         -2, 2, 1},
         {"step of 15 cm",
          [](Engine& e) {
              addMesh(e, "Low", mesh({{-10, 0, -5}, {-10, 0, 5}, {0, 0, 5}, {0, 0, -5}}, {0, 1, 2, 0, 2, 3}));
@@ -62,8 +65,9 @@ const std::vector<Ground>& grounds() {
          [](Engine& e) {
              // Up at 15 degrees to a crest at x = 0, then flat on: the wheel rolls over the edge.
              const float rise = 4 * std::tan(15 * kDeg2Rad);
-             addMesh(e, "Ramp", mesh({{-4, 0, -3}, {-4, 0, 3}, {0, rise, 3}, {0, rise, -3}, {4, rise, 3}, {4, rise, -3}},
-                                     {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5}));
+             addMesh(e, "Ramp",
+                     mesh({{-4, 0, -3}, {-4, 0, 3}, {0, rise, 3}, {0, rise, -3}, {4, rise, 3}, {4, rise, -3}},
+                          {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5}));
          },
          -0.8f, 0.8f, 1.07f},
         {"height field diagonal",

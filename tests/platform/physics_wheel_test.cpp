@@ -22,15 +22,18 @@ std::string chassisScene(float slope, float height = 0.9f) {
     const char* names[] = {"FL", "FR", "RL", "RR"};
     const float xs[] = {-0.8f, 0.8f, -0.8f, 0.8f}, zs[] = {1.3f, 1.3f, -1.3f, -1.3f};
     for (int i = 0; i < 4; ++i)
-        wheels += std::string(",{\"name\":\"") + names[i] + "\",\"parent\":\"Car\",\"position\":[" + std::to_string(xs[i]) +
-                  ",0," + std::to_string(zs[i]) +
+        wheels += std::string(",{\"name\":\"") + names[i] + "\",\"parent\":\"Car\",\"position\":[" + std::to_string(xs[i]) + ",0," +
+                  std::to_string(zs[i]) +
                   "],\"components\":[{\"type\":\"WheelCollider\",\"radius\":0.35,\"suspensionDistance\":0.3,"
                   "\"spring\":35000,\"damper\":4500,\"mass\":20}]}";
     return R"({"name":"t","objects":[
-        {"name":"Ground","rotation":[)" + s + R"(,0,0],"components":[{"type":"BoxCollider","size":[40,1,200],"center":[0,-0.5,0]}]},
-        {"name":"Car","rotation":[)" + s + R"(,0,0],"position":[0,)" + std::to_string(height) + R"(,0],"components":[
+        {"name":"Ground","rotation":[)" +
+           s + R"(,0,0],"components":[{"type":"BoxCollider","size":[40,1,200],"center":[0,-0.5,0]}]},
+        {"name":"Car","rotation":[)" +
+           s + R"(,0,0],"position":[0,)" + std::to_string(height) + R"(,0],"components":[
             {"type":"RigidBody","mass":600,"centerOfMass":[0,-0.1,0]},
-            {"type":"BoxCollider","size":[1.6,0.4,3.6],"center":[0,0.35,0]}]})" + wheels + "]}";
+            {"type":"BoxCollider","size":[1.6,0.4,3.6],"center":[0,0.35,0]}]})" +
+           wheels + "]}";
 }
 
 std::vector<WheelCollider*> wheelsOf(testkit::Harness& h) {
@@ -213,7 +216,8 @@ TEST(PhysicsWheel, TheGroundsSurfaceSetsGripAndRollingResistanceAndSoftTyresSink
     EXPECT_LT(sinking, onGrass - 1.0f);
     // The terrain builder's ground is grass.
     testkit::PhysicsHarness t;
-    ASSERT_TRUE(t.load(R"({"name":"t","objects":[{"name":"T","components":[{"type":"TerrainBuilder","size":50,"height":0,"resolution":4}]}]})"));
+    ASSERT_TRUE(
+        t.load(R"({"name":"t","objects":[{"name":"T","components":[{"type":"TerrainBuilder","size":50,"height":0,"resolution":4}]}]})"));
     t.frame();
     const auto* tc = t.comp<TerrainCollider>("T");
     ASSERT_TRUE(tc);

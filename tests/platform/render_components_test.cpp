@@ -12,9 +12,9 @@
 #include "platform/render/animation_controller.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/textures.h"
 #include "platform/world/road_builder.h"
 #include "platform/world/terrain_builder.h"
-#include "platform/render/textures.h"
 
 using namespace engine;
 
@@ -123,7 +123,8 @@ TEST(RenderTextures, EveryNamedTextureIsPaintedAndKnownToTheChecker) {
         for (int b = a + 1; b < 6; ++b)
             EXPECT_NE(TextureLibrary::global().image("helmet" + std::to_string(a))->rgba,
                       TextureLibrary::global().image("helmet" + std::to_string(b))->rgba);
-    EXPECT_FALSE(h.issues(R"({"name": "t", "objects": [{"name": "X", "components": [{"type": "MeshRenderer", "texture": "nope"}]}]})").empty());
+    EXPECT_FALSE(
+        h.issues(R"({"name": "t", "objects": [{"name": "X", "components": [{"type": "MeshRenderer", "texture": "nope"}]}]})").empty());
 }
 
 TEST(RenderBuilders, TerrainMeetsTheRoadAndTheRoadFacesUp) {
@@ -368,7 +369,8 @@ TEST(RenderAnimation, GallopKeepsStepWithTheGroundCovered) {
         h.frame();
     }
     // Front legs near one another, hind legs half a cycle away from them.
-    EXPECT_LT(angleBetween(h.obj("FL")->localRotation(), h.obj("FR")->localRotation()), angleBetween(h.obj("FL")->localRotation(), h.obj("BL")->localRotation()) + 1e-3f);
+    EXPECT_LT(angleBetween(h.obj("FL")->localRotation(), h.obj("FR")->localRotation()),
+              angleBetween(h.obj("FL")->localRotation(), h.obj("BL")->localRotation()) + 1e-3f);
 }
 
 namespace {

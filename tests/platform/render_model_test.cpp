@@ -10,8 +10,8 @@
 #include "harness/harness.h"
 #include "platform/core/scene_file.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/primitives.h"
 #include "platform/render/model_library.h"
+#include "platform/render/primitives.h"
 
 namespace {
 
@@ -99,8 +99,11 @@ TEST_P(BrokenModels, AreRefusedWithTheirName) {
     for (int i = 0; i < 4; ++i) shortBuffer[20 + jsonLen + i] = i == 0 ? 16 : 0;
     const std::uint32_t total = static_cast<std::uint32_t>(shortBuffer.size());
     for (int i = 0; i < 4; ++i) shortBuffer[8 + i] = static_cast<char>(total >> (8 * i));
-    const Broken cases[] = {{"empty", ""}, {"text", "hello, this is no model at all"}, {"cut in half", good.substr(0, good.size() / 2)},
-                            {"wrong length", wrongLength}, {"buffer too short", shortBuffer}};
+    const Broken cases[] = {{"empty", ""},
+                            {"text", "hello, this is no model at all"},
+                            {"cut in half", good.substr(0, good.size() / 2)},
+                            {"wrong length", wrongLength},
+                            {"buffer too short", shortBuffer}};
     const Broken& c = cases[GetParam()];
     SCOPED_TRACE(c.what);
     std::string error;
@@ -141,13 +144,15 @@ TEST(Models, AMissingOrBrokenModelDrawsAStandInAndFailsTheCheck) {
     opt.checkValues = true;
     for (const char* ref : {"nothere.glb", "bad.glb", "rider.glb#tail"}) {
         std::vector<engine::SceneIssue> issues;
-        engine::parseSceneText(std::string(R"({"name":"c","objects":[{"name":"A","components":[{"type":"MeshRenderer","model":")") + ref + "\"}]}]}",
-                               "check.json", opt, issues);
+        engine::parseSceneText(
+            std::string(R"({"name":"c","objects":[{"name":"A","components":[{"type":"MeshRenderer","model":")") + ref + "\"}]}]}",
+            "check.json", opt, issues);
         ASSERT_EQ(issues.size(), 1u) << ref;
         EXPECT_NE(issues[0].text().find(std::string(ref).substr(0, std::string(ref).find('#'))), std::string::npos) << issues[0].text();
     }
     std::vector<engine::SceneIssue> fine;
-    engine::parseSceneText(R"({"name":"c","objects":[{"name":"A","components":[{"type":"MeshRenderer","model":"rider.glb#head"}]}]})", "check.json", opt, fine);
+    engine::parseSceneText(R"({"name":"c","objects":[{"name":"A","components":[{"type":"MeshRenderer","model":"rider.glb#head"}]}]})",
+                           "check.json", opt, fine);
     EXPECT_TRUE(fine.empty());
     engine::ModelLibrary::global().setFolder(modelsDir());
 }

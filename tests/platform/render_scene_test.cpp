@@ -146,7 +146,8 @@ TEST_F(RenderScene, LargeMeshIsDrawnOnlyWhereItIsInView) {
     EXPECT_TRUE(greenish(f.at(static_cast<int>(g.x), static_cast<int>(g.y)))) << str(f.at(static_cast<int>(g.x), static_cast<int>(g.y)));
     const Vec3 far = Camera::main(h.engine())->worldToScreen(Vec3(30, 0, 120));
     ASSERT_GT(far.z, 0);
-    EXPECT_TRUE(greenish(f.at(static_cast<int>(far.x), static_cast<int>(far.y)))) << str(f.at(static_cast<int>(far.x), static_cast<int>(far.y)));
+    EXPECT_TRUE(greenish(f.at(static_cast<int>(far.x), static_cast<int>(far.y))))
+        << str(f.at(static_cast<int>(far.x), static_cast<int>(far.y)));
 }
 
 // The sun behind a post throws its shadow toward the camera. Ground under the shadow map and
@@ -193,7 +194,6 @@ TEST_F(RenderScene, NoCameraClearsToBlackWithoutFailing) {
     EXPECT_LT(glm::length(f.mean(0, 0, f.width, f.height)), 0.01f);
 }
 
-
 struct FogCase {
     bool fog;
     float distance;  // of a crate straight ahead, metres
@@ -207,9 +207,11 @@ TEST_P(RenderFog, MeshesPastTheFogsEndAreNotDrawn) {
     const std::string z = std::to_string(c.distance);
     ASSERT_TRUE(h.load(R"({"name": "fog", "objects": [
       {"name": "Cam", "position": [0, 1, 0], "components": [{"type": "Camera", "farClip": 1000}]},
-      {"name": "Env", "components": [{"type": "RenderSettings", "fog": )" + std::string(c.fog ? "true" : "false") +
+      {"name": "Env", "components": [{"type": "RenderSettings", "fog": )" +
+                       std::string(c.fog ? "true" : "false") +
                        R"(, "fogStart": 50, "fogEnd": 200}]},
-      {"name": "Crate", "position": [0, 1, )" + z + R"(], "components": [{"type": "MeshRenderer", "primitive": "box", "size": [4, 4, 4]}]}]})"));
+      {"name": "Crate", "position": [0, 1, )" +
+                       z + R"(], "components": [{"type": "MeshRenderer", "primitive": "box", "size": [4, 4, 4]}]}]})"));
     h.frame();
     draw();
     EXPECT_EQ(renderer->stats().objects, c.drawn ? 1 : 0);

@@ -37,7 +37,9 @@ TEST(SkidPresenter, MarksSmokeAndSoundFollowTheEffect) {
     // One mark along the slide, a wide strip of two vertices per point.
     ASSERT_EQ(countNamed(h.engine(), "SkidMark"), 1);
     SceneObject* mark = nullptr;
-    h.engine().forEachObject([&](SceneObject& o) { if (o.name() == "SkidMark") mark = &o; });
+    h.engine().forEachObject([&](SceneObject& o) {
+        if (o.name() == "SkidMark") mark = &o;
+    });
     const auto mesh = mark->getComponent<MeshRenderer>()->mesh();
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->positions.size(), 2 * fx->trails().back().points.size());

@@ -13,7 +13,8 @@ namespace {
 std::string scene(bool follow) {
     return std::string(R"({"name":"s","objects":[
       {"name":"Sun","rotation":[90,0,0],"components":[{"type":"Light","lightType":"Directional"}]},
-      {"name":"Sky","components":[{"type":"Sky","followSun":)") + (follow ? "true" : "false") + R"(,
+      {"name":"Sky","components":[{"type":"Sky","followSun":)") +
+           (follow ? "true" : "false") + R"(,
         "zenithColor":[0.3,0.5,0.9],"nightZenithColor":[0.02,0.03,0.1],"horizonColor":[0.8,0.85,0.95],"nightHorizonColor":[0.1,0.1,0.2]}]},
       {"name":"Settings","components":[{"type":"RenderSettings","sun":"Sun","sky":"Sky"}]}]})";
 }

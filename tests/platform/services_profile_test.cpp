@@ -150,7 +150,10 @@ TEST(ProfileDb, ADamagedFileIsKeptAsideAndANewOneTakesTheUnlocks) {
 TEST(ProfileDb, RowsThatCannotBeOursAreLeftOutOrBroughtIntoRange) {
     TempDir dir;
     const std::string file = dir / "profile.sqlite";
-    { ProfileDb made; ASSERT_TRUE(made.open(file, ProfileDb::Mode::ReadWrite)); }
+    {
+        ProfileDb made;
+        ASSERT_TRUE(made.open(file, ProfileDb::Mode::ReadWrite));
+    }
     sql(file,
         "INSERT INTO services_achievements VALUES (NULL, 100, 0, 1);"
         "INSERT INTO services_achievements VALUES ('half', 50, -4, 0);"

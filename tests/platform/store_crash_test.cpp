@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "platform/core/log.h"
-#include "platform/store/save_file.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/save_file.h"
 #include "progress/keys.h"
 #include "store_test_util.h"
 
@@ -85,8 +85,7 @@ TEST(StoreCrash, EveryKillLeavesTheStateOfTheLastCommit) {
         if (!early) {
             ASSERT_TRUE(waitReady(c));
         }
-        const int delayUs = early ? std::uniform_int_distribution<int>(0, 3000)(rng)
-                                  : std::uniform_int_distribution<int>(1000, 40000)(rng);
+        const int delayUs = early ? std::uniform_int_distribution<int>(0, 3000)(rng) : std::uniform_int_distribution<int>(1000, 40000)(rng);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         ::kill(c.pid, SIGKILL);
         int status = 0;

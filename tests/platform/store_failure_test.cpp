@@ -12,8 +12,8 @@
 
 #include "harness/harness.h"
 #include "platform/core/log.h"
-#include "platform/store/save_file.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/save_file.h"
 #include "store_test_util.h"
 
 namespace fs = std::filesystem;
@@ -69,8 +69,7 @@ TEST_F(StoreFailure, ADamagedFileIsKeptAsideAndPlayStartsFromAnEmptySave) {
         {"a text file", [](const std::string& p) { writeBytes(p, "Coins=2000\nTopSpeed=82\n"); }},
         {"other columns",
          [](const std::string& p) { sql(p, "CREATE TABLE settings(name TEXT, value INTEGER); INSERT INTO settings VALUES('Coins', 5);"); }},
-        {"a view named settings",
-         [](const std::string& p) { sql(p, "CREATE TABLE t(x); CREATE VIEW settings AS SELECT x FROM t;"); }},
+        {"a view named settings", [](const std::string& p) { sql(p, "CREATE TABLE t(x); CREATE VIEW settings AS SELECT x FROM t;"); }},
         {"no unique key",
          [](const std::string& p) { sql(p, "CREATE TABLE settings(key TEXT, type TEXT, int_value INTEGER, float_value REAL);"); }},
         {"a damaged page",

@@ -12,9 +12,9 @@
 #include "harness/harness.h"
 #include "platform/core/log.h"
 #include "platform/core/notices.h"
+#include "platform/core/settings_store.h"
 #include "platform/core/termination.h"
 #include "platform/store/save_file.h"
-#include "platform/core/settings_store.h"
 #include "platform/ui/ui_system.h"
 #include "progress/keys.h"
 #include "store_test_util.h"
@@ -125,8 +125,9 @@ TEST_F(StoreFault, ASaveLockedByAnotherProgramIsReadAtOnceAndBothSidesChangesAre
     seed(tmp.path());
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                  "UPDATE settings SET int_value = int_value + 10 WHERE key IN ('Coins', 'Coinpoints');",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                           "UPDATE settings SET int_value = int_value + 10 WHERE key IN ('Coins', 'Coinpoints');",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     {

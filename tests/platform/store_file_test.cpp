@@ -9,8 +9,8 @@
 
 #include "harness/harness.h"
 #include "platform/core/log.h"
-#include "platform/store/save_file.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/save_file.h"
 #include "store_test_util.h"
 
 using engine::SaveFile;
@@ -37,9 +37,9 @@ TEST_F(StoreFile, ValuesComeBackAfterARestartInANewFolder) {
         int i;
         float f;
     } values[] = {
-        {"Coins", false, 1234, 0},       {"Coinpoints", false, INT_MAX, 0}, {"Neg", false, INT_MIN, 0},
-        {"Zero", false, 0, 0},           {"kalorie", true, 0, 0.1f},        {"przejechaneflofull", true, 0, 1e-38f},
-        {"wybortrudnosci", true, 0, -0.75f}, {"Big", true, 0, 3.4e38f},      {"Inf", true, 0, -inf},
+        {"Coins", false, 1234, 0},  {"Coinpoints", false, INT_MAX, 0},       {"Neg", false, INT_MIN, 0},          {"Zero", false, 0, 0},
+        {"kalorie", true, 0, 0.1f}, {"przejechaneflofull", true, 0, 1e-38f}, {"wybortrudnosci", true, 0, -0.75f}, {"Big", true, 0, 3.4e38f},
+        {"Inf", true, 0, -inf},
     };
     {
         SettingsStore s;

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/core/log.h"
-#include "platform/store/save_file.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/save_file.h"
 #include "store_test_util.h"
 
 using engine::SaveFile;

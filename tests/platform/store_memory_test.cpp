@@ -72,12 +72,7 @@ TEST(StoreMemory, FloatReadAsIntStaysDefined) {
         int expected;
     };
     const Case cases[] = {
-        {3.7f, 3},
-        {-3.7f, -3},
-        {1e20f, INT_MAX},
-        {-1e20f, INT_MIN},
-        {std::numeric_limits<float>::infinity(), INT_MAX},
-        {std::nanf(""), 0},
+        {3.7f, 3}, {-3.7f, -3}, {1e20f, INT_MAX}, {-1e20f, INT_MIN}, {std::numeric_limits<float>::infinity(), INT_MAX}, {std::nanf(""), 0},
     };
     for (const Case& c : cases) {
         SettingsStore s;

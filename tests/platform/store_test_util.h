@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/store/save_file.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/save_file.h"
 
 namespace storetest {
 
@@ -29,8 +29,7 @@ private:
     std::string m_path;
 };
 
-inline std::unique_ptr<engine::SaveFile> openSave(const std::string& dir, engine::SettingsStore& s,
-                                                  double retry = 3.0) {
+inline std::unique_ptr<engine::SaveFile> openSave(const std::string& dir, engine::SettingsStore& s, double retry = 3.0) {
     engine::SaveFile::Options o;
     o.dir = dir;
     o.retryInterval = retry;

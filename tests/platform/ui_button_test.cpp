@@ -126,7 +126,8 @@ TEST_F(UiButtons, AKeyAndAFingerTogetherMakeOnePress) {
 
 TEST_F(UiButtons, AButtonUnderAnInactivePanelDoesNotAnswer) {
     ASSERT_TRUE(load(R"({"name":"Shop","active":false,"components":[{"type":"UiRect","anchor":"Stretch","size":[0,0]},{"type":"Panel"}],
-        "children":[)" + button("Buy", R"("size":[300,120])", R"("keys":["b"])") + "]}"));
+        "children":[)" +
+                     button("Buy", R"("size":[300,120])", R"("keys":["b"])") + "]}"));
     h.frame();
     touch(1, {640, 360}, true);
     h.input().setKey("b", true);
@@ -237,7 +238,7 @@ TEST_F(UiButtons, ATouchControlIsDrawnOnlyAfterATouchAndAnswersItsKeyWhileHidden
     h.frame();
     auto drawn = [&] { return !ui.commandsOf("Gas").empty() || !ui.commandsOf("GasLabel").empty(); };
     EXPECT_FALSE(drawn());
-    EXPECT_FALSE(ui.commandsOf("Brake").empty());  // an ordinary button always shows
+    EXPECT_FALSE(ui.commandsOf("Brake").empty());    // an ordinary button always shows
     EXPECT_TRUE(h.obj("Gas")->activeInHierarchy());  // what the game reads of it is unchanged
 
     // Not drawn, its key still presses it, once.

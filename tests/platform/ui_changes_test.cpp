@@ -20,7 +20,8 @@ protected:
     }
 };
 
-const char* kBar = R"({"name":"Bar","components":[{"type":"UiRect","anchor":"TopLeft","pivot":[0,0],"position":[100,50],"size":[400,100]},{"type":"Image"}],
+const char* kBar =
+    R"({"name":"Bar","components":[{"type":"UiRect","anchor":"TopLeft","pivot":[0,0],"position":[100,50],"size":[400,100]},{"type":"Image"}],
     "children":[{"name":"Label","components":[{"type":"UiRect","anchor":"Left","pivot":[0,0.5],"position":[10,0],"size":[200,40]},{"type":"Text","text":"12"}]},
                 {"name":"Caption","components":[{"type":"Text","text":"km"}]}]})";
 
@@ -93,9 +94,10 @@ TEST_F(UiChanges, ElementsFollowObjectsAndComponentsComingAndGoing) {
 }
 
 TEST_F(UiChanges, FocusCandidatesFollowTheButtonsAndWhatCoversThem) {
-    ASSERT_TRUE(load(button("A", R"("anchor":"Center","position":[-200,0],"size":[200,80])") + "," +
-                     button("B", R"("anchor":"Center","position":[200,0],"size":[200,80])") + "," +
-                     R"({"name":"Cover","active":false,"components":[{"type":"UiRect","anchor":"Center","position":[200,0],"size":[300,200]},{"type":"Image"}]})"));
+    ASSERT_TRUE(load(
+        button("A", R"("anchor":"Center","position":[-200,0],"size":[200,80])") + "," +
+        button("B", R"("anchor":"Center","position":[200,0],"size":[200,80])") + "," +
+        R"({"name":"Cover","active":false,"components":[{"type":"UiRect","anchor":"Center","position":[200,0],"size":[300,200]},{"type":"Image"}]})"));
     h.frame();
     EXPECT_EQ(candidates(), (std::vector<std::string>{"A", "B"}));
     h.comp<Button>("A")->interactable = false;

@@ -27,7 +27,8 @@ inline void registerPedal() {
 // A button object bound to the pedal's handlers, as a scene file writes it.
 inline std::string button(const std::string& name, const std::string& rect, const std::string& extra = "") {
     return R"({"name":")" + name + R"(","components":[{"type":"UiRect",)" + rect + R"(},{"type":"Image"},
-        {"type":"Button",)" + (extra.empty() ? "" : extra + ",") + R"(
+        {"type":"Button",)" +
+           (extra.empty() ? "" : extra + ",") + R"(
          "onPress":[{"object":"Pedals","component":"UiTestPedal","method":"Down"}],
          "onRelease":[{"object":"Pedals","component":"UiTestPedal","method":"Up"}]}]})";
 }
@@ -38,9 +39,7 @@ protected:
         registerPedal();
         h.engine().addSystem(&ui);
     }
-    ~UiTest() override {
-        h.engine().removeSystem(&ui);
-    }
+    ~UiTest() override { h.engine().removeSystem(&ui); }
     // Loads objects after the pedal object the buttons call.
     bool load(const std::string& objects) {
         return h.load(R"({"name":"ui","objects":[{"name":"Pedals","components":[{"type":"UiTestPedal"}]},)" + objects + "]}");

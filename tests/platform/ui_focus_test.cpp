@@ -22,9 +22,9 @@ TEST(UiFocusOrder, NearestInThePressedDirection) {
         int expect;
     };
     const std::vector<Case> cases{
-        {0, {1, 0}, 1},   {1, {1, 0}, 2},  {1, {0, 1}, 4},   {4, {0, -1}, 1},  {3, {1, 0}, 4},
-        {5, {-1, 0}, 4},  {1, {-1, 0}, 0}, {0, {0, 1}, 3},   {0, {0, -1}, 0},  {2, {0, 1}, 5},
-        {5, {1, 0}, 6},   // down-right but within the cone, and nothing else lies right
+        {0, {1, 0}, 1},  {1, {1, 0}, 2}, {1, {0, 1}, 4},  {4, {0, -1}, 1}, {3, {1, 0}, 4}, {5, {-1, 0}, 4},
+        {1, {-1, 0}, 0}, {0, {0, 1}, 3}, {0, {0, -1}, 0}, {2, {0, 1}, 5},  {5, {1, 0}, 6},  // down-right but within the cone, and nothing
+                                                                                            // else lies right
         {2, {1, 0}, 2},   // 6 is more below than beside: not "right" of the top row
         {-1, {1, 0}, 0},  // no focus yet: the first a reader meets
     };
@@ -114,10 +114,11 @@ TEST_F(UiFocus, TheRingIsDrawnAroundTheFocusedButton) {
 }
 
 TEST_F(UiFocus, EscapePressesTheBackButtonOnceAndAButtonUnderAPanelTakesNoFocus) {
-    ASSERT_TRUE(load(button("Hidden", R"("anchor":"Center","position":[0,0],"size":[200,80])") + "," +
-                     R"({"name":"Popup","components":[{"type":"UiRect","anchor":"Center","size":[600,400]},{"type":"Image"}],"children":[)" +
-                     button("Ok", R"("anchor":"Center","position":[-150,120],"size":[200,80])") + "," +
-                     button("Back", R"("anchor":"Center","position":[150,120],"size":[200,80])", R"("keys":["escape"])") + "]}"));
+    ASSERT_TRUE(
+        load(button("Hidden", R"("anchor":"Center","position":[0,0],"size":[200,80])") + "," +
+             R"({"name":"Popup","components":[{"type":"UiRect","anchor":"Center","size":[600,400]},{"type":"Image"}],"children":[)" +
+             button("Ok", R"("anchor":"Center","position":[-150,120],"size":[200,80])") + "," +
+             button("Back", R"("anchor":"Center","position":[150,120],"size":[200,80])", R"("keys":["escape"])") + "]}"));
     h.frame();
     std::vector<std::string> names;
     for (Button* b : ui.focusCandidates()) names.push_back(b->object().name());
@@ -133,9 +134,13 @@ TEST_F(UiFocus, EscapePressesTheBackButtonOnceAndAButtonUnderAPanelTakesNoFocus)
 
 // The level HUD in small: a pedal and a pause button for the ride, a pause panel for a frozen game.
 const std::string kHud =
-    button("Gas", R"("anchor":"BottomRight","pivot":[1,1],"position":[-40,-40],"size":[200,200])", R"("focusable":false,"keys":["up","w"])") +
-    "," + button("Pause", R"("anchor":"TopLeft","pivot":[0,0],"position":[20,20],"size":[100,100])", R"("focusable":false,"keys":["escape","p"])") +
-    "," + R"({"name":"PausePanel","active":false,"components":[{"type":"UiRect","anchor":"Center","size":[500,400]},{"type":"Image"}],"children":[)" +
+    button("Gas", R"("anchor":"BottomRight","pivot":[1,1],"position":[-40,-40],"size":[200,200])",
+           R"("focusable":false,"keys":["up","w"])") +
+    "," +
+    button("Pause", R"("anchor":"TopLeft","pivot":[0,0],"position":[20,20],"size":[100,100])",
+           R"("focusable":false,"keys":["escape","p"])") +
+    "," +
+    R"({"name":"PausePanel","active":false,"components":[{"type":"UiRect","anchor":"Center","size":[500,400]},{"type":"Image"}],"children":[)" +
     button("Continue", R"("anchor":"Center","position":[0,-80],"size":[200,80])", R"("keys":["escape","p"])") + "," +
     button("End", R"("anchor":"Center","position":[0,60],"size":[200,80])") + "]}";
 

@@ -46,7 +46,8 @@ protected:
 };
 
 TEST_F(UiGl, ATextAndAnImageDrawPixels) {
-    ASSERT_TRUE(load(R"({"name":"Panel","components":[{"type":"UiRect","anchor":"TopLeft","pivot":[0,0],"position":[40,40],"size":[400,200]},
+    ASSERT_TRUE(
+        load(R"({"name":"Panel","components":[{"type":"UiRect","anchor":"TopLeft","pivot":[0,0],"position":[40,40],"size":[400,200]},
                            {"type":"Image","color":[1,0,0,1],"cornerRadius":20}]},
                         {"name":"Label","components":[{"type":"UiRect","anchor":"BottomRight","pivot":[1,1],"position":[-40,-40],"size":[600,200]},
                            {"type":"Text","text":"KASMO","fontSize":120,"color":[0,1,0,1],"bold":true}]})"));

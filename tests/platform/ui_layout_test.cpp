@@ -11,7 +11,8 @@ namespace {
 
 class UiLayout : public uitest::UiTest {};
 
-const char* kHud = R"({"name":"Bar","components":[{"type":"UiRect","anchor":"StretchTop","pivot":[0.5,0],"size":[-40,90],"position":[0,20]},{"type":"Panel"}],
+const char* kHud =
+    R"({"name":"Bar","components":[{"type":"UiRect","anchor":"StretchTop","pivot":[0.5,0],"size":[-40,90],"position":[0,20]},{"type":"Panel"}],
     "children":[{"name":"Coins","components":[{"type":"UiRect","anchor":"Right","pivot":[1,0.5],"position":[-24,0],"size":[260,60]},
                                               {"type":"Text","text":"120","fontSize":40,"alignment":"MiddleRight"}]}]},
   {"name":"Gas","components":[{"type":"UiRect","anchor":"BottomRight","pivot":[1,1],"position":[-40,-40],"size":[200,200]},{"type":"Image"}]})";
@@ -84,7 +85,8 @@ TEST_F(UiLayout, NonsenseSizesCollapseInsteadOfTurningInsideOut) {
 }
 
 TEST_F(UiLayout, GameCodeSetsTextTintAndFillAndTheNextFrameShowsThem) {
-    ASSERT_TRUE(load(R"({"name":"Gauge","components":[{"type":"UiRect","size":[160,160]},{"type":"Image","texture":"ui_gauge","fillMethod":"Radial360","fillOrigin":"Top","fillAmount":0}],
+    ASSERT_TRUE(load(
+        R"({"name":"Gauge","components":[{"type":"UiRect","size":[160,160]},{"type":"Image","texture":"ui_gauge","fillMethod":"Radial360","fillOrigin":"Top","fillAmount":0}],
         "children":[{"name":"Percent","components":[{"type":"Text","text":"0 %","outlineWidth":2}]}]})"));
     h.frame();
     h.comp<Image>("Gauge")->setFillAmount(0.37f);

@@ -7,20 +7,22 @@
 #include <functional>
 
 #include "harness/physics_harness.h"
+#include "level/RideEffects.h"
 #include "level/Timer.h"
 #include "platform/core/object.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/particles.h"
 #include "platform/ui/ui_system.h"
-#include "level/RideEffects.h"
 #include "progress/keys.h"
 
 using namespace engine;
 
 namespace {
 
-bool isDust(const Particle& p) { return !p.style.additive && p.style.look == ParticleLook::Soft && p.style.color.r > p.style.color.b + 0.2f; }
+bool isDust(const Particle& p) {
+    return !p.style.additive && p.style.look == ParticleLook::Soft && p.style.color.r > p.style.color.b + 0.2f;
+}
 bool isSpark(const Particle& p) { return p.style.additive && p.style.look == ParticleLook::Streak && p.style.color.b < 0.4f; }
 bool isConfetti(const Particle& p) { return p.style.look == ParticleLook::Flake; }
 

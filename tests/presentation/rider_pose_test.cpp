@@ -24,7 +24,8 @@ std::string slabScene(const Vehicle& v) {
         {"name":"Ground","components":[{"type":"BoxCollider","size":[2000,1,2000],"center":[0,-0.5,0]}]},
         {"name":"Cam","components":[{"type":"Camera"},{"type":"AudioListener"}]},{"name":"Speed","components":[{"type":"Text"}]},
         {"name":"ResetPoint","position":[0,1,0]},{"name":"Overlay"},{"name":"ResetButton","components":[{"type":"Button"}]},
-        {"prefab":")" + std::string(v.prefab) + R"(","name":")" + v.root + R"(","position":[0,0.05,0],"overrides":{".":{
+        {"prefab":")" +
+           std::string(v.prefab) + R"(","name":")" + v.root + R"(","position":[0,0.05,0],"overrides":{".":{
             "CarController":{"kaaamera":"Cam","PredkoscText":{"object":"Speed","component":"Text"}},
             "CarUserControl":{"kaaaamera":"Cam"},
             "CarSelfRighting":{"enabled":false,"odnośnik":"ResetPoint","amage":"Overlay","ResetButton":"ResetButton","kaaacmera":"Cam"}}}}]})";
@@ -108,7 +109,8 @@ TEST(RiderPose, TheBicycleCrankTurnsWithTheRoadAndTheRiderLeansIntoBends) {
 
 TEST(Turntable, TurnsTheGarageVehicleSlowlyAboutTheVertical) {
     testkit::Harness h;
-    ASSERT_TRUE(h.load(R"({"name":"t","objects":[{"name":"Stage","rotation":[0,30,0],"components":[{"type":"Obrotnica","predkosc":12}]}]})"));
+    ASSERT_TRUE(
+        h.load(R"({"name":"t","objects":[{"name":"Stage","rotation":[0,30,0],"components":[{"type":"Obrotnica","predkosc":12}]}]})"));
     h.frame();
     const float from = h.obj("Stage")->eulerAngles().y;
     h.frame(60);  // one second of 1/60 s frames

@@ -111,7 +111,8 @@ TEST(LightingManager, HeadlightAtNightWithOneLookUpPerNight) {
 
 TEST(FireLight, IntensityStaysBetweenItsBounds) {
     testkit::Harness h;
-    ASSERT_TRUE(h.load(R"({"name":"f","objects":[{"name":"Fire","components":[{"type":"Light"},{"type":"FireLightScript","fireLight":"Fire"}]}]})"));
+    ASSERT_TRUE(h.load(
+        R"({"name":"f","objects":[{"name":"Fire","components":[{"type":"Light"},{"type":"FireLightScript","fireLight":"Fire"}]}]})"));
     float lo = 1, hi = 0;
     for (int i = 0; i < 300; ++i) {
         h.frame();

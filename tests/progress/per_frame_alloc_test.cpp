@@ -29,7 +29,7 @@ namespace key = progress::key;
 TEST(ProgressPerFrame, GetAndSetOfExistingKeysAllocateNothing) {
     engine::SettingsStore s;
     progress::applyFirstRun(s);
-    const std::string_view menuReads[] = {key::TopSpeed, key::Traction, key::Coins, key::Coinpoints,
+    const std::string_view menuReads[] = {key::TopSpeed, key::Traction, key::Coins,  key::Coinpoints,
                                           key::Level2,   key::Level3,   key::Level4, key::Level5};
     const std::string_view rideWrites[] = {key::kalorie, key::licznik, key::wybortrudnosci, key::przejechaneflofull};
     for (auto k : menuReads) s.setInt(k, 1);

@@ -25,8 +25,9 @@ std::map<std::string, int> ints(const SettingsStore& s) {
 TEST(ProgressRules, FreshInstallFirstMenuStartWritesExactlyTheFirstRunValues) {
     SettingsStore s;
     menuStart(s);
-    EXPECT_EQ(ints(s), (std::map<std::string, int>{{"TopSpeed", 76}, {"Traction", 1}, {"FirstTime", 1},
-                                                   {"Licznikdoreklamy", 0}, {"ExtraReset", 0}, {"FreeTime", 0}}));
+    EXPECT_EQ(ints(s),
+              (std::map<std::string, int>{
+                  {"TopSpeed", 76}, {"Traction", 1}, {"FirstTime", 1}, {"Licznikdoreklamy", 0}, {"ExtraReset", 0}, {"FreeTime", 0}}));
     for (const auto& k : progress::kKeys) {
         if (ints(s).count(std::string(k.name))) continue;
         EXPECT_EQ(s.getInt(k.name), 0) << k.name;
@@ -63,9 +64,7 @@ TEST(ProgressRules, EveryMenuStartTakesBackExtraResetsFreeTimeAndTheAdCounter) {
 }
 
 TEST(ProgressRules, CoinGainsRaiseBothKeysAndSpendingOnlyTheBalance) {
-    const struct {
-        int coins, points, gain;
-    } gains[] = {{0, 0, 10}, {25, 400, 150}, {-5, 7, 1}};
+    const struct { int coins, points, gain; } gains[] = {{0, 0, 10}, {25, 400, 150}, {-5, 7, 1}};
     for (const auto& g : gains) {
         SettingsStore s;
         s.setInt(key::Coins, g.coins);
@@ -92,9 +91,8 @@ TEST(ProgressRules, CoinGainsRaiseBothKeysAndSpendingOnlyTheBalance) {
 TEST(ProgressRules, CountersSaturateAtTheEndsOfTheIntRange) {
     const struct {
         int stored, amount, expected;
-    } sums[] = {{INT_MAX - 10, 79, INT_MAX},  {INT_MAX, 1, INT_MAX},        {INT_MAX - 79, 79, INT_MAX},
-                {INT_MIN + 5, -10, INT_MIN}, {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN},
-                {INT_MAX, INT_MIN, -1},      {40, -50, -10}};
+    } sums[] = {{INT_MAX - 10, 79, INT_MAX}, {INT_MAX, 1, INT_MAX},       {INT_MAX - 79, 79, INT_MAX}, {INT_MIN + 5, -10, INT_MIN},
+                {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN}, {INT_MAX, INT_MIN, -1},      {40, -50, -10}};
     for (const auto& c : sums) {
         EXPECT_EQ(progress::saturatingAdd(c.stored, c.amount), c.expected) << c.stored << " + " << c.amount;
         SettingsStore s;

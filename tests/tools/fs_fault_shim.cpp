@@ -39,19 +39,19 @@ static int faulted(const char* path, int writing) {
 
 static int writes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
 
-#define OPEN_LIKE(name)                                                          \
-    int name(const char* path, int flags, ...) {                                 \
-        static int (*real)(const char*, int, ...);                               \
+#define OPEN_LIKE(name)                                                            \
+    int name(const char* path, int flags, ...) {                                   \
+        static int (*real)(const char*, int, ...);                                 \
         if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #name); \
-        mode_t mode = 0;                                                         \
-        if (flags & (O_CREAT | O_TMPFILE)) {                                     \
-            va_list ap;                                                          \
-            va_start(ap, flags);                                                 \
-            mode = va_arg(ap, mode_t);                                           \
-            va_end(ap);                                                          \
-        }                                                                        \
-        if (faulted(path, writes(flags))) return -1;                             \
-        return real(path, flags, mode);                                          \
+        mode_t mode = 0;                                                           \
+        if (flags & (O_CREAT | O_TMPFILE)) {                                       \
+            va_list ap;                                                            \
+            va_start(ap, flags);                                                   \
+            mode = va_arg(ap, mode_t);                                             \
+            va_end(ap);                                                            \
+        }                                                                          \
+        if (faulted(path, writes(flags))) return -1;                               \
+        return real(path, flags, mode);                                            \
     }
 OPEN_LIKE(open)
 OPEN_LIKE(open64)
@@ -67,7 +67,7 @@ OPEN_LIKE(open64)
             mode = va_arg(ap, mode_t);                                                  \
             va_end(ap);                                                                 \
         }                                                                               \
-        if (path[0] == '/' && faulted(path, writes(flags))) return -1;          \
+        if (path[0] == '/' && faulted(path, writes(flags))) return -1;                  \
         return real(dirfd, path, flags, mode);                                          \
     }
 OPENAT_LIKE(openat)

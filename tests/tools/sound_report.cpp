@@ -23,15 +23,15 @@ int main(int argc, char** argv) {
     const double from = argc > 3 ? std::atof(argv[3]) : 0.0;
     const double to = argc > 4 ? std::atof(argv[4]) : c.seconds();
     const soundcheck::Stats all = soundcheck::stats(c, from, to);
-    std::printf("%s: %.2f s, %d Hz, %d channels\nwhole %s\n", argv[1], c.seconds(), c.rate, c.channels,
-                soundcheck::describe(all).c_str());
+    std::printf("%s: %.2f s, %d Hz, %d channels\nwhole %s\n", argv[1], c.seconds(), c.rate, c.channels, soundcheck::describe(all).c_str());
     if (step > 0)
-        for (const soundcheck::Stats& s : soundcheck::windows(c, step, from, to)) std::printf("      %s\n", soundcheck::describe(s).c_str());
+        for (const soundcheck::Stats& s : soundcheck::windows(c, step, from, to))
+            std::printf("      %s\n", soundcheck::describe(s).c_str());
     for (const soundcheck::Marker& m : c.markers) {
         if (m.seconds < from || m.seconds > to) continue;
         const soundcheck::Prominence p = soundcheck::prominence(c, m);
-        std::printf("shot %8.2f s  %-14s peak %6.1f dBFS over %6.1f dBFS before: %+5.1f dB\n", m.seconds, m.clip.c_str(),
-                    p.shotPeakDb, p.aroundPeakDb, p.marginDb());
+        std::printf("shot %8.2f s  %-14s peak %6.1f dBFS over %6.1f dBFS before: %+5.1f dB\n", m.seconds, m.clip.c_str(), p.shotPeakDb,
+                    p.aroundPeakDb, p.marginDb());
     }
     return 0;
 }

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "platform/core/log.h"
-#include "platform/store/save_file.h"
 #include "platform/core/settings_store.h"
+#include "platform/store/save_file.h"
 #include "progress/keys.h"
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/autopilot.h"
 #include "harness/physics_harness.h"
 #include "level/Sklep.h"
 #include "platform/audio/audio_registry.h"
@@ -14,7 +15,6 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui_system.h"
 #include "presentation/Najazdowka.h"
-#include "app/autopilot.h"
 #include "vehicle/CameraMoja.h"
 #include "vehicle/CarAudio.h"
 

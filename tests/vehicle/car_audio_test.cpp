@@ -15,9 +15,11 @@ namespace {
 
 std::string scene(const std::string& style = "FourChannel", float camZ = -6) {
     return R"({"name":"a","objects":[
-      {"name":"Cam","position":[0,2,)" + std::to_string(camZ) + R"(],"components":[{"type":"Camera"}]},
+      {"name":"Cam","position":[0,2,)" +
+           std::to_string(camZ) + R"(],"components":[{"type":"Camera"}]},
       {"name":"Bike","tag":"Player","components":[{"type":"AudioSource"},{"type":"CarController"},
-        {"type":"CarAudio","engineSoundStyle":")" + style + R"(","lowAccelClip":"motor_low_accel","lowDecelClip":"motor_low_decel",
+        {"type":"CarAudio","engineSoundStyle":")" +
+           style + R"(","lowAccelClip":"motor_low_accel","lowDecelClip":"motor_low_decel",
          "highAccelClip":"motor_high_accel","highDecelClip":"motor_high_decel","szum":"rolling","wolno":"slow_ride",
          "maxRolloffDistance":100}]}]})";
 }

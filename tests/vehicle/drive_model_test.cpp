@@ -167,14 +167,13 @@ TEST_F(Ride, WithoutTheChaseCameraNoDriveTorqueIsWrittenButBrakingActs) {
 TEST_F(Ride, SpeedCapInBothUnitsAndTheBackwardRuleOnlyInKph) {
     struct Case {
         const char* unit;
-        Vec3 v;       // m/s, the vehicle faces +Z
+        Vec3 v;  // m/s, the vehicle faces +Z
         Vec3 after;
     };
     const float kph76 = 76 / 3.6f, mph76 = 76 / CarController::kMph;
     for (const Case c : {Case{"KPH", {0, 0, 30}, {0, 0, kph76}}, Case{"MPH", {0, 0, 40}, {0, 0, mph76}},
                          Case{"KPH", {0, 0, -10 / 3.6f}, {0, 0, -10 / 3.6f}}, Case{"KPH", {0, 0, -30 / 3.6f}, {0, 0, -20 / 3.6f}},
-                         Case{"MPH", {0, 0, -10 / 3.6f}, {0, 0, -10 / 3.6f}},
-                         Case{"KPH", {0, 0, 15}, {0, 0, 15}}}) {
+                         Case{"MPH", {0, 0, -10 / 3.6f}, {0, 0, -10 / 3.6f}}, Case{"KPH", {0, 0, 15}, {0, 0, 15}}}) {
         testkit::PhysicsHarness hh;
         ridetest::firstRunStore(hh.store());
         ASSERT_TRUE(hh.load(ridetest::vehicleScene(ridetest::VehicleOptions().withSpeedType(c.unit))));
@@ -190,7 +189,9 @@ TEST_F(Ride, SpeedCapInBothUnitsAndTheBackwardRuleOnlyInKph) {
 }
 
 TEST_F(Ride, TractionControlCutsTorqueWhileBothFrontWheelsSpin) {
-    start(ridetest::VehicleOptions().withDrive("FrontWheelDrive").withExtra(R"(,"m_TractionControl":0.5,"m_SlipLimit":0.2,"m_FullTorqueOverAllWheels":3000)"));
+    start(ridetest::VehicleOptions()
+              .withDrive("FrontWheelDrive")
+              .withExtra(R"(,"m_TractionControl":0.5,"m_SlipLimit":0.2,"m_FullTorqueOverAllWheels":3000)"));
     EXPECT_FLOAT_EQ(car->m_CurrentTorque, 1500);
     car->power = 1;
     int cut = 0;
@@ -240,7 +241,8 @@ TEST_F(Ride, AttitudeHoldLevelsOnlyAboveDisplayedSpeed15) {
     for (const float shown : {15.0f, 20.0f}) {
         testkit::PhysicsHarness hh;
         ridetest::firstRunStore(hh.store());
-        ASSERT_TRUE(hh.load(ridetest::vehicleScene(ridetest::VehicleOptions().withHeight(30).withExtra(R"(,"posit1":90,"posit0":45,"posit2":0)"))));
+        ASSERT_TRUE(
+            hh.load(ridetest::vehicleScene(ridetest::VehicleOptions().withHeight(30).withExtra(R"(,"posit1":90,"posit0":45,"posit2":0)"))));
         auto* cc = hh.comp<CarController>("Car");
         hh.frame();
         cc->object().setEulerAngles(Vec3(20, 30, 40));

@@ -92,8 +92,7 @@ struct Level3Slope : ::testing::TestWithParam<int> {
         v->getComponent<game::CarSelfRighting>()->setEnabled(false);
         hill = steepestStretch(h);
         ASSERT_GT(hill.degrees, 0);
-        std::printf("level 3 steepest road: %.2f deg over 2 m at (%.1f, %.1f, %.1f)\n", hill.degrees, hill.at.x, hill.at.y,
-                    hill.at.z);
+        std::printf("level 3 steepest road: %.2f deg over 2 m at (%.1f, %.1f, %.1f)\n", hill.degrees, hill.at.x, hill.at.y, hill.at.z);
     }
     // On the stretch facing up or down it, at rest or riding on at `speed` m/s.
     void placeOnHill(bool uphill, float speed = 0) {
@@ -108,7 +107,8 @@ struct Level3Slope : ::testing::TestWithParam<int> {
 TEST_P(Level3Slope, TheHeldBrakeParksOnTheSteepestSlopeFacingEitherWay) {
     for (const float arriving : {0.0f, 4.0f}) {
         for (const bool uphill : {true, false}) {
-            SCOPED_TRACE(std::string(uphill ? "facing uphill" : "facing downhill") + (arriving > 0 ? ", braking from 4 m/s" : ", from rest"));
+            SCOPED_TRACE(std::string(uphill ? "facing uphill" : "facing downhill") +
+                         (arriving > 0 ? ", braking from 4 m/s" : ", from rest"));
             placeOnHill(uphill, arriving);
             user->Hamulecwcisniety = true;
             h.seconds(0.5);
@@ -137,7 +137,8 @@ TEST_P(Level3Slope, AFreeVehicleRollsDownTheSteepestSlope) {
     EXPECT_GT(rolled, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vehicles, Level3Slope, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& i) { return std::string(i.param == 0 ? "Bicycle" : i.param == 1 ? "Gokart" : "Goat"); });
+INSTANTIATE_TEST_SUITE_P(Vehicles, Level3Slope, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& i) {
+    return std::string(i.param == 0 ? "Bicycle" : i.param == 1 ? "Gokart" : "Goat");
+});
 
 }  // namespace

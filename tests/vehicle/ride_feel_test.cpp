@@ -29,15 +29,20 @@ std::string feelScene(const Vehicle& v, float slope, bool uphill, bool grass) {
     // Height fields with 20 m cells: a wheel's sweep against one huge box is not precise enough.
     std::string flat;
     for (int i = 0; i < 5 * 201; ++i) flat += i ? ",0" : "0";
-    const std::string ground = grass
-        ? R"({"name":"Ground","rotation":[)" + s + R"(,0,0],"components":[{"type":"TerrainBuilder","size":4000,"height":0,"resolution":200}]})"
-        : R"({"name":"Ground","rotation":[)" + s + R"(,0,0],"components":[{"type":"TerrainCollider","width":4,"depth":200,"cellSize":20,"center":[-40,0,-2000],"heights":[)" + flat + "]}]}";
+    const std::string ground =
+        grass
+            ? R"({"name":"Ground","rotation":[)" + s +
+                  R"(,0,0],"components":[{"type":"TerrainBuilder","size":4000,"height":0,"resolution":200}]})"
+            : R"({"name":"Ground","rotation":[)" + s +
+                  R"(,0,0],"components":[{"type":"TerrainCollider","width":4,"depth":200,"cellSize":20,"center":[-40,0,-2000],"heights":[)" +
+                  flat + "]}]}";
     const std::string rot = uphill ? std::to_string(-slope) + ",180,0" : s + ",0,0";
     const std::string root = v.root;
     return R"({"name":"feel","objects":[)" + ground + R"(,
         {"name":"Cam","components":[{"type":"Camera"},{"type":"AudioListener"}]},{"name":"Speed","components":[{"type":"Text"}]},{"name":"ResetPoint","position":[0,1,0]},
         {"name":"Overlay"},{"name":"ResetButton","components":[{"type":"Button"}]},
-        {"prefab":")" + v.prefab + R"(","name":")" + root + R"(","position":[0,0.05,0],"rotation":[)" + rot + R"(],"overrides":{".":{
+        {"prefab":")" +
+           v.prefab + R"(","name":")" + root + R"(","position":[0,0.05,0],"rotation":[)" + rot + R"(],"overrides":{".":{
             "CarController":{"kaaamera":"Cam","PredkoscText":{"object":"Speed","component":"Text"}},
             "CarUserControl":{"kaaaamera":"Cam"},
             "CarSelfRighting":{"enabled":false,"odnośnik":"ResetPoint","amage":"Overlay","ResetButton":"ResetButton","kaaacmera":"Cam"}}}}]})";
@@ -200,18 +205,19 @@ TEST_F(Feel, EachVehicleHasItsCharacterAndEveryUpgradeIsFelt) {
         }
         x.grip = most;
         h.input().overrideAxis("Horizontal", 0);
-        std::printf("%-8s 0-20 %.2f s, 0-8mph %.2f s (traction %.2f s), top %.1f (upgraded %.1f), grass %.1f km/h, boost +%.1f km/h, grip %.2f g\n",
-                    v.prefab, x.to20, x.to8mph, x.to8mphTraction, x.top, x.topUpgraded, x.grassTop, x.boostGain, x.grip);
+        std::printf(
+            "%-8s 0-20 %.2f s, 0-8mph %.2f s (traction %.2f s), top %.1f (upgraded %.1f), grass %.1f km/h, boost +%.1f km/h, grip %.2f g\n",
+            v.prefab, x.to20, x.to8mph, x.to8mphTraction, x.top, x.topUpgraded, x.grassTop, x.boostGain, x.grip);
     }
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(kVehicles[k].prefab);
         const Figures& x = f[k];
         EXPECT_GT(x.to20, 0);
-        EXPECT_LT(x.to8mphTraction, 0.75 * x.to8mph);       // the traction upgrade is felt off the line
-        EXPECT_NEAR(x.top, 76, 0.6f);                         // every vehicle reaches the cap on a road...
-        EXPECT_NEAR(x.topUpgraded, 82, 0.6f);                 // ...and the top-speed upgrade's
-        EXPECT_GT(x.boostGain, 5);                             // a boost adds to a held throttle
-        EXPECT_LT(x.grassTop, x.top);                          // grass slows everyone
+        EXPECT_LT(x.to8mphTraction, 0.75 * x.to8mph);  // the traction upgrade is felt off the line
+        EXPECT_NEAR(x.top, 76, 0.6f);                  // every vehicle reaches the cap on a road...
+        EXPECT_NEAR(x.topUpgraded, 82, 0.6f);          // ...and the top-speed upgrade's
+        EXPECT_GT(x.boostGain, 5);                     // a boost adds to a held throttle
+        EXPECT_LT(x.grassTop, x.top);                  // grass slows everyone
     }
     // They differ: kart and goat pull harder than the bicycle, the kart grips better than the
     // bicycle, and the goat hardly minds grass where both wheeled vehicles sink in.

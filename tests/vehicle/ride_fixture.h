@@ -15,19 +15,40 @@ namespace ridetest {
 struct VehicleOptions {
     std::string drive = "FourWheelDrive";
     std::string speedType = "KPH";
-    float height = 0.0f;          // of the vehicle's root above the slab
-    bool userControl = false;     // CarUserControl calling Move every step
+    float height = 0.0f;       // of the vehicle's root above the slab
+    bool userControl = false;  // CarUserControl calling Move every step
     bool selfRighting = false;
-    std::string extra;            // more fields for the CarController, starting with a comma
+    std::string extra;  // more fields for the CarController, starting with a comma
     bool cameraActive = true;
 
-    VehicleOptions& withDrive(std::string d) { drive = std::move(d); return *this; }
-    VehicleOptions& withSpeedType(std::string t) { speedType = std::move(t); return *this; }
-    VehicleOptions& withHeight(float y) { height = y; return *this; }
-    VehicleOptions& withUserControl() { userControl = true; return *this; }
-    VehicleOptions& withSelfRighting() { selfRighting = true; return *this; }
-    VehicleOptions& withExtra(std::string e) { extra = std::move(e); return *this; }
-    VehicleOptions& withCamera(bool active) { cameraActive = active; return *this; }
+    VehicleOptions& withDrive(std::string d) {
+        drive = std::move(d);
+        return *this;
+    }
+    VehicleOptions& withSpeedType(std::string t) {
+        speedType = std::move(t);
+        return *this;
+    }
+    VehicleOptions& withHeight(float y) {
+        height = y;
+        return *this;
+    }
+    VehicleOptions& withUserControl() {
+        userControl = true;
+        return *this;
+    }
+    VehicleOptions& withSelfRighting() {
+        selfRighting = true;
+        return *this;
+    }
+    VehicleOptions& withExtra(std::string e) {
+        extra = std::move(e);
+        return *this;
+    }
+    VehicleOptions& withCamera(bool active) {
+        cameraActive = active;
+        return *this;
+    }
 };
 
 // Four wheels at the corners (0, 1 front, 2, 3 rear) and four small extra ones that hang clear.
@@ -45,27 +66,34 @@ inline std::string vehicleScene(const VehicleOptions& o = {}) {
         list += std::string(i ? "," : "") + "\"" + n + "\"";
         wheels += R"(,{"name":"M)" + std::to_string(i) + R"(","parent":"Car"})";
     }
-    const std::string userControl = o.userControl ? R"(,{"type":"CarUserControl","kaaaamera":"Cam","hamulce":"brake1","hamulce2":"brake2"})" : "";
-    const std::string righting = o.selfRighting
-        ? R"(,{"type":"CarSelfRighting","odnośnik":"ResetPoint","amage":"Overlay","ResetButton":"ResetButton","kaaacmera":"Cam"})"
-        : "";
+    const std::string userControl =
+        o.userControl ? R"(,{"type":"CarUserControl","kaaaamera":"Cam","hamulce":"brake1","hamulce2":"brake2"})" : "";
+    const std::string righting =
+        o.selfRighting
+            ? R"(,{"type":"CarSelfRighting","odnośnik":"ResetPoint","amage":"Overlay","ResetButton":"ResetButton","kaaacmera":"Cam"})"
+            : "";
     return R"({"name":"ride","objects":[
         {"name":"Ground","components":[{"type":"BoxCollider","size":[400,1,400],"center":[0,-0.5,0]}]},
-        {"name":"Cam","active":)" + std::string(o.cameraActive ? "true" : "false") + R"(},
+        {"name":"Cam","active":)" +
+           std::string(o.cameraActive ? "true" : "false") + R"(},
         {"name":"Speed","components":[{"type":"Text"}]},
         {"name":"Bonus"},{"name":"Mgla"},{"name":"ResetPoint","position":[50,0.5,20],"rotation":[0,90,0]},
         {"name":"Overlay"},{"name":"ResetButton","components":[{"type":"Button"}]},{"name":"Zone","components":[{"type":"RestartCollider"}]},
         {"name":"Goat","components":[{"type":"AnimationController"}]},
-        {"name":"Car","tag":"Player","position":[0,)" + std::to_string(o.height) + R"(,0],"components":[
+        {"name":"Car","tag":"Player","position":[0,)" +
+           std::to_string(o.height) + R"(,0],"components":[
             {"type":"RigidBody","mass":150,"angularDrag":0.5,"centerOfMass":[0,0.2,0]},
             {"type":"AudioSource","playOnAwake":false},
-            {"type":"CarController","m_CarDriveType":")" + o.drive + R"(","m_SpeedType":")" + o.speedType + R"(",
-             "m_WheelColliders":[)" + list + R"(],"m_WheelMeshes":["M0","M1","M2","M3","M4","M5","M6"],
+            {"type":"CarController","m_CarDriveType":")" +
+           o.drive + R"(","m_SpeedType":")" + o.speedType + R"(",
+             "m_WheelColliders":[)" +
+           list + R"(],"m_WheelMeshes":["M0","M1","M2","M3","M4","M5","M6"],
              "m_WheelEffects":[{"object":"W0","component":"WheelSkidEffect"},{"object":"W1","component":"WheelSkidEffect"},
                                {"object":"W2","component":"WheelSkidEffect"},{"object":"W3","component":"WheelSkidEffect"}],
              "m_FullTorqueOverAllWheels":400,"m_ReverseTorque":50,"m_BrakeTorque":300,"m_SlipLimit":0.3,"kilometry":3.6,
              "m_ReverseTopspeed":-20,"kaaamera":"Cam","PredkoscText":"Speed","bonusskok":"Bonus","BoostMgla":"Mgla",
-             "hamowanie":"takeoff","amortyzatory":"shock","ihaha":"cheer")" + o.extra + "}" + userControl + righting + R"(]},
+             "hamowanie":"takeoff","amortyzatory":"shock","ihaha":"cheer")" +
+           o.extra + "}" + userControl + righting + R"(]},
         {"name":"Body","parent":"Car","tag":"PlayerCollider","components":[{"type":"BoxCollider","size":[1,0.5,1.8],"center":[0,0.6,0]}]})" +
            wheels + "]}";
 }

@@ -50,7 +50,7 @@ TEST_F(TestTrack, TheBendsAreBankedWithTheOutsideRaised) {
 TEST_F(TestTrack, ParkedWithTheHandbrakeOnTheSlopeStaysPut) {
     h.obj("KameraPoscigowa")->setActive(false);  // not riding: no reset comes for a standing rider
     h.frame();
-    place(90, 160, 180);  // on the climb, facing uphill
+    place(90, 160, 180);    // on the climb, facing uphill
     car->Move(0, 0, 0, 1);  // the handbrake: the rear brakes stay on until written again
     h.seconds(3);
     const Vec3 parked = car->object().position();

@@ -40,9 +40,7 @@ void AudioSource::onAttached() {
     m_registry->sources.push_back(this);
 }
 
-double AudioSource::clockNow() const {
-    return hasObject() ? object().engine().time().unscaledTime : 0.0;
-}
+double AudioSource::clockNow() const { return hasObject() ? object().engine().time().unscaledTime : 0.0; }
 
 bool AudioSource::hasObject() const { return handle().index != 0; }
 
@@ -160,13 +158,10 @@ void AudioSource::playOneShot(const ClipRef& c, float volumeScale) {
 }
 
 int AudioSource::oneShotCount(const std::string& clipName) const {
-    return static_cast<int>(std::count_if(m_oneShotLog.begin(), m_oneShotLog.end(),
-                                          [&](const OneShot& s) { return s.clip == clipName; }));
+    return static_cast<int>(std::count_if(m_oneShotLog.begin(), m_oneShotLog.end(), [&](const OneShot& s) { return s.clip == clipName; }));
 }
 
-bool AudioSource::audible() const {
-    return isPlaying() && m_pitch > 0 && m_volume > 0 && clipLength() > 0;
-}
+bool AudioSource::audible() const { return isPlaying() && m_pitch > 0 && m_volume > 0 && clipLength() > 0; }
 
 void AudioSource::onCreate() {
     setVolume(m_volume);

@@ -32,20 +32,20 @@ public:
 
     // Settings (the scene fields have the same names).
     const ClipRef& clip() const { return m_clip; }
-    void setClip(const ClipRef& c);             // stops what was playing if the clip changes
+    void setClip(const ClipRef& c);  // stops what was playing if the clip changes
     bool loop() const { return m_loop; }
     void setLoop(bool l);
     float volume() const { return m_volume; }
-    void setVolume(float v);                    // clamped to 0..1; NaN reads as 0
+    void setVolume(float v);  // clamped to 0..1; NaN reads as 0
     float pitch() const { return m_pitch; }
-    void setPitch(float p);                     // 0 or below is silence, not an error; at most kMaxPitch
+    void setPitch(float p);  // 0 or below is silence, not an error; at most kMaxPitch
     bool playOnAwake() const { return m_playOnAwake; }
     void setPlayOnAwake(bool p) { m_playOnAwake = p; }
     float spatialBlend() const { return m_spatialBlend; }  // 0 plain stereo .. 1 fully placed in the world
     void setSpatialBlend(float b);
-    float minDistance() const { return m_minDistance; }    // full loudness up to here
+    float minDistance() const { return m_minDistance; }  // full loudness up to here
     void setMinDistance(float d);
-    float maxDistance() const { return m_maxDistance; }    // no further fade beyond here
+    float maxDistance() const { return m_maxDistance; }  // no further fade beyond here
     void setMaxDistance(float d);
     float dopplerLevel() const { return m_dopplerLevel; }  // 0 none, 1 natural
     void setDopplerLevel(float d);
@@ -56,11 +56,11 @@ public:
     void play();
     void stop();
     void pause();
-    bool isPlaying() const;                     // playing and not paused (a disabled source is paused)
+    bool isPlaying() const;  // playing and not paused (a disabled source is paused)
     bool isPaused() const { return m_playing && (m_paused || m_pausedByDisable); }
-    double time() const;                        // seconds into the clip, wrapped for looping clips
-    void setTime(double seconds);               // bad values read as 0; wrapped or clamped to the clip
-    double clipLength() const;                  // 0 when the clip is unset or unknown
+    double time() const;           // seconds into the clip, wrapped for looping clips
+    void setTime(double seconds);  // bad values read as 0; wrapped or clamped to the clip
+    double clipLength() const;     // 0 when the clip is unset or unknown
 
     // Plays a clip once over whatever the source plays, at volume() x scale. A scale above 1 plays
     // louder than the clip's own level (up to kMaxOneShotScale); the final mix is what clips.
@@ -87,8 +87,8 @@ public:
 
     // Mixer-side state, owned by the audio system; game code leaves it alone.
     struct Voice {
-        std::uint32_t source = 0;     // mixer source, 0 while none
-        std::uint32_t serial = 0;     // last playback change applied to it
+        std::uint32_t source = 0;  // mixer source, 0 while none
+        std::uint32_t serial = 0;  // last playback change applied to it
         std::string boundClip;
         Vec3 lastPosition{0};
         bool hasLastPosition = false;
@@ -102,7 +102,7 @@ private:
     void onAttached() override;
     double clockNow() const;
     bool hasObject() const;
-    void rebase();  // folds the elapsed clock into m_time before a rate or state change
+    void rebase();        // folds the elapsed clock into m_time before a rate or state change
     void settle() const;  // ends a finished non-looping clip
 
     AudioRegistry* m_registry = nullptr;  // its engine's
@@ -120,7 +120,7 @@ private:
     bool m_paused = false;
     bool m_pausedByDisable = false;
     bool m_everEnabled = false;
-    mutable double m_time = 0;    // position at m_baseClock
+    mutable double m_time = 0;  // position at m_baseClock
     mutable double m_baseClock = 0;
     std::uint32_t m_serial = 1;
     int m_playCount = 0;

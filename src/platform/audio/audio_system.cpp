@@ -123,8 +123,7 @@ bool AudioSystem::Impl::openLoopback() {
         return false;
     }
     auto openFn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openFn || !supported || !renderSamples) return false;
     device = openFn(nullptr);
@@ -133,9 +132,19 @@ bool AudioSystem::Impl::openLoopback() {
         logWarn("audio: the loopback device refuses float stereo at this rate");
         return false;
     }
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, opt.sampleRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 0,
-                            ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            opt.sampleRate,
+                            ALC_HRTF_SOFT,
+                            ALC_FALSE,
+                            ALC_MAX_AUXILIARY_SENDS,
+                            0,
+                            ALC_OUTPUT_LIMITER_SOFT,
+                            ALC_TRUE,
+                            0};
     context = alcCreateContext(device, attrs);
     loopback = context != nullptr;
     return loopback;
@@ -215,8 +224,7 @@ ALuint AudioSystem::Impl::buffer(const std::string& clip) {
     }
     ALuint b = 0;
     alGenBuffers(1, &b);
-    alBufferData(b, AL_FORMAT_MONO16, c->samples.data(), static_cast<ALsizei>(c->samples.size() * sizeof(std::int16_t)),
-                 c->sampleRate);
+    alBufferData(b, AL_FORMAT_MONO16, c->samples.data(), static_cast<ALsizei>(c->samples.size() * sizeof(std::int16_t)), c->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &b);
         b = 0;
@@ -316,8 +324,7 @@ void AudioSystem::Impl::startShots(AudioSource& s, const Placement& p) {
         if (!b) continue;
         if (static_cast<int>(shots.size()) >= kMaxShotVoices) {
             // The oldest one-shot makes room: a new sound matters more than a fading tail.
-            auto oldest = std::min_element(shots.begin(), shots.end(),
-                                           [](const Shot& a, const Shot& c) { return a.started < c.started; });
+            auto oldest = std::min_element(shots.begin(), shots.end(), [](const Shot& a, const Shot& c) { return a.started < c.started; });
             freeShot(*oldest);
             shots.erase(oldest);
         }

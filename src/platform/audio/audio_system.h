@@ -20,12 +20,12 @@ class Engine;
 class AudioSource;
 
 struct AudioOptions {
-    bool device = true;          // open the default output device (false: silent unless capturing)
-    std::string captureWav;      // write the mix to this WAV (int16 stereo); uses the loopback device
-    bool captureFloat = false;   // float32 samples in the WAV instead of int16
-    bool loopback = false;       // render on demand (tests): renderMix() and keepMix
-    bool keepMix = false;        // loopback: keep every rendered frame in memory (mix())
-    bool warmClips = true;       // synthesize every clip on a worker thread once a device is open
+    bool device = true;         // open the default output device (false: silent unless capturing)
+    std::string captureWav;     // write the mix to this WAV (int16 stereo); uses the loopback device
+    bool captureFloat = false;  // float32 samples in the WAV instead of int16
+    bool loopback = false;      // render on demand (tests): renderMix() and keepMix
+    bool keepMix = false;       // loopback: keep every rendered frame in memory (mix())
+    bool warmClips = true;      // synthesize every clip on a worker thread once a device is open
     int sampleRate = 44100;
 };
 
@@ -40,7 +40,7 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    bool hasDevice() const;            // a device (speakers or loopback) is open
+    bool hasDevice() const;  // a device (speakers or loopback) is open
     bool capturing() const;
     // Ends the capture (--audio-capture) and closes its file; false when one was asked for and
     // the file could not be made or not all of it was written.
@@ -55,7 +55,7 @@ public:
     float effectsVolume() const;
     // The bus gain a source plays at.
     float busGain(const AudioSource& s) const;
-    int voicesInUse() const;           // mixer sources alive (the sources' own plus one-shots)
+    int voicesInUse() const;  // mixer sources alive (the sources' own plus one-shots)
 
     // Loopback only: renders that many stereo frames now (interleaved L R floats). The frame loop
     // renders by itself; tests call this to mix without stepping the game.

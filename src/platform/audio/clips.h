@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include "platform/core/stop_token.h"
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/core/stop_token.h"
 
 namespace engine {
 

@@ -10,8 +10,7 @@ float distanceGain(float distance, float minDistance, float maxDistance) {
     return d <= lo ? 1.0f : lo / d;
 }
 
-float dopplerFactor(const Vec3& sourcePos, const Vec3& sourceVel, const Vec3& listenerPos, const Vec3& listenerVel,
-                    float level) {
+float dopplerFactor(const Vec3& sourcePos, const Vec3& sourceVel, const Vec3& listenerPos, const Vec3& listenerVel, float level) {
     if (!(level > 0)) return 1;
     const Vec3 d = sourcePos - listenerPos;
     const float len = glm::length(d);

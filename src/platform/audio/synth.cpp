@@ -135,8 +135,8 @@ void loopedNoise(Buffer& b, std::uint32_t seed, float centre, float q, float gai
 }
 
 // A tone note with a pluck-like envelope, added at time t0.
-void note(Buffer& b, double t0, float hz, float len, float gain, float attack, float tau, int partials, float rolloff,
-          float vibratoHz = 0, float vibratoDepth = 0) {
+void note(Buffer& b, double t0, float hz, float len, float gain, float attack, float tau, int partials, float rolloff, float vibratoHz = 0,
+          float vibratoDepth = 0) {
     const long start = long(t0 * b.sr);
     const long n = long(len * b.sr);
     float amp[16];
@@ -368,8 +368,8 @@ void knock(Buffer& b) {
 }
 
 void canPickup(Buffer& b) {
-    noiseBurst(b, 0.0, 0.02f, 0.8f, 0.004f, 1500, 2, 71);        // the tab's pop
-    noiseBurst(b, 0.01, 0.35f, 0.5f, 0.12f, 6000, 1.2f, 72);      // fizz
+    noiseBurst(b, 0.0, 0.02f, 0.8f, 0.004f, 1500, 2, 71);     // the tab's pop
+    noiseBurst(b, 0.01, 0.35f, 0.5f, 0.12f, 6000, 1.2f, 72);  // fizz
     Buffer up(0.3, b.sr, false);
     double phase = 0;
     for (size_t i = 0; i < up.size(); ++i) {
@@ -383,9 +383,7 @@ void canPickup(Buffer& b) {
 
 // ---- menu and cabinet sounds ----
 
-void squareNote(Buffer& b, double t0, float hz, float len, float gain, float tau) {
-    note(b, t0, hz, len, gain, 0.002f, tau, 9, 1.0f);
-}
+void squareNote(Buffer& b, double t0, float hz, float len, float gain, float tau) { note(b, t0, hz, len, gain, 0.002f, tau, 9, 1.0f); }
 
 void coin(Buffer& b) {
     squareNote(b, 0.0, 988, 0.07f, 0.5f, 1.0f);
@@ -468,8 +466,7 @@ void music(Buffer& b) {
         const double t = bar * k;
         // Bass: root, root, fifth, octave in quarters.
         const int bassNotes[4] = {c.root - 24, c.root - 24, c.root - 17, c.root - 12};
-        for (int q = 0; q < 4; ++q)
-            note(b, t + q * beat, midiHz(float(bassNotes[q])), 0.45f, 0.35f, 0.005f, 0.25f, 4, 1.4f);
+        for (int q = 0; q < 4; ++q) note(b, t + q * beat, midiHz(float(bassNotes[q])), 0.45f, 0.35f, 0.005f, 0.25f, 4, 1.4f);
         // Chords on the off-beats.
         for (int q = 0; q < 4; ++q)
             for (int s = 0; s < 3; ++s)
@@ -481,8 +478,7 @@ void music(Buffer& b) {
         } else {
             for (int e = 0; e < 8; ++e) {
                 if (motif[e] < 0) continue;
-                note(b, t + e * beat / 2, midiHz(float(chordTone(c, motif[e]) + 12)), 0.24f, 0.2f, 0.005f, 0.2f, 5,
-                     1.6f, 5.5f, 0.004f);
+                note(b, t + e * beat / 2, midiHz(float(chordTone(c, motif[e]) + 12)), 0.24f, 0.2f, 0.005f, 0.2f, 5, 1.6f, 5.5f, 0.004f);
             }
         }
         // Drums: kick on 1 and 3, snare on 2 and 4, hats on every eighth.
@@ -494,8 +490,7 @@ void music(Buffer& b) {
                 note(b, tq, 190, 0.1f, 0.15f, 0.001f, 0.04f, 1, 1);
             }
             for (int h = 0; h < 2; ++h)
-                noiseBurst(b, tq + h * beat / 2, 0.04f, h ? 0.12f : 0.18f, 0.012f, 8000, 1.5f,
-                           std::uint32_t(5000 + k * 8 + q * 2 + h));
+                noiseBurst(b, tq + h * beat / 2, 0.04f, h ? 0.12f : 0.18f, 0.012f, 8000, 1.5f, std::uint32_t(5000 + k * 8 + q * 2 + h));
         }
     }
     normalize(b.s, 0.8f);

@@ -44,7 +44,7 @@ private:
 struct WavData {
     int sampleRate = 0;
     int channels = 0;
-    std::vector<float> samples;  // interleaved, -1..1
+    std::vector<float> samples;      // interleaved, -1..1
     std::vector<WavMarker> markers;  // cue points in file order, with their 'labl' names if any
 };
 // Reads PCM 8/16/24/32-bit, float32 and WAVE_FORMAT_EXTENSIBLE files; false on anything else.

@@ -28,7 +28,7 @@ class TypeBuilder;
 
 // What a trigger hook learns about the other side.
 struct TriggerContact {
-    SceneObject* other = nullptr;         // the other collider's object
+    SceneObject* other = nullptr;        // the other collider's object
     Component* otherCollider = nullptr;  // the other collider
     const std::string& tag() const;
 };

@@ -9,27 +9,27 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/report.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/screen.h"
 #include "platform/core/sequence.h"
+#include "platform/core/settings_store.h"
 #include "platform/core/strings.h"
 #include "platform/core/system.h"
 #include "platform/core/time.h"
-#include "platform/core/input.h"
-#include "platform/core/settings_store.h"
 
 namespace engine {
 
 class UserSettings;
 
 struct EngineConfig {
-    std::string dataDir;  // the game's data folder
+    std::string dataDir;                            // the game's data folder
     std::string language = Strings::kBaseLanguage;  // the strings file the texts are read from
     float fixedStep = 0.02f;
-    float maxFrame = 0.25f;    // longer frames are clamped, so a stall slows the game down
+    float maxFrame = 0.25f;  // longer frames are clamped, so a stall slows the game down
     int maxStepsPerFrame = 8;
 };
 
@@ -91,7 +91,7 @@ public:
     SceneObject* createObject(std::string name);
     SceneObject* findWithTag(std::string_view tag) const;  // active objects only
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
-    SceneObject* find(std::string_view name) const;  // active objects only
+    SceneObject* find(std::string_view name) const;     // active objects only
     SceneObject* findAny(std::string_view name) const;  // active or not
     template <class F>
     void forEachObject(F&& f) const;
@@ -192,7 +192,7 @@ private:
     // Declared first so it outlives every object and component, which leave it as they go.
     HandleTable m_handles;
     std::vector<std::unique_ptr<HolderBase>> m_services;  // by slot
-    std::vector<size_t> m_serviceOrder;                    // made in this order, torn down in reverse
+    std::vector<size_t> m_serviceOrder;                   // made in this order, torn down in reverse
     SequenceClock m_sequenceClock;
     Screen m_screen;
     UserSettings* m_userSettings = nullptr;

@@ -55,7 +55,7 @@ public:
 
     // Feeding.
     void setKey(std::string_view name, bool down);
-    void setAxis(std::string_view name, float value);  // device axis (stick), summed with the keys
+    void setAxis(std::string_view name, float value);       // device axis (stick), summed with the keys
     void overrideAxis(std::string_view name, float value);  // scripted value, replaces keys and stick
     void clearAxisOverride(std::string_view name);
     void setAcceleration(const Vec3& a, bool fromDevice);

@@ -11,9 +11,7 @@ Color lerp(const Color& a, const Color& b, float t) {
 
 Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
 
-Quat fromEuler(const Vec3& d) {
-    return angleAxis(d.y, {0, 1, 0}) * angleAxis(d.x, {1, 0, 0}) * angleAxis(d.z, {0, 0, 1});
-}
+Quat fromEuler(const Vec3& d) { return angleAxis(d.y, {0, 1, 0}) * angleAxis(d.x, {1, 0, 0}) * angleAxis(d.z, {0, 0, 1}); }
 
 float wrap360(float a) {
     float r = std::fmod(a, 360.0f);

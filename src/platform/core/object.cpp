@@ -6,8 +6,7 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Engine& engine, Scene* scene, std::string name)
-    : m_engine(&engine), m_scene(scene), m_name(std::move(name)) {
+SceneObject::SceneObject(Engine& engine, Scene* scene, std::string name) : m_engine(&engine), m_scene(scene), m_name(std::move(name)) {
     m_handle = engine.handles().add(this);
     m_nameId = internName(m_name);
     m_tagId = internName(m_tag);
@@ -59,19 +58,13 @@ void SceneObject::updateHierarchyActive(bool parentActive) {
     for (SceneObject* ch : m_children) ch->updateHierarchyActive(m_activeInHierarchy);
 }
 
-Vec3 SceneObject::position() const {
-    return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition;
-}
+Vec3 SceneObject::position() const { return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition; }
 
 Quat SceneObject::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
 
-void SceneObject::setPosition(const Vec3& p) {
-    m_localPosition = m_parent ? m_parent->inverseTransformPoint(p) : p;
-}
+void SceneObject::setPosition(const Vec3& p) { m_localPosition = m_parent ? m_parent->inverseTransformPoint(p) : p; }
 
-void SceneObject::setRotation(const Quat& q) {
-    m_localRotation = glm::normalize(m_parent ? glm::inverse(m_parent->rotation()) * q : q);
-}
+void SceneObject::setRotation(const Quat& q) { m_localRotation = glm::normalize(m_parent ? glm::inverse(m_parent->rotation()) * q : q); }
 
 Vec3 SceneObject::eulerAngles() const { return toEuler(rotation()); }
 void SceneObject::setEulerAngles(const Vec3& d) { setRotation(fromEuler(d)); }

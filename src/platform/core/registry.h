@@ -38,9 +38,27 @@ private:
 };
 
 enum class FieldKind {
-    Bool, Int, Float, String, Text, Vector2, Vector3, Color, Enum,
-    Object, ObjectList, Component, ComponentList,
-    Texture, TextureList, Clip, Event, Gradient, Vec3List, FloatList, StringList,
+    Bool,
+    Int,
+    Float,
+    String,
+    Text,
+    Vector2,
+    Vector3,
+    Color,
+    Enum,
+    Object,
+    ObjectList,
+    Component,
+    ComponentList,
+    Texture,
+    TextureList,
+    Clip,
+    Event,
+    Gradient,
+    Vec3List,
+    FloatList,
+    StringList,
 };
 
 // A field value after the loader has converted and resolved it.
@@ -49,10 +67,10 @@ struct FieldValue {
     double num = 0;
     std::string str;
     Vec4 vec{0};
-    std::vector<SceneObject*> objects;        // Object (one) and ObjectList
-    std::vector<Component*> components;       // Component (one) and ComponentList
-    std::vector<std::string> strings;         // TextureList, StringList
-    std::vector<float> floats;                // FloatList, and Vec3List flattened
+    std::vector<SceneObject*> objects;   // Object (one) and ObjectList
+    std::vector<Component*> components;  // Component (one) and ComponentList
+    std::vector<std::string> strings;    // TextureList, StringList
+    std::vector<float> floats;           // FloatList, and Vec3List flattened
     std::vector<EventList::Binding> events;
     Gradient gradient;
 };
@@ -60,10 +78,10 @@ struct FieldValue {
 struct FieldDesc {
     std::string name;
     FieldKind kind = FieldKind::Bool;
-    std::string refType;                  // Component kinds: the registered type name required
+    std::string refType;  // Component kinds: the registered type name required
     std::type_index refTypeId = typeid(void);
-    std::vector<std::string> enumNames;   // Enum kinds
-    std::string assetKind;                // Texture/Clip kinds
+    std::vector<std::string> enumNames;  // Enum kinds
+    std::string assetKind;               // Texture/Clip kinds
     std::function<void(Component&, const FieldValue&)> set;
     // A string field's own test of its value (a model file that must load): the problem, or empty.
     std::function<std::string(const std::string&)> check;
@@ -96,7 +114,9 @@ class TypeBuilder;
 // A component type that describes its own fields, hooks and handlers beside its class:
 // `static void describe(TypeBuilder<T>& b)`. A type without one has no scene fields.
 template <class T>
-concept DescribesItself = requires(TypeBuilder<T>& b) { T::describe(b); };
+concept DescribesItself = requires(TypeBuilder<T>& b) {
+    T::describe(b);
+};
 
 // How a member of type M is bound to a scene field: the field's kind (which tells the scene
 // file's reader what to accept and what to say when the value does not fit), and how
@@ -121,17 +141,17 @@ struct FieldTraits<bool> : detail::Kind<FieldKind::Bool> {
     static void store(bool& m, const FieldValue& v) { m = v.b; }
 };
 template <class M>
-    requires std::is_integral_v<M>
+requires std::is_integral_v<M>
 struct FieldTraits<M> : detail::Kind<FieldKind::Int> {
     static void store(M& m, const FieldValue& v) { m = static_cast<M>(v.num); }
 };
 template <class M>
-    requires std::is_floating_point_v<M>
+requires std::is_floating_point_v<M>
 struct FieldTraits<M> : detail::Kind<FieldKind::Float> {
     static void store(M& m, const FieldValue& v) { m = static_cast<M>(v.num); }
 };
 template <class M>
-    requires std::is_enum_v<M>
+requires std::is_enum_v<M>
 struct FieldTraits<M> {
     static_assert(sizeof(M) == 0, "bind enums with enumField, which names their values");
 };
@@ -233,8 +253,7 @@ public:
     TypeBuilder(Registry& r, TypeInfo& t) : m_reg(r), m_t(t) {}
 
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& field(const std::string& name, M B::*member) {
+    requires std::is_base_of_v<B, T> TypeBuilder& field(const std::string& name, M B::*member) {
         using Traits = FieldTraits<M>;
         FieldDesc d;
         d.name = name;
@@ -245,8 +264,7 @@ public:
         return *this;
     }
     template <class E, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& enumField(const std::string& name, E B::*member, std::vector<std::string> names) {
+    requires std::is_base_of_v<B, T> TypeBuilder& enumField(const std::string& name, E B::*member, std::vector<std::string> names) {
         static_assert(std::is_enum_v<E>, "enumField binds an enum");
         FieldDesc d;
         d.name = name;
@@ -257,14 +275,12 @@ public:
         return *this;
     }
     template <class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& handler(const std::string& name, void (B::*fn)()) {
+    requires std::is_base_of_v<B, T> TypeBuilder& handler(const std::string& name, void (B::*fn)()) {
         m_t.handlers[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
     template <class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& sequence(const std::string& name, Sequence (B::*fn)()) {
+    requires std::is_base_of_v<B, T> TypeBuilder& sequence(const std::string& name, Sequence (B::*fn)()) {
         m_t.sequences[name] = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
         return *this;
     }
@@ -276,8 +292,7 @@ public:
     // A string the player reads: a scene gives it as a key of the strings files ("@menu.play"),
     // resolved to the running language when the scene is built.
     template <class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& text(const std::string& name, std::string B::*m) {
+    requires std::is_base_of_v<B, T> TypeBuilder& text(const std::string& name, std::string B::*m) {
         FieldDesc d;
         d.name = name;
         d.kind = FieldKind::Text;
@@ -287,15 +302,9 @@ public:
     }
     // Texture and clip fields, as `field` binds them.
     template <class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& texture(const std::string& name, TextureRef B::*m) {
-        return field(name, m);
-    }
+    requires std::is_base_of_v<B, T> TypeBuilder& texture(const std::string& name, TextureRef B::*m) { return field(name, m); }
     template <class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& clip(const std::string& name, ClipRef B::*m) {
-        return field(name, m);
-    }
+    requires std::is_base_of_v<B, T> TypeBuilder& clip(const std::string& name, ClipRef B::*m) { return field(name, m); }
 
 private:
     Registry& m_reg;

@@ -18,8 +18,7 @@ public:
     }
     void max(const std::string& key, double d) {
         auto it = m_values.find(key);
-        if (it == m_values.end() || !std::holds_alternative<double>(it->second) || std::get<double>(it->second) < d)
-            m_values[key] = d;
+        if (it == m_values.end() || !std::holds_alternative<double>(it->second) || std::get<double>(it->second) < d) m_values[key] = d;
     }
     std::optional<double> number(const std::string& key) const {
         auto it = m_values.find(key);

@@ -268,7 +268,8 @@ private:
                 if (v.is_string()) od.parentName = v.get<std::string>();
                 else issue(od.path, "parent", "expected an object name");
             } else {
-                issue(od.path, k, "unknown object key (expected name, tag, active, position, rotation, scale, parent, components, children)");
+                issue(od.path, k,
+                      "unknown object key (expected name, tag, active, position, rotation, scale, parent, components, children)");
             }
         }
         if (o.contains("components")) {
@@ -381,7 +382,8 @@ private:
                         bool found = false;
                         if (target->contains("components") && (*target)["components"].is_array())
                             for (json& c : (*target)["components"])
-                                if (c.is_object() && c.contains("type") && c["type"].is_string() && c["type"].get<std::string>() == f.key()) {
+                                if (c.is_object() && c.contains("type") && c["type"].is_string() &&
+                                    c["type"].get<std::string>() == f.key()) {
                                     for (auto x = f.value().begin(); x != f.value().end(); ++x) c[x.key()] = x.value();
                                     found = true;
                                     break;
@@ -402,7 +404,9 @@ private:
                 else
                     for (const json& c : it.value()) obj["components"].push_back(c);
             } else
-                issue(label, k, "unknown prefab instance key (expected prefab, name, tag, active, position, rotation, scale, parent, overrides, addComponents)");
+                issue(label, k,
+                      "unknown prefab instance key (expected prefab, name, tag, active, position, rotation, scale, parent, overrides, "
+                      "addComponents)");
         }
         readObject(d, obj, parent, ++m_scopeCounter, parentPath);
     }
@@ -449,7 +453,8 @@ private:
             }
             if (count == 1) return found;
             if (count > 1) {
-                issue(from, field, "reference '" + name + "' is ambiguous: " + std::to_string(count) + " objects have that name (use a path)");
+                issue(from, field,
+                      "reference '" + name + "' is ambiguous: " + std::to_string(count) + " objects have that name (use a path)");
                 return -1;
             }
         }
@@ -509,7 +514,8 @@ private:
         if (t < 0) return;
         if (findComponent(d, t, type, wanted, index) < 0) {
             const TypeInfo* w = Registry::global().findByType(wanted);
-            issue(o.path, label, "object '" + objName + "' has no component " + (type.empty() ? (w ? w->name : "of the needed type") : type));
+            issue(o.path, label,
+                  "object '" + objName + "' has no component " + (type.empty() ? (w ? w->name : "of the needed type") : type));
         }
     }
 
@@ -544,7 +550,8 @@ private:
         }
         const std::string n = v.get<std::string>();
         auto& cat = AssetCatalog::global();
-        if (!n.empty() && cat.knows(f.assetKind) && !cat.has(f.assetKind, n)) issue(o.path, label, "no " + f.assetKind + " named '" + n + "'");
+        if (!n.empty() && cat.knows(f.assetKind) && !cat.has(f.assetKind, n))
+            issue(o.path, label, "no " + f.assetKind + " named '" + n + "'");
     }
 
     static bool isColor(const json& v) {
@@ -608,7 +615,8 @@ private:
     void checkText(const json& v, const ObjDesc& o, const std::string& label) {
         if (!v.is_string()) return expected(o, label, "a text (\"@key\" of strings/en.json)", v);
         if (m_opt.strings)
-            if (const std::string p = m_opt.strings->problemWith(v.get<std::string>(), m_opt.textsNeedKeys); !p.empty()) issue(o.path, label, p);
+            if (const std::string p = m_opt.strings->problemWith(v.get<std::string>(), m_opt.textsNeedKeys); !p.empty())
+                issue(o.path, label, p);
     }
 
     void checkField(const SceneDesc& d, const FieldDesc& f, const json& v, const ObjDesc& o, const std::string& label) {
@@ -620,7 +628,9 @@ private:
             return;
         }
         switch (f.kind) {
-            case FieldKind::Bool: if (!v.is_boolean()) expect("a boolean"); break;
+            case FieldKind::Bool:
+                if (!v.is_boolean()) expect("a boolean");
+                break;
             case FieldKind::Int:
                 if (!v.is_number_integer()) expect("an integer");
                 else if (!saneNumber(v, SceneLimits::kMaxNumber)) issue(o.path, label, "expected an integer" + within);
@@ -631,9 +641,15 @@ private:
                 break;
             case FieldKind::String: checkString(f, v, o, label); break;
             case FieldKind::Text: checkText(v, o, label); break;
-            case FieldKind::Vector2: if (!numArray(v, 2)) expect("[x, y] of numbers" + within); break;
-            case FieldKind::Vector3: if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect("[x, y, z] of numbers" + km); break;
-            case FieldKind::Color: if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\""); break;
+            case FieldKind::Vector2:
+                if (!numArray(v, 2)) expect("[x, y] of numbers" + within);
+                break;
+            case FieldKind::Vector3:
+                if (!numArray(v, 3, SceneLimits::kMaxCoordinate)) expect("[x, y, z] of numbers" + km);
+                break;
+            case FieldKind::Color:
+                if (!isColor(v)) expect("[r, g, b(, a)] or \"#rrggbb\"");
+                break;
             case FieldKind::Enum: checkEnum(f, v, o, label); break;
             case FieldKind::Object: checkObjectRef(d, v, o, label); break;
             case FieldKind::ObjectList:
@@ -641,7 +657,8 @@ private:
                 break;
             case FieldKind::Component: checkComponentRef(d, v, o, label, f.refTypeId); break;
             case FieldKind::ComponentList:
-                checkList(v, o, label, "a list of component references", [&](const json& x) { checkComponentRef(d, x, o, label, f.refTypeId); });
+                checkList(v, o, label, "a list of component references",
+                          [&](const json& x) { checkComponentRef(d, x, o, label, f.refTypeId); });
                 break;
             case FieldKind::Texture:
             case FieldKind::Clip: checkAsset(f, v, o, label); break;
@@ -650,20 +667,24 @@ private:
                 break;
             case FieldKind::Event: checkEvent(d, v, o, label); break;
             case FieldKind::Gradient:
-                checkEach(v, o, label, "a list of [t, r, g, b(, a)] keys",
-                          [](const json& k) { return k.is_array() && (k.size() == 4 || k.size() == 5) && numArray(k, k.size()); },
-                          "each gradient key is [t, r, g, b] or [t, r, g, b, a]");
+                checkEach(
+                    v, o, label, "a list of [t, r, g, b(, a)] keys",
+                    [](const json& k) { return k.is_array() && (k.size() == 4 || k.size() == 5) && numArray(k, k.size()); },
+                    "each gradient key is [t, r, g, b] or [t, r, g, b, a]");
                 break;
             case FieldKind::Vec3List:
-                checkEach(v, o, label, "a list of [x, y, z]", [](const json& x) { return numArray(x, 3, SceneLimits::kMaxCoordinate); },
-                          "each entry must be [x, y, z] of numbers" + km);
+                checkEach(
+                    v, o, label, "a list of [x, y, z]", [](const json& x) { return numArray(x, 3, SceneLimits::kMaxCoordinate); },
+                    "each entry must be [x, y, z] of numbers" + km);
                 break;
             case FieldKind::FloatList:
-                checkEach(v, o, label, "a list of numbers", [](const json& x) { return saneNumber(x, SceneLimits::kMaxNumber); },
-                          "each entry must be a number" + within);
+                checkEach(
+                    v, o, label, "a list of numbers", [](const json& x) { return saneNumber(x, SceneLimits::kMaxNumber); },
+                    "each entry must be a number" + within);
                 break;
             case FieldKind::StringList:
-                checkEach(v, o, label, "a list of strings", [](const json& x) { return x.is_string(); }, "each entry must be a string");
+                checkEach(
+                    v, o, label, "a list of strings", [](const json& x) { return x.is_string(); }, "each entry must be a string");
                 break;
         }
     }
@@ -752,7 +773,8 @@ namespace {
 // components, then the fields, so that references to components anywhere resolve.
 class SceneBuilder {
 public:
-    SceneBuilder(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made) : m_e(e), m_d(d), m_made(made), m_resolver(m_opt, m_none) {}
+    SceneBuilder(Engine& e, const SceneDesc& d, std::vector<SceneObject*>& made)
+        : m_e(e), m_d(d), m_made(made), m_resolver(m_opt, m_none) {}
 
     void build() {
         m_e.setLoading(true);
@@ -880,9 +902,9 @@ private:
             if (!target || !tt) continue;
             auto hit = tt->handlers.find(h["method"].get<std::string>());
             if (hit == tt->handlers.end()) continue;
-            fv.events.push_back({target, hit->second,
-                                 h["object"].get<std::string>() + "/" + h["component"].get<std::string>() + "." +
-                                     h["method"].get<std::string>()});
+            fv.events.push_back(
+                {target, hit->second,
+                 h["object"].get<std::string>() + "/" + h["component"].get<std::string>() + "." + h["method"].get<std::string>()});
         }
     }
 

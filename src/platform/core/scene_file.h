@@ -22,14 +22,14 @@ struct SceneIssue {
 // What a scene may hold. Beyond these no level can be played, and a loader that took them would
 // spend unbounded time or memory (or its stack) on the file.
 struct SceneLimits {
-    static constexpr std::size_t kMaxFileBytes = 64u << 20;   // a scene or prefab file
-    static constexpr int kMaxJsonDepth = 256;                 // brackets inside one another
-    static constexpr int kMaxObjectDepth = 64;                // children and prefab instances inside one another
-    static constexpr std::size_t kMaxObjects = 100000;        // objects of a scene, prefabs expanded
-    static constexpr std::size_t kMaxListEntries = 65536;     // entries of one list field
-    static constexpr double kMaxCoordinate = 100000;          // metres (100 km) of a position or a point
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;  // a scene or prefab file
+    static constexpr int kMaxJsonDepth = 256;                // brackets inside one another
+    static constexpr int kMaxObjectDepth = 64;               // children and prefab instances inside one another
+    static constexpr std::size_t kMaxObjects = 100000;       // objects of a scene, prefabs expanded
+    static constexpr std::size_t kMaxListEntries = 65536;    // entries of one list field
+    static constexpr double kMaxCoordinate = 100000;         // metres (100 km) of a position or a point
     static constexpr double kMaxScale = 1000;
-    static constexpr double kMaxNumber = 1e6;                 // any other number
+    static constexpr double kMaxNumber = 1e6;  // any other number
 };
 
 // Reads a whole file of at most `maxBytes` (reading stops there: a device such as /dev/zero

@@ -36,9 +36,9 @@ private:
     std::string m_path;
     bool m_stepped = false;  // parsed on the game thread instead of on a worker
     std::ifstream m_file;
-    std::size_t m_size = 0;   // of the file, as it was when the load started
-    std::string m_text;       // read so far
-    bool m_parsing = false;   // the whole file is read; the parse is under way
+    std::size_t m_size = 0;  // of the file, as it was when the load started
+    std::string m_text;      // read so far
+    bool m_parsing = false;  // the whole file is read; the parse is under way
     std::atomic<float> m_progress{0};
     std::atomic<bool> m_ready{false};
     std::atomic<bool> m_done{false};

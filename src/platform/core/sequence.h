@@ -2,10 +2,10 @@
 // Timed sequences: C++20 coroutines that act, wait in scaled game seconds (or a frame, or to the
 // end of the frame) and act again. A Sequence owns its coroutine frame; the component that runs
 // it keeps it until it ends or is stopped.
-#include "platform/core/coroutine.h"
 #include <exception>
 #include <string>
 #include <utility>
+#include "platform/core/coroutine.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ public:
         // The clock of the engine whose component runs it, given before it first runs.
         const SequenceClock* clock = nullptr;
         WaitKind wait = WaitKind::None;
-        double resumeAt = 0;  // scaled game time, for WaitKind::Seconds
+        double resumeAt = 0;       // scaled game time, for WaitKind::Seconds
         long suspendedFrame = -1;  // a wait never ends in the frame it began
         std::exception_ptr error;
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -30,10 +30,8 @@ public:
     jthread() noexcept = default;
     template <class F>
     explicit jthread(F&& f) : m_stop(std::make_shared<std::atomic<bool>>(false)) {
-        if constexpr (std::is_invocable_v<std::decay_t<F>, stop_token>)
-            m_thread = std::thread(std::forward<F>(f), stop_token(m_stop));
-        else
-            m_thread = std::thread(std::forward<F>(f));
+        if constexpr (std::is_invocable_v<std::decay_t<F>, stop_token>) m_thread = std::thread(std::forward<F>(f), stop_token(m_stop));
+        else m_thread = std::thread(std::forward<F>(f));
     }
     jthread(jthread&&) noexcept = default;
     jthread& operator=(jthread&& o) noexcept {

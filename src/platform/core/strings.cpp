@@ -96,7 +96,8 @@ bool Strings::load(const std::string& dataDir, const std::string& language) {
             ++count;
         }
     if (count > 0)
-        logWarn("strings: " + language + ".json lacks " + std::to_string(count) + " of the English texts (" + lacking + (count > 8 ? ", ..." : "") + "); they read in English");
+        logWarn("strings: " + language + ".json lacks " + std::to_string(count) + " of the English texts (" + lacking +
+                (count > 8 ? ", ..." : "") + "); they read in English");
     return true;
 }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
-#include "platform/core/input.h"
 
 namespace engine {
 
@@ -92,7 +92,8 @@ bool InputScript::loadText(const std::string& text, std::string* error) {
 std::string InputScript::readEntry(const json& e, Event& ev) {
     if (!e.is_object() || !e.contains("t") || !e["t"].is_number()) return "needs a number \"t\"";
     ev.t = e["t"].get<double>();
-    if (!std::isfinite(ev.t) || ev.t < 0 || ev.t > kMaxTime) return "\"t\" must be from 0 to " + std::to_string(static_cast<int>(kMaxTime)) + " seconds";
+    if (!std::isfinite(ev.t) || ev.t < 0 || ev.t > kMaxTime)
+        return "\"t\" must be from 0 to " + std::to_string(static_cast<int>(kMaxTime)) + " seconds";
     if (e.contains("down") && !e["down"].is_boolean()) return "\"down\" must be true or false";
     const bool down = e.value("down", true);
     if (e.contains("press") && e["press"].is_string()) {
@@ -140,7 +141,8 @@ std::string InputScript::readLaterEntry(const json& e, bool down, Event& ev) {
         ev.down = down;
     } else if (e.contains("stick")) {
         ev.kind = Event::Stick;
-        if (!readVec(e["stick"], 2, ev.v) || std::abs(ev.v.x) > 1 || std::abs(ev.v.y) > 1) return "\"stick\" must be [x, y], each from -1 to 1";
+        if (!readVec(e["stick"], 2, ev.v) || std::abs(ev.v.x) > 1 || std::abs(ev.v.y) > 1)
+            return "\"stick\" must be [x, y], each from -1 to 1";
     } else if (e.contains("until") && e["until"].is_string()) {
         ev.kind = Event::Until;
         ev.name = e["until"].get<std::string>();

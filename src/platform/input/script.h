@@ -28,8 +28,8 @@ class InputScript {
 public:
     static constexpr std::size_t kMaxBytes = 4u << 20;  // a script of hours of input is far smaller
     static constexpr int kMaxDepth = 16;
-    static constexpr double kMaxTime = 86400;          // a day of replay
-    static constexpr int kMaxId = 31;                  // touch fingers and mouse buttons
+    static constexpr double kMaxTime = 86400;  // a day of replay
+    static constexpr int kMaxId = 31;          // touch fingers and mouse buttons
     // Returns false with a message when the file cannot be used.
     bool loadFile(const std::string& path, std::string* error);
     bool loadText(const std::string& text, std::string* error);

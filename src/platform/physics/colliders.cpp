@@ -20,9 +20,7 @@ Vec3 lossyScale(const SceneObject& o) {
     return glm::abs(s);
 }
 
-void complain(const Collider& c, const std::string& what) {
-    logError(c.typeName() + " on '" + c.object().name() + "': " + what);
-}
+void complain(const Collider& c, const std::string& what) { logError(c.typeName() + " on '" + c.object().name() + "': " + what); }
 
 MeshData primitiveMesh(const std::string& name) {
     MeshData m;
@@ -197,8 +195,8 @@ std::vector<float> shapeKey(Collider& c, const Vec3& s, bool onMovingBody, Shape
         key.push_back(static_cast<float>(std::hash<std::string>{}(m->primitive) % 1000003u));
     } else if (auto* t = dynamic_cast<TerrainCollider*>(&c)) {
         kind = ShapeKind::Terrain;
-        key.insert(key.end(), {static_cast<float>(t->width), static_cast<float>(t->depth), t->cellSize,
-                               static_cast<float>(t->heights.size())});
+        key.insert(key.end(),
+                   {static_cast<float>(t->width), static_cast<float>(t->depth), t->cellSize, static_cast<float>(t->heights.size())});
     }
     key.push_back(static_cast<float>(kind));
     return key;
@@ -299,18 +297,12 @@ void Collider::describe(TypeBuilder<Collider>& b) {
         .field("rollingDrag", &Collider::rollingDrag);
 }
 
-void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {
-    b.field("size", &BoxCollider::size);
-}
+void BoxCollider::describe(TypeBuilder<BoxCollider>& b) { b.field("size", &BoxCollider::size); }
 
-void SphereCollider::describe(TypeBuilder<SphereCollider>& b) {
-    b.field("radius", &SphereCollider::radius);
-}
+void SphereCollider::describe(TypeBuilder<SphereCollider>& b) { b.field("radius", &SphereCollider::radius); }
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& b) {
-    b.field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("axis", &CapsuleCollider::axis);
+    b.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("axis", &CapsuleCollider::axis);
 }
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& b) {

@@ -104,8 +104,8 @@ class TerrainCollider : public Collider {
 public:
     static void describe(TypeBuilder<TerrainCollider>& b);
 
-    int width = 0;   // cells along X
-    int depth = 0;   // cells along Z
+    int width = 0;  // cells along X
+    int depth = 0;  // cells along Z
     float cellSize = 1;
     std::vector<float> heights;
 

@@ -60,7 +60,7 @@ struct Unit {
     std::vector<Ref<Collider>> colliders;
     bool trigger = false;
     bool compound = false;
-    std::vector<std::shared_ptr<ShapeCache>> keep;  // shapes stay alive while Bullet uses them
+    std::vector<std::shared_ptr<ShapeCache>> keep;      // shapes stay alive while Bullet uses them
     btTransform lastPose = btTransform::getIdentity();  // static units: pose last given to Bullet
     std::unique_ptr<btCollisionObject> owned;           // static units: their Bullet object
     Collider* collider(int childIndex) const {
@@ -129,8 +129,8 @@ struct GroundCache {
 
 struct WheelMount {
     Ref<WheelCollider> wheel;
-    Vec3 mountLocal{0};          // mount point in the body object's space
-    Quat rotLocal{1, 0, 0, 0};   // wheel object's rotation in the body object's space
+    Vec3 mountLocal{0};         // mount point in the body object's space
+    Quat rotLocal{1, 0, 0, 0};  // wheel object's rotation in the body object's space
     GroundCache ground;
 };
 

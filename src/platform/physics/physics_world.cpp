@@ -192,7 +192,8 @@ ColliderSort sortColliders(PhysicsWorld::Impl& w) {
         if (rec) {
             const btTransform local = objectTransform(*rec->obj.get()).inverse() * pose;
             if (!c->isTrigger) {
-                const size_t i = static_cast<size_t>(std::find_if(w.bodies.begin(), w.bodies.end(), [&](auto& b) { return b.get() == rec; }) - w.bodies.begin());
+                const size_t i = static_cast<size_t>(
+                    std::find_if(w.bodies.begin(), w.bodies.end(), [&](auto& b) { return b.get() == rec; }) - w.bodies.begin());
                 out.solids[i].push_back({r, shape, local});
                 continue;
             }
@@ -588,7 +589,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
     const btVector3 from = toBt(origin), to = toBt(origin + dir / len * dist);
 
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        Callback(const btVector3& a, const btVector3& b, const Impl& i, bool t) : ClosestRayResultCallback(a, b), impl(i), skipTriggers(t) {}
+        Callback(const btVector3& a, const btVector3& b, const Impl& i, bool t)
+            : ClosestRayResultCallback(a, b), impl(i), skipTriggers(t) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const Unit* u = impl.unitOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
             return u && !u->colliders.empty() && !(skipTriggers && u->trigger);

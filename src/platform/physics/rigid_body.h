@@ -16,7 +16,7 @@ public:
     static void describe(TypeBuilder<RigidBody>& b);
 
     float mass = 1;
-    float drag = 0;            // linear damping, per second
+    float drag = 0;  // linear damping, per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;  // moved by code only; still raises trigger events

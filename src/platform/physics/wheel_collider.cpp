@@ -232,7 +232,7 @@ struct WheelContact {
     const btRigidBody* other = nullptr;  // the body it stands on, if any
     btVector3 hub, fwd, side;
     float ext = 0, compression = 0;
-    float fs = 0;           // the suspension's push
+    float fs = 0;             // the suspension's push
     btVector3 vRel, vPlanar;  // the contact point's velocity over the ground, and its part along the ground
     float vx = 0, vy = 0, den = 1;
     const Collider* gc = nullptr;

@@ -46,22 +46,22 @@ public:
     static void describe(TypeBuilder<WheelCollider>& b);
 
     float radius = 0.5f;
-    float mass = 20;                // of the wheel, for its spin inertia
+    float mass = 20;  // of the wheel, for its spin inertia
     float suspensionDistance = 0.3f;
-    float spring = 35000;           // N/m
-    float damper = 4500;            // N·s/m
-    float targetPosition = 0.5f;    // rest point of the spring: 0 fully extended, 1 fully compressed
-    float wheelDampingRate = 0.25f; // N·m·s of free-spin friction
+    float spring = 35000;            // N/m
+    float damper = 4500;             // N·s/m
+    float targetPosition = 0.5f;     // rest point of the spring: 0 fully extended, 1 fully compressed
+    float wheelDampingRate = 0.25f;  // N·m·s of free-spin friction
     // How far this tyre sinks into soft ground: scales the ground's speed-growing part of the
     // rolling resistance. A hoof on grass minds it little, a small kart wheel much.
     float softGroundScale = 1;
-    Vec3 center{0};                 // mount point in the object's space
+    Vec3 center{0};  // mount point in the object's space
 
     // Friction curves, flat so the scene data can set each value.
-    float forwardExtremumSlip = 0.4f, forwardExtremumValue = 1, forwardAsymptoteSlip = 0.8f,
-          forwardAsymptoteValue = 0.5f, forwardStiffness = 1;
-    float sidewaysExtremumSlip = 0.2f, sidewaysExtremumValue = 1, sidewaysAsymptoteSlip = 0.5f,
-          sidewaysAsymptoteValue = 0.75f, sidewaysStiffness = 1;
+    float forwardExtremumSlip = 0.4f, forwardExtremumValue = 1, forwardAsymptoteSlip = 0.8f, forwardAsymptoteValue = 0.5f,
+          forwardStiffness = 1;
+    float sidewaysExtremumSlip = 0.2f, sidewaysExtremumValue = 1, sidewaysAsymptoteSlip = 0.5f, sidewaysAsymptoteValue = 0.75f,
+          sidewaysStiffness = 1;
 
     // Written by the drive model; each stays in force until written again.
     float motorTorque = 0;  // N·m, positive drives forward
@@ -92,11 +92,11 @@ public:
     WheelHit m_hit;
     HandleId m_groundCollider;
     float m_omega = 0;
-    float m_spin = 0;          // accumulated spin angle, degrees
+    float m_spin = 0;  // accumulated spin angle, degrees
     float m_compression = 0;
-    float m_extension = -1;    // wheel centre below the mount point; below 0 until first simulated
+    float m_extension = -1;            // wheel centre below the mount point; below 0 until first simulated
     bool m_stuck[2] = {false, false};  // low-speed grip holding forward / sideways
-    Vec3 m_anchor{0};          // ground point the low-speed grip holds on to
+    Vec3 m_anchor{0};                  // ground point the low-speed grip holds on to
 };
 
 }  // namespace engine

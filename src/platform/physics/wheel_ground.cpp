@@ -37,7 +37,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         return u && !u->trigger && !(self && u->body == self) && !u->colliders.empty();
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(up) < kMinGroundUp) return m_closestHitFraction;
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -151,8 +152,7 @@ void gatherBox(GroundCache& cache, const btCollisionObject* o, const btBoxShape&
     const float grow = box.getMargin();
     const btTransform& toWorld = o->getWorldTransform();
     btVector3 corner[8];
-    for (int i = 0; i < 8; ++i)
-        corner[i] = toWorld * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z());
+    for (int i = 0; i < 8; ++i) corner[i] = toWorld * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z());
     const btVector3 g(grow, grow, grow);
     GroundCache::Box b{toWorld.inverse(), h, grow, corner[0], corner[0], o};
     for (const btVector3& c : corner) {

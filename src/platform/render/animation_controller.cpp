@@ -27,7 +27,8 @@ void AnimationController::onFrame() {
     const float speed = std::max(getFloat(speedParameter), 0.0f);
     const float dt = time().deltaTime;
     // A run swings wider than a walk but not three times as wide.
-    const float target = speed <= 0 ? 0.0f : std::min(1.0f, speed) * (1.0f + 0.25f * std::min(speed - 1.0f, 2.0f) * (speed > 1 ? 1.0f : 0.0f));
+    const float target =
+        speed <= 0 ? 0.0f : std::min(1.0f, speed) * (1.0f + 0.25f * std::min(speed - 1.0f, 2.0f) * (speed > 1 ? 1.0f : 0.0f));
     m_amount += (target - m_amount) * std::min(1.0f, dt * 8.0f);
     float cycles = stepsPerSecond * speed;
     if (strideLength > 0) {

@@ -18,7 +18,7 @@ public:
 
     std::vector<std::string> legs;  // child object names, swung in alternating pairs
     std::string speedParameter = "Speed";
-    float swingAngle = 25;      // degrees of leg swing at a walk; a run swings a little wider
+    float swingAngle = 25;        // degrees of leg swing at a walk; a run swings a little wider
     float stepsPerSecond = 1.6f;  // stride cycles per second at Speed 1
     // With a stride length (metres a cycle covers) the legs keep step with how fast the object
     // really moves over the ground instead: hooves neither slide nor paddle in the air. The

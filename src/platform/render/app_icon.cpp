@@ -62,8 +62,15 @@ TextureImage paintAppIcon(int size) {
                 over(c, steel, cover(r - 0.025f));
             }
             float bike = 1e9f;
-            const P lines[][2] = {{rear, crank}, {crank, seat}, {seat, rear}, {seat, head}, {crank, head}, {head, front},
-                                  {{0.37f, 0.36f}, {0.46f, 0.36f}}, {head, {0.62f, 0.33f}}, {{0.58f, 0.33f}, {0.68f, 0.31f}}};
+            const P lines[][2] = {{rear, crank},
+                                  {crank, seat},
+                                  {seat, rear},
+                                  {seat, head},
+                                  {crank, head},
+                                  {head, front},
+                                  {{0.37f, 0.36f}, {0.46f, 0.36f}},
+                                  {head, {0.62f, 0.33f}},
+                                  {{0.58f, 0.33f}, {0.68f, 0.31f}}};
             for (const auto& l : lines) bike = std::min(bike, segment(p, l[0], l[1]));
             over(c, frame, cover(bike - stroke * 0.6f));
             unsigned char* o = &img.rgba[(static_cast<size_t>(y) * size + x) * 4];

@@ -22,8 +22,8 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000;
     Color clearColor{0.55f, 0.75f, 0.95f, 1};
-    bool clearSky = true;     // draw the sky behind the scene; otherwise clear to clearColor
-    float depth = 0;          // among several enabled cameras the highest is the main one
+    bool clearSky = true;           // draw the sky behind the scene; otherwise clear to clearColor
+    float depth = 0;                // among several enabled cameras the highest is the main one
     Vec4 viewportRect{0, 0, 1, 1};  // x, y, width, height as fractions of the screen, from bottom-left
 
     // The main camera of that engine, or null.

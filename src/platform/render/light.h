@@ -22,9 +22,9 @@ public:
     LightType type = LightType::Point;
     Color color = Color::white();
     float intensity = 1;
-    float range = 10;       // point and spot: where the light has faded out, metres
-    float spotAngle = 30;   // spot: full cone angle, degrees
-    bool shadows = true;    // the sun casts the scene's shadow map when this is on
+    float range = 10;      // point and spot: where the light has faded out, metres
+    float spotAngle = 30;  // spot: full cone angle, degrees
+    bool shadows = true;   // the sun casts the scene's shadow map when this is on
 
     // Shines along the object's forward axis (directional and spot).
     Vec3 direction() const;

@@ -49,9 +49,24 @@ void readAccessor(const tinygltf::Model& m, int index, int width, std::vector<Ou
         for (int c = 0; c < width; ++c, p += csize) {
             double x = 0;
             switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: { float f; std::memcpy(&f, p, 4); x = f; break; }
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: { std::uint32_t u; std::memcpy(&u, p, 4); x = u; break; }
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: { std::uint16_t u; std::memcpy(&u, p, 2); x = a.normalized ? u / 65535.0 : u; break; }
+                case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+                    float f;
+                    std::memcpy(&f, p, 4);
+                    x = f;
+                    break;
+                }
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                    std::uint32_t u;
+                    std::memcpy(&u, p, 4);
+                    x = u;
+                    break;
+                }
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                    std::uint16_t u;
+                    std::memcpy(&u, p, 2);
+                    x = a.normalized ? u / 65535.0 : u;
+                    break;
+                }
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: x = a.normalized ? *p / 255.0 : *p; break;
                 default: throw Fault{std::string(what) + " has a component type the game does not read"};
             }
@@ -69,8 +84,9 @@ Mat4 nodeMatrix(const tinygltf::Node& n) {
     }
     Mat4 m(1);
     if (n.translation.size() == 3) m = glm::translate(m, Vec3(n.translation[0], n.translation[1], n.translation[2]));
-    if (n.rotation.size() == 4) m *= glm::mat4_cast(glm::normalize(Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                                                     static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]))));
+    if (n.rotation.size() == 4)
+        m *= glm::mat4_cast(glm::normalize(Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                                                static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]))));
     if (n.scale.size() == 3) m = glm::scale(m, Vec3(n.scale[0], n.scale[1], n.scale[2]));
     return m;
 }
@@ -98,7 +114,8 @@ void addMesh(const tinygltf::Model& m, int meshIndex, const Mat4& to, Gather& g)
         if (!uv.empty() && uv.size() / 2 != n) throw Fault{"TEXCOORD_0 and POSITION differ in length"};
         std::vector<std::uint32_t> idx;
         if (p.indices >= 0) readAccessor(m, p.indices, 1, idx, "indices");
-        else for (std::uint32_t i = 0; i < n; ++i) idx.push_back(i);
+        else
+            for (std::uint32_t i = 0; i < n; ++i) idx.push_back(i);
         if (idx.size() % 3) throw Fault{"a triangle list whose length is not a multiple of 3"};
         const auto base = static_cast<std::uint32_t>(g.positions.size());
         if (g.positions.size() + n > (1u << 24)) throw Fault{"too many vertices"};
@@ -140,7 +157,8 @@ std::shared_ptr<const MeshData> finish(Gather& g) {
 void appendBySubmesh(MeshData& all, const MeshData& part, std::size_t materials) {
     std::vector<std::vector<std::uint32_t>> lists(std::max<std::size_t>(materials, 1));
     for (std::size_t r = 0; r < all.submeshes.size() && r < lists.size(); ++r)
-        lists[r].assign(all.indices.begin() + all.submeshes[r].first, all.indices.begin() + all.submeshes[r].first + all.submeshes[r].count);
+        lists[r].assign(all.indices.begin() + all.submeshes[r].first,
+                        all.indices.begin() + all.submeshes[r].first + all.submeshes[r].count);
     const auto base = static_cast<std::uint32_t>(all.positions.size());
     for (std::size_t r = 0; r < part.submeshes.size() && r < lists.size(); ++r)
         for (std::uint32_t i = 0; i < part.submeshes[r].count; ++i) lists[r].push_back(base + part.indices[part.submeshes[r].first + i]);
@@ -197,17 +215,20 @@ std::shared_ptr<const Model> ModelLibrary::parse(const std::string& bytes, const
     tinygltf::Model m;
     tinygltf::TinyGLTF reader;
     // The game paints its textures itself; a file's own images are not decoded.
-    reader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) { return true; }, nullptr);
+    reader.SetImageLoader(
+        [](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) { return true; }, nullptr);
     std::string err, warn;
     if (bytes.size() < 12 || bytes.compare(0, 4, "glTF") != 0) return fail("not a glTF binary (.glb)");
-    if (!reader.LoadBinaryFromMemory(&m, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size())))
+    if (!reader.LoadBinaryFromMemory(&m, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     static_cast<unsigned>(bytes.size())))
         return fail(err.empty() ? "cannot be read" : err);
     try {
         auto model = std::make_shared<Model>();
         for (const tinygltf::Material& mat : m.materials) {
             Material out;
             const auto& c = mat.pbrMetallicRoughness.baseColorFactor;
-            if (c.size() == 4) out.color = Color(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3]));
+            if (c.size() == 4)
+                out.color = Color(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3]));
             if (mat.extras.IsObject() && mat.extras.Has("texture") && mat.extras.Get("texture").IsString())
                 out.mainTexture = TextureRef{mat.extras.Get("texture").Get<std::string>()};
             model->materials.push_back(out);
@@ -215,7 +236,8 @@ std::shared_ptr<const Model> ModelLibrary::parse(const std::string& bytes, const
         if (model->materials.empty()) model->materials.push_back(Material{});
         const std::size_t mats = model->materials.size();
         std::vector<int> roots;
-        if (!m.scenes.empty()) roots = m.scenes[m.defaultScene >= 0 && m.defaultScene < static_cast<int>(m.scenes.size()) ? m.defaultScene : 0].nodes;
+        if (!m.scenes.empty())
+            roots = m.scenes[m.defaultScene >= 0 && m.defaultScene < static_cast<int>(m.scenes.size()) ? m.defaultScene : 0].nodes;
         // Every node once, with its place in the whole model; the mirror S (x flips) turns a
         // glTF placement M into the game's S M S.
         const Mat4 mirror = glm::scale(Mat4(1), Vec3(-1, 1, 1));

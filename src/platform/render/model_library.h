@@ -57,7 +57,7 @@ private:
     std::string m_folder = "data/models";
     std::map<std::string, std::shared_ptr<const Model>> m_models;
     std::map<std::string, std::shared_ptr<const MeshData>> m_wholes;  // made when first named
-    std::map<std::string, std::string> m_failed;  // file -> message, reported once
+    std::map<std::string, std::string> m_failed;                      // file -> message, reported once
 };
 
 }  // namespace engine

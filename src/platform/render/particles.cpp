@@ -20,13 +20,9 @@ std::unique_ptr<Particles> Particles::install(Engine& e, std::uint32_t seed) {
 
 Particles* Particles::of(const Engine& e) { return e.system<Particles>(); }
 
-Particles::Particles(Engine& e, std::uint32_t seed) : m_engine(e), m_state(seed ? seed : 1) {
-    m_live.reserve(256);
-}
+Particles::Particles(Engine& e, std::uint32_t seed) : m_engine(e), m_state(seed ? seed : 1) { m_live.reserve(256); }
 
-Particles::~Particles() {
-    m_engine.removeSystem(this);
-}
+Particles::~Particles() { m_engine.removeSystem(this); }
 
 float Particles::random() {
     // xorshift32: cheap, and the same sequence for the same seed on every machine.

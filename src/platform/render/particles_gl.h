@@ -12,9 +12,9 @@ namespace engine {
 
 struct Particle;
 struct ParticleLight {
-    Vec3 light{1};      // what lights non-additive particles (ambient and sun)
+    Vec3 light{1};  // what lights non-additive particles (ambient and sun)
     Vec3 fogColor{0};
-    Vec4 fog{0};        // mode (0 none, 1 linear, 2 exp, 3 exp2), start, end, density
+    Vec4 fog{0};  // mode (0 none, 1 linear, 2 exp, 3 exp2), start, end, density
 };
 
 class ParticleBatch {

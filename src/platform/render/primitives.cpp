@@ -165,8 +165,7 @@ MeshData makeCapsule(float radius, float height, int segments) {
 }
 
 bool isPrimitiveName(std::string_view n) {
-    return n == "box" || n == "cube" || n == "cylinder" || n == "sphere" || n == "cone" || n == "plane" || n == "quad" ||
-           n == "capsule";
+    return n == "box" || n == "cube" || n == "cylinder" || n == "sphere" || n == "cone" || n == "plane" || n == "quad" || n == "capsule";
 }
 
 MeshData makePrimitive(std::string_view name, const Vec3& size, int segments) {

@@ -9,11 +9,11 @@
 namespace engine {
 
 MeshData makeBox(const Vec3& size);
-MeshData makePlane(float width, float depth, int subdivisions = 1);  // in XZ, facing up
+MeshData makePlane(float width, float depth, int subdivisions = 1);    // in XZ, facing up
 MeshData makeCylinder(float radius, float height, int segments = 16);  // axis along Y
 MeshData makeCone(float radius, float height, int segments = 16);      // base at -height/2, tip up
 MeshData makeSphere(float radius, int segments = 16, int rings = 12);
-MeshData makeCapsule(float radius, float height, int segments = 16);    // height includes the caps
+MeshData makeCapsule(float radius, float height, int segments = 16);  // height includes the caps
 
 // A primitive by its scene name ("box", "cylinder", "sphere", "cone", "plane", "capsule"), sized
 // like a unit primitive scaled by `size` (x width, y height, z depth). Empty for unknown names.

@@ -4,8 +4,8 @@
 
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/render/render_lists.h"
 #include "platform/render/light.h"
+#include "platform/render/render_lists.h"
 
 namespace engine {
 

@@ -73,8 +73,8 @@ public:
     float fogStart = 60;
     float fogEnd = 350;
     float fogDensity = 0.01f;
-    ObjRef sun;          // object with the sun's Light; empty: the first directional light
-    ObjRef sky;          // object with the Sky; empty: the first active Sky, or a default sky
+    ObjRef sun;  // object with the sun's Light; empty: the first directional light
+    ObjRef sky;  // object with the Sky; empty: the first active Sky, or a default sky
     float shadowDistance = 60;
 
     // The last enabled RenderSettings of that engine, or null.

@@ -15,8 +15,8 @@ namespace engine {
 class Engine;
 
 struct RendererOptions {
-    bool gles = false;        // the context is OpenGL ES 3.0 (shader version line)
-    int shadowMapSize = 0;    // 0: chosen by the GL driver (smaller on a software renderer)
+    bool gles = false;      // the context is OpenGL ES 3.0 (shader version line)
+    int shadowMapSize = 0;  // 0: chosen by the GL driver (smaller on a software renderer)
     // Fraction of the screen's width and height the 3D view is drawn at, then stretched to the
     // screen; the UI is always drawn at full resolution. 0: chosen for the GL driver (see
     // softwareRenderScale; 1 on hardware); 1: full resolution.

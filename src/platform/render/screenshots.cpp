@@ -36,7 +36,8 @@ std::string saveScreenshot(const Renderer& r, const std::string& fallbackDir) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::error_code ec;
     fs::path path = dir / (std::string("rowerek-") + stamp + ".png");
-    for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = dir / (std::string("rowerek-") + stamp + "-" + std::to_string(n) + ".png");
+    for (int n = 2; fs::exists(path, ec) && n < 1000; ++n)
+        path = dir / (std::string("rowerek-") + stamp + "-" + std::to_string(n) + ".png");
     int w = 0, h = 0;
     std::vector<std::uint8_t> px;
     if (!r.readPixels(w, h, px) || !writePng(path.string(), w, h, px)) {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/input/key_positions.h"
 #include "platform/render/app_icon.h"
 #include "platform/store/user_settings.h"
@@ -71,8 +71,8 @@ struct Window::Impl {
     bool hidden = false;
     bool vsync = false;
     int frameCap = 0;
-    int w = 0, h = 0;        // drawable pixels
-    int ww = 0, wh = 0;      // window coordinates (for mouse scaling)
+    int w = 0, h = 0;    // drawable pixels
+    int ww = 0, wh = 0;  // window coordinates (for mouse scaling)
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     std::map<SDL_JoystickID, SDL_Joystick*> joysticks;
     std::map<SDL_FingerID, int> fingers;
@@ -314,7 +314,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& opt) {
     SDL_GL_MakeCurrent(d.window, d.context);
     // The title bar and the task bar show the game's icon rather than the system's blank one.
     TextureImage icon = paintAppIcon(64);
-    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+    if (SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(d.window, s);
         SDL_FreeSurface(s);
     }

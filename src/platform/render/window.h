@@ -16,9 +16,9 @@ class UserSettings;
 struct WindowOptions {
     std::string title = "rowerek";
     int width = 1280, height = 720;
-    bool hidden = false;      // an invisible window, only for drawing screenshots
+    bool hidden = false;  // an invisible window, only for drawing screenshots
     bool vsync = true;
-    int frameCap = 120;       // frames per second when vsync is off or not honoured; 0: no cap
+    int frameCap = 120;  // frames per second when vsync is off or not honoured; 0: no cap
     bool fullscreen = false;
     // 0 when the 3D view is drawn into a target of its own (it brings its depth buffer), so the
     // window's would only hold memory.

@@ -12,8 +12,7 @@ namespace {
 
 Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
     const float t2 = t * t, t3 = t2 * t;
-    return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
+    return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 + (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
 }
 
 }  // namespace
@@ -32,8 +31,7 @@ void Route::ensureCache() const {
         m_pos = points;
     }
     m_cum.assign(m_pos.size() + 1, 0.0f);
-    for (size_t i = 0; i < m_pos.size(); ++i)
-        m_cum[i + 1] = m_cum[i] + glm::length(m_pos[(i + 1) % m_pos.size()] - m_pos[i]);
+    for (size_t i = 0; i < m_pos.size(); ++i) m_cum[i + 1] = m_cum[i] + glm::length(m_pos[(i + 1) % m_pos.size()] - m_pos[i]);
 }
 
 float Route::length() const {
@@ -94,9 +92,7 @@ RoutePoint Route::getRoutePoint(float distance) const {
 }
 
 void Route::describe(TypeBuilder<Route>& b) {
-    b.field("waypoints", &Route::waypointObjects)
-        .field("points", &Route::points)
-        .field("smoothRoute", &Route::smoothRoute);
+    b.field("waypoints", &Route::waypointObjects).field("points", &Route::points).field("smoothRoute", &Route::smoothRoute);
 }
 
 }  // namespace engine

@@ -163,8 +163,7 @@ void HouseAds::onFrame() {
             m_rewarded.rewarded = true;
             emit(m_rewardedListener, AdEventRewarded);
         }
-        if (shown + 1e-9 >= m_config.rewardedSeconds + m_config.rewardedLingerSeconds)
-            finishShow(m_rewarded, m_rewardedListener);
+        if (shown + 1e-9 >= m_config.rewardedSeconds + m_config.rewardedLingerSeconds) finishShow(m_rewarded, m_rewardedListener);
     }
 
     // A scene switch under an open card takes the card with it; put it back.
@@ -186,7 +185,8 @@ void HouseAds::onFrame() {
         const double left = m_config.rewardedSeconds - (t - m_rewarded.since);
         text("AdCardTitle", strings().text("ads.rewarded_title"));
         text("AdCardLine1", strings().text(m_rewarded.rewarded ? "ads.reward_earned" : "ads.watch_to_end"));
-        text("AdCardLine2", m_rewarded.rewarded ? "" : strings().format("ads.seconds_left", {{"sec", std::to_string(std::max(0, int(std::ceil(left))))}}));
+        text("AdCardLine2",
+             m_rewarded.rewarded ? "" : strings().format("ads.seconds_left", {{"sec", std::to_string(std::max(0, int(std::ceil(left))))}}));
         text("AdCardCloseLabel", strings().text(m_rewarded.rewarded ? "common.close" : "ads.skip"));
     }
 }

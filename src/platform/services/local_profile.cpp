@@ -106,8 +106,10 @@ void LocalProfile::openDatabase() {
     const std::string path = (std::filesystem::path(save->path()).parent_path() / kFileName).string();
     if (save->readOnly()) {
         m_db.open(path, ProfileDb::Mode::ReadOnly);
-        logWarn("achievements and scores: the save is in use by another instance of rowerek; playing them from memory, "
-                "nothing will be saved to " + path);
+        logWarn(
+            "achievements and scores: the save is in use by another instance of rowerek; playing them from memory, "
+            "nothing will be saved to " +
+            path);
         return;
     }
     std::string err;
@@ -181,8 +183,7 @@ void LocalProfile::openScreen(Screen s) {
     if (!m_card) {
         const int lines = std::max<int>(3, static_cast<int>(m_ids.achievements.size()));
         m_card = buildServiceCard(engine(), "ServicesScreen", *this,
-                                  [](Component& self) { static_cast<LocalProfile&>(self).closeScreen(); }, lines,
-                                  {0.1f, 0.42f, 0.22f, 1});
+                                  [](Component& self) { static_cast<LocalProfile&>(self).closeScreen(); }, lines, {0.1f, 0.42f, 0.22f, 1});
         if (m_card.buttonLabel) m_card.buttonLabel->setText(strings().text("common.close"));
     }
 }
@@ -200,14 +201,13 @@ std::vector<std::string> LocalProfile::screenLines() const {
             out.push_back((m_db.achievement(a.id).unlocked ? "[x]  " : "[  ]  ") + strings().resolve(a.title));
     } else if (m_screen == Screen::Leaderboard) {
         out.push_back(m_screenBoard == m_ids.leaderboardId && !m_ids.leaderboardTitle.empty() ? strings().resolve(m_ids.leaderboardTitle)
-                                                                                            : strings().text("services.leaderboard"));
+                                                                                              : strings().text("services.leaderboard"));
         const std::string player = m_player.id.empty() ? "local" : m_player.id;
         const std::string name = m_player.userName.empty() ? strings().text("services.you") : m_player.userName;
-        if (m_db.hasScore(m_screenBoard, player))
-            out.push_back("1.   " + name + "   " + std::to_string(m_db.best(m_screenBoard, player)));
-        else
-            out.push_back(strings().text("services.no_score"));
-        out.push_back(m_authenticated ? strings().format("services.signed_in", {{"name", name}}) : strings().text("services.not_signed_in"));
+        if (m_db.hasScore(m_screenBoard, player)) out.push_back("1.   " + name + "   " + std::to_string(m_db.best(m_screenBoard, player)));
+        else out.push_back(strings().text("services.no_score"));
+        out.push_back(m_authenticated ? strings().format("services.signed_in", {{"name", name}})
+                                      : strings().text("services.not_signed_in"));
     }
     return out;
 }

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/store/sqlite_pages.h"
 #include "platform/core/log.h"
-#include "platform/store/save_folder.h"
 #include "platform/core/threads.h"
+#include "platform/store/save_folder.h"
+#include "platform/store/sqlite_pages.h"
 
 namespace engine {
 
@@ -55,8 +55,8 @@ std::string text(sqlite3_stmt* st, int col) {
 // or brought into range rather than trusted. Returns the first SQLite error, or SQLITE_OK.
 int loadTables(sqlite3* db, Achievements& ach, Scores& scores) {
     Stmt a;
-    int rc = sqlite3_prepare_v2(db, "SELECT id, percent, steps, unlocked FROM services_achievements WHERE id IS NOT NULL", -1, &a.s,
-                                nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT id, percent, steps, unlocked FROM services_achievements WHERE id IS NOT NULL", -1, &a.s, nullptr);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(a.s)) == SQLITE_ROW) {
             ProfileDb::Achievement v;
@@ -73,8 +73,8 @@ int loadTables(sqlite3* db, Achievements& ach, Scores& scores) {
         return rc;
     }
     Stmt s;
-    rc = sqlite3_prepare_v2(db, "SELECT board, player, best FROM services_leaderboard WHERE board IS NOT NULL AND player IS NOT NULL",
-                            -1, &s.s, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT board, player, best FROM services_leaderboard WHERE board IS NOT NULL AND player IS NOT NULL", -1,
+                            &s.s, nullptr);
     if (rc != SQLITE_OK) return damaged(rc) ? rc : SQLITE_OK;
     while ((rc = sqlite3_step(s.s)) == SQLITE_ROW) scores[{text(s.s, 0), text(s.s, 1)}] = sqlite3_column_int64(s.s, 2);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;

@@ -34,8 +34,8 @@ Text* label(SceneObject& o, float fontSize, bool bold) {
 
 }  // namespace
 
-ServiceCard buildServiceCard(Engine& e, const std::string& name, Component& owner, std::function<void(Component&)> onPress,
-                             int lineCount, const Color& cardColor) {
+ServiceCard buildServiceCard(Engine& e, const std::string& name, Component& owner, std::function<void(Component&)> onPress, int lineCount,
+                             const Color& cardColor) {
     ServiceCard c;
     SceneObject* root = element(e, name, nullptr, UiAnchor::Stretch, {0, 0}, {0, 0});
     auto* shade = root->addComponent<Image>();
@@ -53,8 +53,8 @@ ServiceCard buildServiceCard(Engine& e, const std::string& name, Component& owne
     SceneObject* title = element(e, name + "Title", card, UiAnchor::Top, {0, 70}, {800, 80});
     c.lines.push_back(Ref<Text>(label(*title, 52, true)));
     for (int i = 0; i < lineCount; ++i) {
-        SceneObject* line = element(e, name + "Line" + std::to_string(i + 1), card, UiAnchor::Top,
-                                    {0, 140 + rowH * static_cast<float>(i)}, {780, rowH});
+        SceneObject* line =
+            element(e, name + "Line" + std::to_string(i + 1), card, UiAnchor::Top, {0, 140 + rowH * static_cast<float>(i)}, {780, rowH});
         c.lines.push_back(Ref<Text>(label(*line, 32, false)));
     }
 

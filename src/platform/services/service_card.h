@@ -25,8 +25,8 @@ struct ServiceCard {
 };
 
 // `lineCount` text lines under the title; the button calls `onPress` on `owner`.
-ServiceCard buildServiceCard(Engine& e, const std::string& name, Component& owner, std::function<void(Component&)> onPress,
-                             int lineCount, const Color& cardColor);
+ServiceCard buildServiceCard(Engine& e, const std::string& name, Component& owner, std::function<void(Component&)> onPress, int lineCount,
+                             const Color& cardColor);
 void destroyServiceCard(ServiceCard& c);
 void setCardLine(ServiceCard& c, size_t index, const std::string& text);
 

@@ -8,14 +8,14 @@
 namespace engine {
 
 struct AdsConfig {
-    std::string logTag;            // bare tag; log lines carry it in brackets
+    std::string logTag;  // bare tag; log lines carry it in brackets
     std::string appKey;
     std::string interstitialUnit;  // an empty unit never loads and reports an error instead
     std::string rewardedUnit;
-    double loadDelaySeconds = 3;   // real seconds from initialise (or the last close) to loaded
+    double loadDelaySeconds = 3;     // real seconds from initialise (or the last close) to loaded
     double interstitialSeconds = 6;  // an interstitial closes itself after this long
     double closeButtonDelaySeconds = 1;
-    double rewardedSeconds = 5;    // countdown of the rewarded video; the reward comes at its end
+    double rewardedSeconds = 5;        // countdown of the rewarded video; the reward comes at its end
     double rewardedLingerSeconds = 2;  // the finished video card stays this long before closing
 };
 

@@ -3,9 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -37,8 +37,7 @@ struct Stmt {
 
 std::string text(sqlite3_stmt* s, int col) {
     const unsigned char* t = sqlite3_column_text(s, col);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, col)))
-             : std::string();
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string();
 }
 
 // Why a file cannot be used: the SQLite code (damage or other trouble) and the words for it.
@@ -145,8 +144,7 @@ SaveDb::Open SaveDb::open(const std::string& path, std::string* why, int busyMs)
     auto prepareUpsert = [&] {
         return sqlite3_prepare_v3(m_db, kSaveUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK;
     };
-    if (!columns.empty() && !prepareUpsert())
-        return fail(SQLITE_CORRUPT, "the settings table has no unique key: " + lastError());
+    if (!columns.empty() && !prepareUpsert()) return fail(SQLITE_CORRUPT, "the settings table has no unique key: " + lastError());
 
     // Only a file found sound is switched to the log, so a damaged one is kept as it was.
     if (OpenStep f = switchToWal(m_db)) return fail(f->rc, f->what);
@@ -191,8 +189,7 @@ bool SaveDb::stillAt(const std::string& path) const {
     if (!m_db) return false;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return false;
-    return !m_identified || (static_cast<unsigned long long>(st.st_dev) == m_dev &&
-                             static_cast<unsigned long long>(st.st_ino) == m_ino);
+    return !m_identified || (static_cast<unsigned long long>(st.st_dev) == m_dev && static_cast<unsigned long long>(st.st_ino) == m_ino);
 }
 
 void SaveDb::checkpointIfLong() {
@@ -204,8 +201,7 @@ void SaveDb::checkpointIfLong() {
     // TRUNCATE empties the log file as well. A reader of a second instance can keep part of it
     // in use; then the next commit tries again.
     int logged = 0, folded = 0;
-    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &folded) == SQLITE_OK)
-        m_walPages = 0;
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &folded) == SQLITE_OK) m_walPages = 0;
 }
 
 bool SaveDb::openReadOnly(const std::string& path, std::string* why, Read how, int busyMs) {
@@ -246,8 +242,7 @@ bool SaveDb::openReadOnly(const std::string& path, std::string* why, Read how, i
 
 bool SaveDb::load(std::vector<SettingsStore::Item>& out, std::vector<std::string>& skipped, std::string* why) {
     Stmt st;
-    int rc = sqlite3_prepare_v2(m_db, "SELECT key, type, int_value, float_value FROM settings ORDER BY key", -1,
-                                &st.s, nullptr);
+    int rc = sqlite3_prepare_v2(m_db, "SELECT key, type, int_value, float_value FROM settings ORDER BY key", -1, &st.s, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st.s)) == SQLITE_ROW) {
         rc = SQLITE_OK;
         if (sqlite3_column_type(st.s, 0) == SQLITE_NULL) {

@@ -17,17 +17,15 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/notices.h"
+#include "platform/core/settings_store.h"
 #include "platform/store/save_db.h"
 #include "platform/store/save_folder.h"
-#include "platform/core/settings_store.h"
 
 namespace engine {
 
 namespace {
 
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double steadySeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 std::string seconds(double s) {
     std::string t = std::to_string(s);
@@ -235,8 +233,8 @@ struct SaveFile::Impl {
     }
 
     std::string offlineLine() const {
-        return "save: cannot write " + path + " (" + offlineWhy + "); playing from memory, retrying every " +
-               seconds(opt.retryInterval) + " s";
+        return "save: cannot write " + path + " (" + offlineWhy + "); playing from memory, retrying every " + seconds(opt.retryInterval) +
+               " s";
     }
 
     void absorb(bool erase, bool merged, std::vector<Item>& batch) {
@@ -370,10 +368,8 @@ struct SaveFile::Impl {
             // Offline: wake for the next attempt. Online and idle: look now and then whether
             // the file is still there, so a removed folder is written again without a change.
             const double until = online ? nextLook : nextRetry;
-            if (!awaitingMerge)
-                wake.wait_for(l, std::chrono::duration<double>(std::max(0.0, until - steadySeconds())), due);
-            else
-                wake.wait(l, due);
+            if (!awaitingMerge) wake.wait_for(l, std::chrono::duration<double>(std::max(0.0, until - steadySeconds())), due);
+            else wake.wait(l, due);
             if (!serve(l)) break;
         }
     }
@@ -480,8 +476,8 @@ struct SaveFile::Impl {
             const Item* c = find(now);
             const Item* result = nullptr;
             Item computed;
-            if (same(c, w)) result = f;             // the run did not touch it
-            else if (same(f, w)) result = c;        // only the run changed it
+            if (same(c, w)) result = f;       // the run did not touch it
+            else if (same(f, w)) result = c;  // only the run changed it
             else {
                 const SettingsStore::Merge rule = opt.merge ? opt.merge(k) : SettingsStore::Merge::Replace;
                 const SettingsStore::Type type = c ? c->type : f ? f->type : SettingsStore::Type::Int;
@@ -489,10 +485,8 @@ struct SaveFile::Impl {
                 if (rule == SettingsStore::Merge::Add) v = value(f) + value(c) - value(w);
                 else if (rule == SettingsStore::Merge::Higher) v = std::max(value(f), value(c));
                 computed = Item{k, type, 0, 0};
-                if (type == SettingsStore::Type::Int)
-                    computed.i = static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-                else
-                    computed.f = static_cast<float>(v);
+                if (type == SettingsStore::Type::Int) computed.i = static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+                else computed.f = static_cast<float>(v);
                 result = &computed;
             }
             if (!result) continue;  // the file lost a key the run never touched: keep ours
@@ -644,8 +638,7 @@ void SaveFile::flush(bool wait) {
                 }
                 // A commit takes a fraction of a millisecond: watching for it beats a sleep and a wake-up.
                 const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-                while (m.finished.load() < ticket && std::chrono::steady_clock::now() < spinUntil)
-                    std::this_thread::yield();
+                while (m.finished.load() < ticket && std::chrono::steady_clock::now() < spinUntil) std::this_thread::yield();
                 {
                     std::unique_lock<std::mutex> l(m.mu);
                     m.done.wait(l, [&] { return m.finished.load() >= ticket; });

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/settings_store.h"
 #include "platform/core/system.h"
 #include "platform/core/threads.h"
-#include "platform/core/settings_store.h"
 
 namespace engine {
 

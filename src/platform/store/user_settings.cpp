@@ -1,5 +1,6 @@
 #include "platform/store/user_settings.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,12 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/strings.h"
-#include "platform/core/input.h"
 
 namespace engine {
 

@@ -16,16 +16,16 @@ UiTransform UiTransform::rotation(float degrees, const Vec2& pivot) {
 }
 
 UiTransform UiTransform::then(const UiTransform& o) const {
-    return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx,
-            o.b * tx + o.d * ty + o.ty};
+    return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
+            o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
 }
 
 float UiTransform::degrees() const { return std::atan2(b, a) * kRad2Deg; }
 
 std::array<Vec2, 4> UiDrawCommand::corners() const {
     const Rect& r = rect;
-    return {transform.apply({r.x, r.y}), transform.apply({r.x + r.width, r.y}),
-            transform.apply({r.x + r.width, r.y + r.height}), transform.apply({r.x, r.y + r.height})};
+    return {transform.apply({r.x, r.y}), transform.apply({r.x + r.width, r.y}), transform.apply({r.x + r.width, r.y + r.height}),
+            transform.apply({r.x, r.y + r.height})};
 }
 
 UiOverlay::UiOverlay(std::vector<UiDrawCommand>& out, int screenW, int screenH) : m_out(out), m_w(screenW), m_h(screenH) {}

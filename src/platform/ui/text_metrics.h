@@ -3,8 +3,8 @@
 // checks and tools can tell whether a text fits its rect.
 #include <cstdint>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 

@@ -10,7 +10,7 @@ namespace engine {
 
 struct UiFontSet {
     std::vector<ImFont*> fonts[2];  // [bold], ascending sizes
-    ImVector<ImWchar> ranges;        // the characters baked, read by the atlas until it is built
+    ImVector<ImWchar> ranges;       // the characters baked, read by the atlas until it is built
     // Adds the regular and bold faces (the game's own, from <dataDir>/fonts) at every baked size
     // to the atlas.
     void load(ImFontAtlas& atlas, const std::string& dataDir);

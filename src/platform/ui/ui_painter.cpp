@@ -2,9 +2,9 @@
 // a font and batching layer only: no windows, no ImGui input; the screen size comes from us.
 #include "platform/ui/ui_painter.h"
 
-#include "platform/render/gl.h"
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include "platform/render/gl.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -200,9 +200,11 @@ private:
                 for (int y = 0; y < nh; ++y)
                     for (int x = 0; x < nw; ++x)
                         for (int c = 0; c < 4; ++c) {
-                            auto at = [&](int xx, int yy) { return px.rgba[(static_cast<size_t>(std::min(yy, h - 1)) * w + std::min(xx, w - 1)) * 4 + c]; };
-                            half[(static_cast<size_t>(y) * nw + x) * 4 + c] =
-                                static_cast<std::uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+                            auto at = [&](int xx, int yy) {
+                                return px.rgba[(static_cast<size_t>(std::min(yy, h - 1)) * w + std::min(xx, w - 1)) * 4 + c];
+                            };
+                            half[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>(
+                                (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
                         }
                 px.rgba = std::move(half);
                 w = nw;
@@ -225,8 +227,7 @@ private:
         const int n = static_cast<int>(unit.size());
         dl->PrimReserve((n - 2) * 3, n);
         const ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
-        for (const Vec2& u : unit)
-            dl->PrimWriteVtx(ImVec2(r.x + u.x * r.width, r.y + u.y * r.height), tex ? ImVec2(u.x, u.y) : white, col);
+        for (const Vec2& u : unit) dl->PrimWriteVtx(ImVec2(r.x + u.x * r.width, r.y + u.y * r.height), tex ? ImVec2(u.x, u.y) : white, col);
         for (int i = 1; i + 1 < n; ++i) {
             dl->PrimWriteIdx(base);
             dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));

@@ -62,14 +62,12 @@ Rect UiRect::layout(const Rect& parent, float scale) const {
     return r;
 }
 
-bool rectContains(const Rect& r, const Vec2& p) {
-    return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
-}
+bool rectContains(const Rect& r, const Vec2& p) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height; }
 
 void UiRect::describe(TypeBuilder<UiRect>& b) {
     b.enumField("anchor", &UiRect::anchor,
-                   {"Custom", "TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight",
-                    "StretchTop", "StretchMiddle", "StretchBottom", "StretchLeft", "StretchCenter", "StretchRight", "Stretch"})
+                {"Custom", "TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight", "StretchTop",
+                 "StretchMiddle", "StretchBottom", "StretchLeft", "StretchCenter", "StretchRight", "Stretch"})
         .field("anchorMin", &UiRect::anchorMin)
         .field("anchorMax", &UiRect::anchorMax)
         .field("pivot", &UiRect::pivot)

@@ -16,12 +16,22 @@ float uiScale(int screenWidth, int screenHeight);
 
 enum class UiAnchor {
     Custom,  // anchorMin / anchorMax as given
-    TopLeft, Top, TopRight,
-    Left, Center, Right,
-    BottomLeft, Bottom, BottomRight,
-    StretchTop, StretchMiddle, StretchBottom,   // full width, one height
-    StretchLeft, StretchCenter, StretchRight,   // full height, one width
-    Stretch,                                    // the whole parent
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight,
+    StretchTop,
+    StretchMiddle,
+    StretchBottom,  // full width, one height
+    StretchLeft,
+    StretchCenter,
+    StretchRight,  // full height, one width
+    Stretch,       // the whole parent
 };
 
 // Where an element sits inside its parent's rect (the screen for elements without a UiRect

@@ -55,8 +55,7 @@ bool isElement(const SceneObject& o) {
     for (const auto& c : o.components()) {
         if (c->removed()) continue;
         const Component* p = c.get();
-        if (p->isA(typeIdOf<UiRect>()) || p->isA(typeIdOf<Image>()) || p->isA(typeIdOf<Text>()) || p->isA(typeIdOf<Button>()))
-            return true;
+        if (p->isA(typeIdOf<UiRect>()) || p->isA(typeIdOf<Image>()) || p->isA(typeIdOf<Text>()) || p->isA(typeIdOf<Button>())) return true;
     }
     return false;
 }
@@ -181,9 +180,7 @@ Button* UiSystem::buttonAtNode(const Vec2& p) const {
     return nullptr;
 }
 
-Button* UiSystem::heldButton(HandleId id) const {
-    return componentCast<Button>(static_cast<Component*>(m_engine.handles().get(id)));
-}
+Button* UiSystem::heldButton(HandleId id) const { return componentCast<Button>(static_cast<Component*>(m_engine.handles().get(id))); }
 
 void UiSystem::deliverPointers() {
     Input& in = m_engine.input();

@@ -136,7 +136,8 @@ private:
     FocusMode focusModeFor(const std::vector<Button*>& candidates) const;
     void changeFocusMode(FocusMode mode, const std::vector<Button*>& candidates);
     int placeFocus(const std::vector<Button*>& candidates, std::vector<Rect>& rects);
-    void pressWithFocus(FocusMode mode, const std::vector<Button*>& candidates, int current, const std::vector<Rect>& rects, int dx, int dy);
+    void pressWithFocus(FocusMode mode, const std::vector<Button*>& candidates, int current, const std::vector<Rect>& rects, int dx,
+                        int dy);
     void deliverKeys();
     void recordCanvas();
     void runOverlay();
@@ -154,7 +155,7 @@ private:
     std::vector<Ref<Button>> m_keyButtons;
     // Whether the canvas is recorded at every render: with a painter, or once the commands were read.
     bool m_wantCommands = false;
-    bool m_canvasPending = false;  // the last render left the canvas out
+    bool m_canvasPending = false;       // the last render left the canvas out
     std::map<int, HandleId> m_fingers;  // finger id (-1 the mouse) -> the button it holds (or none)
     std::vector<Vec2> m_clicks, m_held;
     std::vector<UiDrawCommand> m_commands;

@@ -5,8 +5,8 @@
 
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/world/builder_colliders.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/world/builder_colliders.h"
 
 namespace engine {
 

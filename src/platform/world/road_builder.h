@@ -18,16 +18,16 @@ class RoadBuilder : public Component {
 public:
     static void describe(TypeBuilder<RoadBuilder>& b);
 
-    ObjRef route;                  // the route's object; its waypoints (or children) give the loop
-    std::vector<Vec3> points;      // used when there is no route: world waypoints of a closed loop
+    ObjRef route;              // the route's object; its waypoints (or children) give the loop
+    std::vector<Vec3> points;  // used when there is no route: world waypoints of a closed loop
     float width = 8;
     TextureRef texture{"road"};
-    float metresPerTile = 8;       // texture repeat along the road
-    float spacing = 2;             // metres between cross sections
-    float banking = 0;             // degrees of roll per unit of curvature (1/m), capped at 12
+    float metresPerTile = 8;  // texture repeat along the road
+    float spacing = 2;        // metres between cross sections
+    float banking = 0;        // degrees of roll per unit of curvature (1/m), capped at 12
     bool kerbs = true;
     float kerbWidth = 0.6f;
-    float lift = 0.03f;            // above the terrain, so the ground never shows through
+    float lift = 0.03f;  // above the terrain, so the ground never shows through
     bool collider = true;
 
     void onCreate() override;

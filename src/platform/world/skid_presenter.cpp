@@ -18,9 +18,7 @@ SkidPresenter::SkidPresenter(Engine& e, bool visuals) : m_engine(e), m_visuals(v
 
 SkidPresenter::~SkidPresenter() { m_engine.removeSystem(this); }
 
-void SkidPresenter::sceneUnloading() {
-    m_wheels.clear();
-}
+void SkidPresenter::sceneUnloading() { m_wheels.clear(); }
 
 void SkidPresenter::sceneLoaded() { findWheels(); }
 

@@ -1,8 +1,7 @@
 #pragma once
 // Shows and sounds what the wheels' skid effects report: dark skid marks on the ground, puffs of
-// tyre smoke (particles, where a particle system is installed), and a looping skid sound while a wheel slides. The effects themselves only keep
-// their state, so headless runs and tests behave the same; marks and smoke are made only when
-// something will draw them.
+// tyre smoke (particles, where a particle system is installed), and a looping skid sound while a wheel slides. The effects themselves only
+// keep their state, so headless runs and tests behave the same; marks and smoke are made only when something will draw them.
 #include <memory>
 #include <vector>
 
