@@ -2,9 +2,12 @@
 // a font and batching layer only: no windows, no ImGui input; the screen size comes from us.
 #include "platform/ui/ui_painter.h"
 
-#include <backends/imgui_impl_opengl3.h>
-#include <imgui.h>
+// The GL header first: the ImGui GL backend builds on its declarations.
 #include "platform/render/gl.h"
+
+#include <imgui.h>
+
+#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cfloat>
