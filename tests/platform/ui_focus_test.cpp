@@ -22,9 +22,18 @@ TEST(UiFocusOrder, NearestInThePressedDirection) {
         int expect;
     };
     const std::vector<Case> cases{
-        {0, {1, 0}, 1},  {1, {1, 0}, 2}, {1, {0, 1}, 4},  {4, {0, -1}, 1}, {3, {1, 0}, 4}, {5, {-1, 0}, 4},
-        {1, {-1, 0}, 0}, {0, {0, 1}, 3}, {0, {0, -1}, 0}, {2, {0, 1}, 5},  {5, {1, 0}, 6},  // down-right but within the cone, and nothing
-                                                                                            // else lies right
+        {0, {1, 0}, 1},
+        {1, {1, 0}, 2},
+        {1, {0, 1}, 4},
+        {4, {0, -1}, 1},
+        {3, {1, 0}, 4},
+        {5, {-1, 0}, 4},
+        {1, {-1, 0}, 0},
+        {0, {0, 1}, 3},
+        {0, {0, -1}, 0},
+        {2, {0, 1}, 5},
+        {5, {1, 0}, 6},   // down-right but within the cone, and nothing
+                          // else lies right
         {2, {1, 0}, 2},   // 6 is more below than beside: not "right" of the top row
         {-1, {1, 0}, 0},  // no focus yet: the first a reader meets
     };

@@ -303,6 +303,26 @@ void PhysicsWorld::Impl::gatherGround(GroundCache& cache, const btVector3& lo, c
     broadphase->aabbTest(lo, hi, collect);
 }
 
+// Marks the kept boxes the sphere already touches at the start of its sweep (they go to Bullet's
+// cast, which pushes a wheel out of a box the way the rest of the world expects); true if any.
+static bool markTouchingBoxes(GroundCache& cache, const GroundQuery& q, const btVector3& lo, const btVector3& hi) {
+    cache.touching.assign(cache.boxes.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < cache.boxes.size(); ++i) {
+        const GroundCache::Box& b = cache.boxes[i];
+        if (!overlaps(b.lo, b.hi, lo, hi)) continue;
+        const btVector3 p = b.toLocal * q.from;
+        const btVector3 c(std::clamp(p.x(), -b.half.x(), b.half.x()), std::clamp(p.y(), -b.half.y(), b.half.y()),
+                          std::clamp(p.z(), -b.half.z(), b.half.z()));
+        const float touchReach = q.radius + b.grow;
+        if ((p - c).length2() <= touchReach * touchReach) {
+            cache.touching[i] = 1;
+            any = true;
+        }
+    }
+    return any;
+}
+
 GroundHit PhysicsWorld::Impl::queryGround(GroundCache& cache, const GroundQuery& q) {
     const btVector3 d = q.to - q.from;
     const btVector3 reach(q.radius, q.radius, q.radius);
@@ -338,18 +358,7 @@ GroundHit PhysicsWorld::Impl::queryGround(GroundCache& cache, const GroundQuery&
         best.object = o;
         best.child = index;
     };
-    // Boxes the sphere already touches at the start of its sweep.
-    cache.touching.assign(cache.boxes.size(), 0);
-    bool anyTouching = false;
-    for (size_t i = 0; i < cache.boxes.size(); ++i) {
-        const GroundCache::Box& b = cache.boxes[i];
-        if (!overlaps(b.lo, b.hi, lo, hi)) continue;
-        const btVector3 p = b.toLocal * q.from;
-        const btVector3 c(std::clamp(p.x(), -b.half.x(), b.half.x()), std::clamp(p.y(), -b.half.y(), b.half.y()),
-                          std::clamp(p.z(), -b.half.z(), b.half.z()));
-        const float touchReach = q.radius + b.grow;
-        if ((p - c).length2() <= touchReach * touchReach) cache.touching[i] = anyTouching = true;
-    }
+    const bool anyTouching = markTouchingBoxes(cache, q, lo, hi);
     for (const GroundCache::Tri& tri : cache.tris) {
         if (!overlaps(tri.lo, tri.hi, lo, hi)) continue;
         if (tri.box >= 0 && cache.touching[static_cast<size_t>(tri.box)]) continue;

@@ -1,9 +1,9 @@
 #include "platform/render/driver_memory.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -60,8 +60,8 @@ std::size_t residentCodeBytes(const std::string& part) {
     bool inRange = false;
     while (std::getline(smaps, line)) {
         std::uintptr_t b = 0, e = 0;
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
-            std::sscanf(line.c_str(), "%zx-%zx", &b, &e) == 2 && line.find(' ') > line.find('-')) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && std::sscanf(line.c_str(), "%zx-%zx", &b, &e) == 2 &&
+            line.find(' ') > line.find('-')) {
             inRange = false;
             for (const auto& r : ranges)
                 if (r.begin == b && r.end == e) inRange = true;
@@ -101,8 +101,8 @@ std::size_t releaseReadOnlyFilePages() {
     std::string line;
     while (std::getline(smaps, line)) {
         std::uintptr_t b = 0, e = 0;
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
-            std::sscanf(line.c_str(), "%zx-%zx", &b, &e) == 2 && line.find(' ') > line.find('-')) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && std::sscanf(line.c_str(), "%zx-%zx", &b, &e) == 2 &&
+            line.find(' ') > line.find('-')) {
             std::istringstream in(line);
             std::string range, perms, offset, dev, inode, path;
             in >> range >> perms >> offset >> dev >> inode;
@@ -123,8 +123,7 @@ std::size_t releaseReadOnlyFilePages() {
     // A page copied on write (relocations written before the mapping was made read-only) is
     // the only copy of what it holds: such a mapping stays as it is.
     for (const Mapping& m : found)
-        if (m.candidate && m.anonymous == 0 && m.rss > 0 &&
-            madvise(reinterpret_cast<void*>(m.begin), m.end - m.begin, MADV_DONTNEED) == 0)
+        if (m.candidate && m.anonymous == 0 && m.rss > 0 && madvise(reinterpret_cast<void*>(m.begin), m.end - m.begin, MADV_DONTNEED) == 0)
             released += m.rss;
 #endif
     return released;

@@ -7,9 +7,9 @@
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
-#include "platform/render/render_lists.h"
 #include "platform/render/model_library.h"
 #include "platform/render/primitives.h"
+#include "platform/render/render_lists.h"
 
 namespace engine {
 
@@ -97,7 +97,8 @@ std::vector<Material>& MeshRenderer::materials() {
         }
         for (size_t i = 0; i < textures.size(); ++i)
             if (!textures[i].empty()) m_materials[i].mainTexture = textures[i];
-        for (size_t i = 0; i + 3 < colors.size(); i += 4) m_materials[i / 4].color = Color(colors[i], colors[i + 1], colors[i + 2], colors[i + 3]);
+        for (size_t i = 0; i + 3 < colors.size(); i += 4)
+            m_materials[i / 4].color = Color(colors[i], colors[i + 1], colors[i + 2], colors[i + 3]);
         if (blend != Blend::Opaque)
             for (Material& m : m_materials) m.blend = blend;
     }

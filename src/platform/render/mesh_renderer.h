@@ -56,7 +56,7 @@ public:
     // Scene form of the material list: material i takes textures[i] and colors[4i..4i+3].
     std::vector<TextureRef> textures;
     std::vector<float> colors;
-    TextureRef texture;        // shorthand for material 0
+    TextureRef texture;            // shorthand for material 0
     Color color = Color::white();  // shorthand for material 0
     Blend blend = Blend::Opaque;   // for every material ("Opaque", "Alpha", "Additive")
 

@@ -1,13 +1,13 @@
 #include "platform/render/renderer.h"
 
+#include <stb_image_write.h>
 #include "platform/render/gl.h"
 #include "platform/render/gl_shader.h"
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -549,7 +549,8 @@ struct Renderer::Impl {
             glBindVertexArray(f.mesh->vao);
             const size_t base = start * sizeof(Instance);
             for (GLuint k = 0; k < 4; ++k)
-                glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + static_cast<size_t>(k) * 16));
+                glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<void*>(base + static_cast<size_t>(k) * 16));
             glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 64));
             if (withMaterial) {
                 if (boundTex != f.texture) {
@@ -945,7 +946,13 @@ void Renderer::Impl::collectRanges(const FrameView& v, const MeshRenderer& mr, G
     for (std::uint32_t r = 0; r < g.ranges.size(); ++r) {
         if (g.ranges[r].count == 0) continue;
         const Material& mat = mats.empty() ? Material{} : mats[std::min<size_t>(r, mats.size() - 1)];
-        DrawItem it{&g, g.ranges[r].first, g.ranges[r].count, at.visible ? texture(mat.mainTexture) : 0, mat.tiling, at.model, mat.color,
+        DrawItem it{&g,
+                    g.ranges[r].first,
+                    g.ranges[r].count,
+                    at.visible ? texture(mat.mainTexture) : 0,
+                    mat.tiling,
+                    at.model,
+                    mat.color,
                     mat.layered ? &mats[std::min<size_t>(r, mats.size() - 1)] : nullptr};  // `mat` may be a copy
         std::vector<DrawItem>& shadedList = mat.layered ? groundItems : items;
         std::vector<DrawItem>& farList = mat.layered ? groundFarItems : farItems;
@@ -966,8 +973,8 @@ void Renderer::Impl::collectRanges(const FrameView& v, const MeshRenderer& mr, G
     }
 }
 
-void Renderer::Impl::collectChunks(const FrameView& v, const GpuMesh& g, const std::vector<Chunk>& chunks, const ObjectPlace& at, DrawItem it,
-                                   std::vector<DrawItem>& shadedList, std::vector<DrawItem>& farList) {
+void Renderer::Impl::collectChunks(const FrameView& v, const GpuMesh& g, const std::vector<Chunk>& chunks, const ObjectPlace& at,
+                                   DrawItem it, std::vector<DrawItem>& shadedList, std::vector<DrawItem>& farList) {
     // Only the chunks in view; neighbours in index order go out as one draw.
     auto add = [&](std::vector<DrawItem>& list, const Chunk& ch, bool& open) {
         if (open && list.back().first + list.back().count == ch.first) {

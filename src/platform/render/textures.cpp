@@ -78,7 +78,9 @@ float smoothstep(float a, float b, float x) {
     const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
 }
-float band(float x, float lo, float hi, float soft = 0.004f) { return smoothstep(lo - soft, lo + soft, x) * (1 - smoothstep(hi - soft, hi + soft, x)); }
+float band(float x, float lo, float hi, float soft = 0.004f) {
+    return smoothstep(lo - soft, lo + soft, x) * (1 - smoothstep(hi - soft, hi + soft, x));
+}
 
 // Helmets are wrapped around the head with u around and v from the crown down.
 TextureImage helmet(int design) {
@@ -89,20 +91,20 @@ TextureImage helmet(int design) {
     p.each([&](float u, float v) {
         float t = 0;
         switch (design) {
-            case 0: t = band(std::fmod(u * 4, 1.0f), 0.42f, 0.58f); break;                        // racing stripes
+            case 0: t = band(std::fmod(u * 4, 1.0f), 0.42f, 0.58f); break;                               // racing stripes
             case 1: t = ((static_cast<int>(u * 8) + static_cast<int>(v * 8)) & 1) ? 1.0f : 0.0f; break;  // chequered
-            case 2: t = band(v + 0.08f * std::sin(u * 6.2831853f * 6), 0.45f, 0.6f); break;           // wave band
-            case 3: {                                                                                  // flames
+            case 2: t = band(v + 0.08f * std::sin(u * 6.2831853f * 6), 0.45f, 0.6f); break;              // wave band
+            case 3: {                                                                                    // flames
                 const float f = 0.55f + 0.18f * std::sin(u * 6.2831853f * 5) + 0.1f * fbm(u, v, 4, 2, 7);
                 t = v > f ? 1.0f : 0.0f;
                 break;
             }
-            case 4: {                                                                                  // dots
+            case 4: {  // dots
                 const float cu = std::fmod(u * 8, 1.0f) - 0.5f, cv = std::fmod(v * 8, 1.0f) - 0.5f;
                 t = 1 - smoothstep(0.18f, 0.24f, std::sqrt(cu * cu + cv * cv));
                 break;
             }
-            default: t = band(std::fmod(u * 2 + v, 1.0f), 0.0f, 0.35f); break;                       // diagonal sash
+            default: t = band(std::fmod(u * 2 + v, 1.0f), 0.0f, 0.35f); break;  // diagonal sash
         }
         const float shade = 0.92f + 0.08f * fbm(u, v, 8, 2, 3 + design);
         return scale(mix(b, a, t), shade);
@@ -119,10 +121,10 @@ TextureImage body(int design) {
     p.each([&](float u, float v) {
         float t = 0;
         switch (design) {
-            case 0: t = band(v, 0.3f, 0.4f); break;                                   // chest band
+            case 0: t = band(v, 0.3f, 0.4f); break;                                              // chest band
             case 1: t = band(std::fmod(u * 6, 1.0f), 0.0f, 0.5f) * band(v, 0.0f, 0.55f); break;  // vertical stripes
-            case 2: t = band(std::fmod(v * 5, 1.0f), 0.0f, 0.25f); break;             // hoops
-            default: t = band(std::fmod(u * 3 + v * 3, 1.0f), 0.0f, 0.2f); break;    // zigzag flashes
+            case 2: t = band(std::fmod(v * 5, 1.0f), 0.0f, 0.25f); break;                        // hoops
+            default: t = band(std::fmod(u * 3 + v * 3, 1.0f), 0.0f, 0.2f); break;                // zigzag flashes
         }
         const float knit = 0.93f + 0.07f * fbm(u, v, 32, 1, 11 + design);
         return scale(mix(b, a, t), knit);
@@ -322,7 +324,8 @@ void buildMips(TextureImage& img) {
                     const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
                     const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
                     auto at = [&](int xx, int yy) { return static_cast<int>((*src)[(static_cast<size_t>(yy) * w + xx) * 4 + c]); };
-                    l.rgba[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                    l.rgba[(static_cast<size_t>(y) * nw + x) * 4 + c] =
+                        static_cast<std::uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
                 }
         img.mips.push_back(std::move(l));
         src = &img.mips.back().rgba;

@@ -6,8 +6,8 @@
 
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/world/builder_colliders.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/world/builder_colliders.h"
 #include "platform/world/road_builder.h"
 
 namespace engine {
@@ -155,10 +155,10 @@ std::vector<std::uint32_t> patchCover(const Grid& g, int nb, const std::vector<c
                 const int steps = fineSide ? kBlock : 1, stride = fineSide ? 1 : kBlock;
                 for (int k = 0; k < steps; ++k) ring.push_back(g.v(ax + dx * k * stride, az + dz * k * stride));
             };
-            side(left, i0, j0, 0, 1);     // down the left side
-            side(bottom, i0, j1, 1, 0);   // along the far side
-            side(right, i1, j1, 0, -1);   // up the right side
-            side(top, i1, j0, -1, 0);     // back along the near side
+            side(left, i0, j0, 0, 1);    // down the left side
+            side(bottom, i0, j1, 1, 0);  // along the far side
+            side(right, i1, j1, 0, -1);  // up the right side
+            side(top, i1, j0, -1, 0);    // back along the near side
             for (size_t k = 0; k < ring.size(); ++k) cover.insert(cover.end(), {mid, ring[k], ring[(k + 1) % ring.size()]});
         }
     return cover;
@@ -314,9 +314,9 @@ void TerrainBuilder::paintLayers(MeshData& mesh, const std::vector<float>& roadD
         const Vec3 p = mesh.positions[k];
         const float ny = k < mesh.normals.size() ? mesh.normals[k].y : 1.0f;
         const Vec3 w = object().transformPoint(p);
-        const float n1 = perlinNoise(w.x * 0.05f + 17.0f, w.z * 0.05f + 3.0f);   // patches of a few metres
-        const float n2 = perlinNoise(w.x * 0.011f + 5.0f, w.z * 0.011f + 41.0f); // meadows of a hundred
-        const float t = p.y / hh - 0.5f;  // about -0.3 .. 0.3 over the hills (the noise is 0..1)
+        const float n1 = perlinNoise(w.x * 0.05f + 17.0f, w.z * 0.05f + 3.0f);    // patches of a few metres
+        const float n2 = perlinNoise(w.x * 0.011f + 5.0f, w.z * 0.011f + 41.0f);  // meadows of a hundred
+        const float t = p.y / hh - 0.5f;                                          // about -0.3 .. 0.3 over the hills (the noise is 0..1)
         // The weights the terrain shader blends the layers by, per pixel (see shaders.h):
         // rock where it is too steep to hold soil, reaching one half at a slope of about 35
         // degrees; bare earth in patches and on the verge, worn by wheels and feet and ragged

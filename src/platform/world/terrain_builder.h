@@ -20,12 +20,12 @@ public:
 
     float size = 400;
     float height = 12;
-    int resolution = 128;        // cells per side
+    int resolution = 128;  // cells per side
     int seed = 1;
-    float noiseScale = 0.012f;   // noise cycles per metre
-    ObjRef road;                 // object with a RoadBuilder (or a route); empty: no flattening
-    float flattenWidth = 7;      // metres either side of the centre line held at road level
-    float blendWidth = 18;       // metres over which the hills return
+    float noiseScale = 0.012f;  // noise cycles per metre
+    ObjRef road;                // object with a RoadBuilder (or a route); empty: no flattening
+    float flattenWidth = 7;     // metres either side of the centre line held at road level
+    float blendWidth = 18;      // metres over which the hills return
     TextureRef texture{"grass"};
     float metresPerTile = 6;
     bool collider = true;
