@@ -32,14 +32,7 @@ double rideOnce(const std::string& bin) {
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
+        bench::execGame(args, true);
     }
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;

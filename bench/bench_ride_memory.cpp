@@ -23,14 +23,7 @@ bool ride(const std::string& bin, int level, const std::string& seconds, long& p
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
+        bench::execGame(args, false);
     }
     int status = 0;
     rusage ru{};

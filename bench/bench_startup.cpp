@@ -38,14 +38,7 @@ bool runOnce(const std::string& bin, bool headless, long& peakKb, double& firstF
     if (pid == 0) {
         close(fds[0]);
         setenv("ROWEREK_FIRST_FRAME_FD", std::to_string(fds[1]).c_str(), 1);
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
+        bench::execGame(args, false);
     }
     close(fds[1]);
     char byte = 0;

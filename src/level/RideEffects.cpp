@@ -35,6 +35,15 @@ bool looseGround(const engine::WheelHit& h) {
 const Color kConfetti[] = {{0.95f, 0.22f, 0.25f}, {1.0f, 0.78f, 0.15f}, {0.2f, 0.72f, 0.35f},
                            {0.2f, 0.5f, 0.95f},   {0.85f, 0.3f, 0.85f}, {1, 1, 1}};
 
+// Emits the whole particles `due` has gathered (a rate times the frame's time), keeping the
+// fraction for the next frame, so the rate holds at any frame rate.
+void emitDue(Particles& p, float& due, const ParticleStyle& s, const Vec3& spread, const Vec3& jitter) {
+    while (due >= 1) {
+        due -= 1;
+        p.burst(s, 1, spread, jitter);
+    }
+}
+
 void confetti(Particles& p, const Vec3& at, int n, const Vec3& spread, float up, const Vec3& carried = Vec3(0)) {
     ParticleStyle s;
     s.look = ParticleLook::Flake;
@@ -135,10 +144,7 @@ void RideEffects::dust(Particles& p, float dt) {
             s.life = 1.5f;
             s.drag = 1.8f;
             s.gravity = -0.15f;
-            while (m_dustDue[i] >= 1) {
-                m_dustDue[i] -= 1;
-                p.burst(s, 1, Vec3(0.15f, 0.05f, 0.15f), Vec3(0.5f, 0.3f, 0.5f));
-            }
+            emitDue(p, m_dustDue[i], s, Vec3(0.15f, 0.05f, 0.15f), Vec3(0.5f, 0.3f, 0.5f));
         } else if (braking && !loose) {
             // Rubber smoke where the tyres scrub the road.
             m_smokeDue[i] += dt * 14;
@@ -151,10 +157,7 @@ void RideEffects::dust(Particles& p, float dt) {
             s.life = 1.3f;
             s.drag = 2.0f;
             s.gravity = -0.3f;
-            while (m_smokeDue[i] >= 1) {
-                m_smokeDue[i] -= 1;
-                p.burst(s, 1, Vec3(0.1f, 0.03f, 0.1f), Vec3(0.3f, 0.2f, 0.3f));
-            }
+            emitDue(p, m_smokeDue[i], s, Vec3(0.1f, 0.03f, 0.1f), Vec3(0.3f, 0.2f, 0.3f));
         }
     }
 }
